@@ -1,0 +1,49 @@
+# Front door for people: `make run` and `make test` set up everything they need.
+.PHONY: all deps build run test test-release test-asan bench compare fuzz fuzz-smoke screenshot clean
+
+FUZZ_SECONDS ?= 60
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release
+
+run: build
+	./build/carvelin
+
+test: test-release test-asan
+
+test-release: build
+	ctest --preset release -j$$(nproc)
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan -j$$(nproc)
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench
+	bench/run-all build-bench
+
+compare: build bench
+	scripts/install-deps --with-compare
+	bench/compare
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run-all build-fuzz $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	$(MAKE) fuzz FUZZ_SECONDS=20
+
+screenshot: build
+	scripts/screenshot build/carvelin docs/screenshot.png
+
+clean:
+	rm -rf build build-debug build-asan build-bench build-fuzz

@@ -1,0 +1,15 @@
+// The texts a Convert run writes into a row's status cell, and its closing
+// message.
+#pragma once
+
+#include <string_view>
+
+namespace carvelin {
+
+inline constexpr std::u16string_view kStatusRewriteSucceeded = u"재기록성공";
+inline constexpr std::u16string_view kStatusRewriteFailed = u"재기록실패";
+inline constexpr std::u16string_view kStatusConvertSucceeded = u"변환성공";
+inline constexpr std::u16string_view kStatusConvertFailed = u"변환실패";
+inline constexpr std::u16string_view kMessageWorkDone = u"작업 완료";
+
+}  // namespace carvelin

@@ -1,0 +1,17 @@
+// The system's ANSI code page. This platform has none, so it is CP949, the
+// Korean code page, decoded by a table built once from iconv.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace carvelin {
+
+// Converts bytes up to the first zero byte (or size bytes, whichever comes
+// first) into UTF-16 units written to out, which must have room for size
+// units. A byte that cannot start a valid character (0x80, 0xFF, a lead byte
+// whose pair does not map) becomes U+FFFD and conversion goes on at the next
+// byte. Returns the number of units written. Never throws.
+std::size_t DecodeAnsi(const std::uint8_t* bytes, std::size_t size, char16_t* out) noexcept;
+
+}  // namespace carvelin

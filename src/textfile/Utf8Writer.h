@@ -1,0 +1,45 @@
+// Writes UTF-16 text to a file as UTF-8 behind a byte-order mark, every CR
+// as CR LF, encoding into one reused block so that no copy of the whole
+// output is ever held.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "textfile/TextSink.h"
+
+namespace carvelin {
+
+class Utf8Writer final : public ITextSink {
+ public:
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
+  // Starts the output with EF BB BF. file must outlive the writer.
+  explicit Utf8Writer(IOutputFile& file);
+  ~Utf8Writer() override;
+  Utf8Writer(const Utf8Writer&) = delete;
+  Utf8Writer& operator=(const Utf8Writer&) = delete;
+
+  using ITextSink::Append;
+  // Encodes count units: CR as 0D 0A, a surrogate pair as one 4-byte form
+  // (also when the pair is split between two calls), a lone surrogate half
+  // as EF BF BD, every other unit as its 1-, 2- or 3-byte form.
+  void Append(const char16_t* text, std::size_t count) override;
+
+  // Writes what is still in the block. Returns true when every write so far
+  // succeeded. Does not commit the file.
+  [[nodiscard]] bool Finish();
+
+ private:
+  void Flush();
+
+  IOutputFile& m_file;
+  std::unique_ptr<std::uint8_t[]> m_block;
+  std::size_t m_used = 0;
+  char16_t m_pendingHigh = 0;
+  bool m_ok = true;
+};
+
+}  // namespace carvelin
