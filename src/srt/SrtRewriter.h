@@ -1,5 +1,7 @@
 // Rewrites a SubRip file as a clean, renumbered UTF-8 copy beside it.
-// A cue is found by its timing line alone.
+// A cue is found by its timing line alone; its timing line and caption text
+// are kept exactly as they stand, everything else (the input's own numbers,
+// stray lines, blank lines after a timing line) is dropped.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,16 @@ namespace carvelin {
 
 class CSrtRewriter {
  public:
+  // What FindTimingLine and FindBlankLine return when they find nothing.
+  static constexpr std::int32_t kNotFound = -1;
+  // What RewriteText returns when the sink could not take the text (memory
+  // ran out).
+  static constexpr std::int32_t kRewriteFailed = -1;
+  // The units of the two times, "00:01:02,345 --> 00:01:04,000".
+  static constexpr std::int32_t kTimesLength = 29;
+  // The shortest timing line: the two times and its CR.
+  static constexpr std::int32_t kTimingLineLength = kTimesLength + 1;
+
   virtual ~CSrtRewriter() = default;
 
   // Rewrites the file at path (UTF-16 text, see PathToText) into
@@ -22,8 +34,39 @@ class CSrtRewriter {
   [[nodiscard]] int Rewrite(std::u16string_view path,
                             IFileSystem& fs = SystemFileSystem()) noexcept;
 
-  // The input's name with ".UTF8.srt" in place of a final ".srt" (any case).
+  // The input's name with ".UTF8.srt" in place of a final ".srt" (any case),
+  // or with ".UTF8.srt" appended when it has none. Never equal to path.
   static std::u16string OutputPath(std::u16string_view path);
+
+  // The cues of text (length units, every line end a single CR), renumbered
+  // from 1, as Rewrite writes them: for each cue its number, CR, its timing
+  // line, its caption text ending in CR CR. Returns the number of cues
+  // written, or kRewriteFailed when out threw (it then holds part of the
+  // text). Requires length >= 0.
+  [[nodiscard]] static std::int32_t RewriteText(const char16_t* text, std::int32_t length,
+                                                ITextSink& out) noexcept;
+
+  // The length of the timing line that begins at units, its closing CR
+  // included, or 0 when none begins there. available is the number of units
+  // that may be read from units on (the rest of the text). A timing line is
+  // the two times, each hh:mm:ss,mmm with exactly two, two, two and three
+  // digits, joined by " --> ", and then either the CR at once, or a space or
+  // TAB and anything up to the next CR (trailing blanks, position
+  // coordinates). Without a CR before the end of the text it is no timing
+  // line.
+  [[nodiscard]] static std::int32_t IsTimingLine(const char16_t* units,
+                                                 std::int32_t available) noexcept;
+
+  // The first position p, start <= p <= length - kTimingLineLength, at which
+  // a timing line begins (anywhere, not only at a line start), or kNotFound.
+  // Requires 0 <= start.
+  [[nodiscard]] static std::int32_t FindTimingLine(const char16_t* text, std::int32_t length,
+                                                   std::int32_t start) noexcept;
+
+  // The first position p, start <= p < length - 1, at which two CRs follow
+  // each other (a blank line), or kNotFound. Requires 0 <= start.
+  [[nodiscard]] static std::int32_t FindBlankLine(const char16_t* text, std::int32_t length,
+                                                  std::int32_t start) noexcept;
 };
 
 }  // namespace carvelin
