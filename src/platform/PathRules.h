@@ -18,6 +18,8 @@ std::u16string PathToText(const std::filesystem::path& path);
 
 // The path that PathToText turned into text, byte for byte. Lone surrogates
 // U+DC80..U+DCFF become the bytes 80..FF; other text is written as UTF-8.
+// Text that no file name gives (U+0000, any other lone surrogate) yields the
+// empty path, which names no file.
 std::filesystem::path PathFromText(std::u16string_view text);
 
 }  // namespace carvelin

@@ -1,0 +1,80 @@
+#include "textfile/Utf8Encoder.h"
+
+namespace carvelin::detail {
+
+namespace {
+
+std::uint8_t* Put3(std::uint8_t* out, unsigned u) {
+  out[0] = static_cast<std::uint8_t>(0xE0 | (u >> 12));
+  out[1] = static_cast<std::uint8_t>(0x80 | ((u >> 6) & 0x3F));
+  out[2] = static_cast<std::uint8_t>(0x80 | (u & 0x3F));
+  return out + 3;
+}
+
+std::uint8_t* PutPair(std::uint8_t* out, unsigned high, unsigned low) {
+  const unsigned v = 0x10000 + ((high - 0xD800u) << 10) + (low - 0xDC00u);
+  out[0] = static_cast<std::uint8_t>(0xF0 | (v >> 18));
+  out[1] = static_cast<std::uint8_t>(0x80 | ((v >> 12) & 0x3F));
+  out[2] = static_cast<std::uint8_t>(0x80 | ((v >> 6) & 0x3F));
+  out[3] = static_cast<std::uint8_t>(0x80 | (v & 0x3F));
+  return out + 4;
+}
+
+constexpr unsigned kReplacement = 0xFFFD;
+
+bool IsHigh(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLow(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+std::uint8_t* EncodeUtf8Units(const char16_t* text, std::size_t count, std::uint8_t* out,
+                              char16_t& pendingHigh) noexcept {
+  std::size_t i = 0;
+  if (pendingHigh != 0 && count > 0) {
+    if (IsLow(text[0])) {
+      out = PutPair(out, pendingHigh, text[0]);
+      i = 1;
+    } else {
+      out = Put3(out, kReplacement);
+    }
+    pendingHigh = 0;
+  }
+  for (; i < count; ++i) {
+    const unsigned u = text[i];
+    if (u < 0x80) {
+      if (u == u'\r') {
+        out[0] = '\r';
+        out[1] = '\n';
+        out += 2;
+      } else {
+        *out++ = static_cast<std::uint8_t>(u);
+      }
+    } else if (u < 0x800) {
+      out[0] = static_cast<std::uint8_t>(0xC0 | (u >> 6));
+      out[1] = static_cast<std::uint8_t>(0x80 | (u & 0x3F));
+      out += 2;
+    } else if (IsHigh(u)) {
+      if (i + 1 == count) {
+        pendingHigh = static_cast<char16_t>(u);
+      } else if (IsLow(text[i + 1])) {
+        out = PutPair(out, u, text[i + 1]);
+        ++i;
+      } else {
+        out = Put3(out, kReplacement);
+      }
+    } else if (IsLow(u)) {
+      out = Put3(out, kReplacement);
+    } else {
+      out = Put3(out, u);
+    }
+  }
+  return out;
+}
+
+std::uint8_t* FinishUtf8Units(std::uint8_t* out, char16_t& pendingHigh) noexcept {
+  if (pendingHigh == 0) return out;
+  pendingHigh = 0;
+  return Put3(out, kReplacement);
+}
+
+}  // namespace carvelin::detail

@@ -1,0 +1,52 @@
+#include "textfile/Utf8Writer.h"
+
+#include <algorithm>
+
+#include "textfile/Utf8Encoder.h"
+
+namespace carvelin {
+
+namespace {
+
+constexpr std::uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+}  // namespace
+
+Utf8Writer::Utf8Writer(IOutputFile& file)
+    : m_file(file), m_block(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize)) {
+  std::copy(std::begin(kByteOrderMark), std::end(kByteOrderMark), m_block.get());
+  m_used = sizeof kByteOrderMark;
+}
+
+Utf8Writer::~Utf8Writer() = default;
+
+void Utf8Writer::Append(const char16_t* text, std::size_t count) {
+  while (count > 0 && m_ok) {
+    std::size_t room = kBlockSize - m_used;
+    if (room < detail::MaxUtf8Bytes(1)) {
+      Flush();
+      room = kBlockSize;
+    }
+    // As many units as surely fit in what is left of the block.
+    const std::size_t units = std::min(count, (room - detail::MaxUtf8Bytes(0)) / 3);
+    std::uint8_t* end = detail::EncodeUtf8Units(text, units, m_block.get() + m_used, m_pendingHigh);
+    m_used = static_cast<std::size_t>(end - m_block.get());
+    text += units;
+    count -= units;
+  }
+}
+
+bool Utf8Writer::Finish() {
+  if (kBlockSize - m_used < detail::MaxUtf8Bytes(0)) Flush();
+  std::uint8_t* end = detail::FinishUtf8Units(m_block.get() + m_used, m_pendingHigh);
+  m_used = static_cast<std::size_t>(end - m_block.get());
+  Flush();
+  return m_ok;
+}
+
+void Utf8Writer::Flush() {
+  if (m_used > 0 && m_ok) m_ok = m_file.Write(m_block.get(), m_used);
+  m_used = 0;
+}
+
+}  // namespace carvelin
