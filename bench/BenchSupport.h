@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -109,14 +110,18 @@ inline const std::uint8_t* Bytes(std::string_view input) {
   return reinterpret_cast<const std::uint8_t*>(input.data());
 }
 
-// The floor's work on input in memory: decode, fold, encode, drop.
+// The floor's work on input in memory: copy the bytes into fresh memory as
+// reading the file would (the converters' benchmarks read through
+// BenchFileSystem, which does the same), decode, fold, encode, drop.
 inline void RunFloor(std::string_view input) {
   floor::Text text;
   DiscardBlocks sink;
-  if (!floor::Decode(Bytes(input), input.size(), text) ||
-      !floor::EncodeUtf8(text.units.get(), text.size, sink)) {
-    std::abort();
+  {
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[input.size() + 2]);
+    std::memcpy(bytes.get(), input.data(), input.size() + 2);
+    if (!floor::Decode(bytes.get(), input.size(), text)) std::abort();
   }
+  if (!floor::EncodeUtf8(text.units.get(), text.size, sink)) std::abort();
   benchmark::DoNotOptimize(sink.m_bytes);
 }
 
