@@ -1,6 +1,7 @@
 #include "support/MemoryFileSystem.h"
 
 #include <cstring>
+#include <new>
 
 namespace carvelin::testing {
 
@@ -47,7 +48,11 @@ bool MemoryFileSystem::ReadAll(const std::filesystem::path& path, FileBytes& out
   out = FileBytes();
   const auto it = m_files.find(path.string());
   if (it == m_files.end() || it->second.size() >= kMaxFileSize) return false;
-  out = FileBytes::Allocate(it->second.size());
+  try {
+    out = FileBytes::Allocate(it->second.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   std::memcpy(out.data(), it->second.data(), it->second.size());
   return true;
 }

@@ -1,0 +1,225 @@
+// The machine's file system: what a load refuses, and what a save leaves
+// behind when it succeeds and when it fails.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "ScratchFolder.h"
+#include "platform/FileSystem.h"
+#include "textfile/TextBuffer.h"
+
+namespace carvelin {
+namespace {
+
+using testing::ScratchFolder;
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A buffer holding text, for saving.
+void Fill(CTextBuffer& buffer, const std::u16string& text) {
+  auto units = std::make_unique<char16_t[]>(text.size() + 1);
+  std::copy(text.begin(), text.end(), units.get());
+  buffer.Attach(std::move(units), static_cast<std::int32_t>(text.size()));
+}
+
+// Sets the umask for one scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(m_old); }
+
+ private:
+  mode_t m_old;
+};
+
+TEST(SystemFileSystemRead, RefusesWhatIsNoReadableFile) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  WriteFile(dir / "empty.srt", "");
+  WriteFile(dir / "one.srt", "a");
+  fs::create_directory(dir / "folder.srt");
+  ASSERT_EQ(::mkfifo((dir / "pipe.srt").c_str(), 0600), 0);
+  fs::create_symlink(dir / "nowhere", dir / "dangling.srt");
+
+  // A pipe would block a plain open forever; it is refused at once.
+  for (const char* name : {"missing.srt", "empty.srt", "one.srt", "folder.srt", "pipe.srt", "dangling.srt"}) {
+    SCOPED_TRACE(name);
+    CTextBuffer buffer;
+    EXPECT_EQ(buffer.Load(dir / name), 0);
+    EXPECT_EQ(buffer.m_pszText, nullptr);
+    EXPECT_EQ(buffer.m_nLength, 0);
+  }
+  FileBytes bytes;
+  EXPECT_FALSE(SystemFileSystem().ReadAll(dir / "folder.srt", bytes));
+  EXPECT_FALSE(SystemFileSystem().ReadAll(dir / "pipe.srt", bytes));
+  EXPECT_TRUE(SystemFileSystem().ReadAll(dir / "empty.srt", bytes));
+  EXPECT_EQ(bytes.size(), 0u);
+}
+
+TEST(SystemFileSystemRead, GivesTheBytesWithTwoZerosBehind) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  WriteFile(dir / "a.srt", "ab\xFF");
+  FileBytes bytes;
+  ASSERT_TRUE(SystemFileSystem().ReadAll(dir / "a.srt", bytes));
+  ASSERT_EQ(bytes.size(), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 5), std::string("ab\xFF\0\0", 5));
+}
+
+TEST(SystemFileSystemRead, RefusesTwoGibibytesUnread) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  for (const off_t size : {off_t{1} << 31, (off_t{1} << 31) + 7}) {
+    SCOPED_TRACE(size);
+    const fs::path path = dir / "huge.smi";
+    WriteFile(path, "");
+    // A sparse file: no disk space is used, and reading it would still
+    // mean allocating and filling 2 GiB.
+    if (::truncate(path.c_str(), size) != 0) GTEST_SKIP() << "the file system refuses a sparse file of that size";
+    FileBytes bytes;
+    EXPECT_FALSE(SystemFileSystem().ReadAll(path, bytes));
+    EXPECT_EQ(bytes.size(), 0u);
+    CTextBuffer buffer;
+    EXPECT_EQ(buffer.Load(path), 0);
+  }
+}
+
+TEST(SystemFileSystemSave, WritesWholeFileWithUsualPermissions) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  // More than one block of output, so the file is written in several parts.
+  std::u16string text;
+  std::string expected = "\xEF\xBB\xBF";
+  for (int i = 0; i < 100000; ++i) {
+    text += u"\uD55C\r";
+    expected += "\xED\x95\x9C\r\n";
+  }
+  CTextBuffer buffer;
+  Fill(buffer, text);
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    SCOPED_TRACE(mask);
+    ScopedUmask umask(mask);
+    const fs::path path = dir / "out.srt";
+    ASSERT_EQ(buffer.SaveUtf8(path), 1);
+    EXPECT_EQ(ReadFile(path), expected);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"out.srt"});
+    fs::remove(path);
+  }
+}
+
+TEST(SystemFileSystemSave, ReplacesAnEarlierFile) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  WriteFile(dir / "out.srt", "an older and longer file");
+  CTextBuffer buffer;
+  Fill(buffer, u"new");
+  ASSERT_EQ(buffer.SaveUtf8(dir / "out.srt"), 1);
+  EXPECT_EQ(ReadFile(dir / "out.srt"), "\xEF\xBB\xBFnew");
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"out.srt"});
+}
+
+TEST(SystemFileSystemSave, NameNearTheLengthLimit) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  const std::string name = std::string(251, 'x') + ".srt";
+  CTextBuffer buffer;
+  Fill(buffer, u"a");
+  ASSERT_EQ(buffer.SaveUtf8(dir / name), 1);
+  EXPECT_EQ(ReadFile(dir / name), "\xEF\xBB\xBF" "a");
+  EXPECT_EQ(dir.Names(), std::set<std::string>{name});
+}
+
+TEST(SystemFileSystemSave, FailureLeavesNoFileBehind) {
+  struct Case {
+    const char* name;
+    std::function<void(const ScratchFolder&)> setUp;
+    fs::path target;  // in the folder
+  };
+  const Case cases[] = {
+      {"name taken by a folder",
+       [](const ScratchFolder& d) {
+         fs::create_directory(d / "out.srt");
+         WriteFile(d / "out.srt" / "inside", "kept");
+       },
+       "out.srt"},
+      {"folder is gone", [](const ScratchFolder&) {}, "gone/out.srt"},
+      {"folder is a file", [](const ScratchFolder& d) { WriteFile(d / "file", "kept"); }, "file/out.srt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    c.setUp(dir);
+    const std::set<std::string> before = dir.Names();
+    CTextBuffer buffer;
+    Fill(buffer, u"text");
+    EXPECT_EQ(buffer.SaveUtf8(dir / c.target), 0);
+    EXPECT_EQ(dir.Names(), before);
+    if (fs::is_directory(dir / "out.srt")) {
+      EXPECT_EQ(ReadFile(dir / "out.srt" / "inside"), "kept");
+    }
+  }
+}
+
+TEST(SystemFileSystemSave, WriteErrorKeepsTheEarlierFile) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  WriteFile(dir / "out.srt", "earlier");
+  CTextBuffer buffer;
+  Fill(buffer, std::u16string(1 << 20, u'a'));
+
+  // A file-size limit makes the write fail part-way (EFBIG) instead of
+  // killing the process.
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+  rlimit oldLimit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+  rlimit limit = oldLimit;
+  limit.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const int saved = buffer.SaveUtf8(dir / "out.srt");
+  ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+  ::sigaction(SIGXFSZ, &old, nullptr);
+
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(ReadFile(dir / "out.srt"), "earlier");
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"out.srt"});
+}
+
+TEST(SystemFileSystemSave, UncommittedFileVanishes) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  {
+    std::unique_ptr<IOutputFile> file = SystemFileSystem().CreateReplacing(dir / "out.srt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Write("abc", 3));
+    EXPECT_EQ(dir.Names().size(), 1u);  // the temporary file
+  }
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+}  // namespace
+}  // namespace carvelin
