@@ -1,0 +1,102 @@
+// The SubRip rewrite from input bytes to output bytes: an output is written
+// exactly when a cue is found; it begins with the byte-order mark, is
+// well-formed UTF-8 with CR LF line ends, ends in a blank line, numbers its
+// cues 1..n each with a timing line; and rewriting the output gives the same
+// file again.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "FuzzChecks.h"
+#include "srt/SrtRewriter.h"
+#include "support/MemoryFileSystem.h"
+#include "textfile/TextBuffer.h"
+#include "textfile/TextSink.h"
+
+namespace {
+
+using carvelin::CSrtRewriter;
+using carvelin::fuzz::Require;
+
+bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+
+// True when the units begin with two times, hh:mm:ss,mmm --> hh:mm:ss,mmm.
+bool BeginsWithTimes(std::u16string_view units) {
+  constexpr std::u16string_view kTemplate = u"dd:dd:dd,ddd --> dd:dd:dd,ddd";
+  if (units.size() < kTemplate.size()) return false;
+  for (std::size_t i = 0; i < kTemplate.size(); ++i) {
+    if (kTemplate[i] == u'd' ? !IsDigit(units[i]) : units[i] != kTemplate[i]) return false;
+  }
+  return true;
+}
+
+// Checks that the rewritten text is cues numbered 1..n, each its number, CR,
+// a timing line and a caption without blank line, closed by a blank line.
+// Returns n.
+std::int32_t RequireNumberedCues(std::u16string_view text) {
+  std::int32_t cues = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find(u"\r\r");
+    Require(end != std::u16string_view::npos, "every cue ends in a blank line");
+    std::u16string_view cue = text.substr(0, end);
+    text.remove_prefix(end + 2);
+
+    ++cues;
+    const std::u16string number = [](std::int32_t n) {
+      std::u16string digits;
+      for (const char c : std::to_string(n)) digits += static_cast<char16_t>(c);
+      return digits + u"\r";
+    }(cues);
+    Require(cue.substr(0, number.size()) == number, "cues are numbered 1..n");
+    cue.remove_prefix(number.size());
+    Require(BeginsWithTimes(cue), "each number is followed by a timing line");
+    const char16_t behind = cue.size() > 29 ? cue[29] : u'\r';
+    Require(behind == u'\r' || behind == u' ' || behind == u'\t', "the timing line ends or goes on after a blank");
+  }
+  return cues;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > carvelin::fuzz::kMaxInputSize) return 0;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+
+  carvelin::testing::MemoryFileSystem fs;
+  fs.Put("in.srt", input);
+  CSrtRewriter rewriter;
+  const int result = rewriter.Rewrite(u"in.srt", fs);
+  const std::optional<std::string> output = fs.Get("in.UTF8.srt");
+  Require(result == 0 || result == 1, "the result is 1 or 0");
+  Require(fs.Files().size() == (result == 1 ? 2u : 1u), "an output is written exactly when the rewrite succeeds");
+  Require(fs.Get("in.srt") == input, "the input is unchanged");
+
+  // The in-memory rewrite finds the same cues.
+  carvelin::CTextBuffer loaded;
+  std::int32_t cues = 0;
+  if (loaded.LoadBytes(data, size) == 1) {
+    carvelin::StringSink sink;
+    cues = CSrtRewriter::RewriteText(loaded.m_pszText, loaded.m_nLength, sink);
+    Require(cues == RequireNumberedCues(sink.Text()), "RewriteText counts the cues it writes");
+    if (result == 1) {
+      const std::string body =
+          carvelin::CTextBuffer::EncodeUtf8(sink.Text().data(), static_cast<std::int32_t>(sink.Text().size()));
+      Require(*output == std::string(carvelin::fuzz::kByteOrderMark) + body,
+              "the file holds what RewriteText gives");
+    }
+  }
+  Require((cues > 0) == (result == 1), "a file is rewritten exactly when it holds a cue");
+  if (result == 0) return 0;
+
+  carvelin::fuzz::RequireWrittenText(*output);
+  Require(carvelin::fuzz::EndsWith(*output, "\r\n\r\n"), "the output ends in a blank line");
+
+  // Rewriting the output changes nothing.
+  carvelin::testing::MemoryFileSystem again;
+  again.Put("out.srt", *output);
+  Require(rewriter.Rewrite(u"out.srt", again) == 1, "the output rewrites");
+  Require(again.Get("out.UTF8.srt") == output, "rewriting the output gives the same file");
+  return 0;
+}
