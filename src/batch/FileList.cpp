@@ -1,0 +1,87 @@
+#include "batch/FileList.h"
+
+#include <string>
+
+#include "platform/PathRules.h"
+#include "textfile/WideString.h"
+
+namespace carvelin {
+
+namespace {
+
+// Index of the last unit c in text, or -1 when there is none.
+std::ptrdiff_t LastIndexOf(std::u16string_view text, char16_t c) {
+  const std::size_t at = text.rfind(c);
+  return at == std::u16string_view::npos ? -1 : static_cast<std::ptrdiff_t>(at);
+}
+
+// True when ext is one whole entry of kAcceptedExtensions, compared exactly.
+bool IsAcceptedExtension(std::u16string_view ext) {
+  std::u16string_view rest = kAcceptedExtensions;
+  while (true) {
+    const std::size_t end = rest.find(u';');
+    if (rest.substr(0, end) == ext) return true;
+    if (end == std::u16string_view::npos) return false;
+    rest.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+int FileList::FindFile(std::u16string_view path) const noexcept {
+  try {
+    // A '.' at or before the last separator belongs to a folder name (or is
+    // missing), so the file name itself has no extension.
+    const std::ptrdiff_t slash = LastIndexOf(path, kPathSeparator);
+    const std::ptrdiff_t dot = LastIndexOf(path, u'.');
+    if (slash >= dot) return kNotSubtitleFile;
+    const std::u16string ext = ToAsciiLower(path.substr(static_cast<std::size_t>(dot) + 1));
+    if (!IsAcceptedExtension(ext)) return kNotSubtitleFile;
+
+    // Exact comparison: on this file system names that differ in case are
+    // different files. The row count is read anew on every step.
+    for (int i = 0; i < m_rows.RowCount(); ++i) {
+      if (m_rows.CellText(i, kColumnFolder) + m_rows.CellText(i, kColumnName) == path) return i;
+    }
+    return kNotListed;
+  } catch (...) {
+    // Out of memory: nothing can be added safely, so the path is refused.
+    return kNotSubtitleFile;
+  }
+}
+
+void FileList::AddFile(std::u16string_view path) noexcept {
+  const std::size_t split = static_cast<std::size_t>(LastIndexOf(path, kPathSeparator) + 1);
+  const std::u16string_view name = path.substr(split);
+  const std::u16string_view folder = path.substr(0, split);
+  int row = -1;
+  try {
+    row = m_rows.RowCount();
+    m_rows.AppendRow(name);
+    m_rows.SetCellText(row, kColumnFolder, folder);
+  } catch (...) {
+    // A row without its folder would convert a file of the same name in the
+    // working folder instead, so a half-made row goes again.
+    try {
+      if (row >= 0 && m_rows.RowCount() > row) m_rows.DeleteRow(row);
+    } catch (...) {
+    }
+  }
+}
+
+int FileList::DeleteSelected() noexcept {
+  int deleted = 0;
+  try {
+    const std::vector<int> selected = m_rows.SelectedRows();
+    // Each deletion moves the later rows up by one, so the j-th selected row
+    // now stands j places above where it was.
+    for (const int row : selected) {
+      m_rows.DeleteRow(row - deleted);
+      ++deleted;
+    }
+  } catch (...) {
+  }
+  return deleted;
+}
+
+}  // namespace carvelin
