@@ -1,8 +1,12 @@
 // The SAMI conversion, from the input's bytes to every output's bytes, set
 // against the floor on the same file, and the shapes that are hard for one
 // of its stages set against the realistic file of the same size.
+#include <functional>
+
 #include "BenchSupport.h"
 #include "sami/SamiConverter.h"
+#include "sami/SamiOutput.h"
+#include "textfile/TextBuffer.h"
 
 namespace carvelin::bench {
 namespace {
@@ -19,6 +23,37 @@ void BM_ConvertSami(benchmark::State& state, Shape shape, Encoding encoding, std
   state.counters["outputs"] = static_cast<double>(outputs);
 }
 
+// The conversion of text already loaded, into outputs that are counted and
+// dropped: what the conversion costs beyond loading and encoding.
+class DiscardSink final : public ITextSink {
+ public:
+  using ITextSink::Append;
+  void Append(const char16_t*, std::size_t count) override { m_units += count; }
+  std::size_t m_units = 0;
+};
+
+class DiscardOutputs final : public ISamiOutput {
+ public:
+  bool WriteClass(std::u16string_view, const std::function<void(ITextSink&)>& compose) override {
+    compose(m_sink);
+    return true;
+  }
+  DiscardSink m_sink;
+};
+
+void BM_ConvertSamiText(benchmark::State& state, std::size_t size) {
+  const std::string_view input = Input(Shape::kRealisticSami, Encoding::kUtf8, size);
+  CTextBuffer loaded;
+  if (loaded.LoadBytes(Bytes(input), input.size()) != 1) std::abort();
+  Measure(state, input.size(), [&] {
+    DiscardOutputs outputs;
+    if (CSamiConverter::ConvertText(loaded.m_pszText, loaded.m_nLength, outputs) < 1) {
+      std::abort();
+    }
+    benchmark::DoNotOptimize(outputs.m_sink.m_units);
+  });
+}
+
 void BM_FloorSami(benchmark::State& state, Encoding encoding, std::size_t size) {
   const std::string_view input = Input(Shape::kRealisticSami, encoding, size);
   Measure(state, input.size(), [&] { RunFloor(input); });
@@ -33,6 +68,7 @@ const bool registered = [] {
       Register(Name({"BM_ConvertSami", name, at}), BM_ConvertSami, Shape::kRealisticSami,
                encoding, size);
     }
+    Register(Name({"BM_ConvertSamiText/utf8", at}), BM_ConvertSamiText, size);
   }
   // Each hard shape next to the realistic file of its size, all in UTF-8.
   // Why each one is hard is said where the shapes are declared.
