@@ -23,7 +23,7 @@ class DiscardFile final : public IOutputFile {
 
 // Inputs of 100 MiB are slow to make: keep what is in use, but not so many
 // that the benchmarks' own memory is swamped.
-constexpr std::size_t kCacheLimit = 512u << 20;
+constexpr std::size_t kCacheLimit = std::size_t{1} << 30;
 
 }  // namespace
 
@@ -35,21 +35,33 @@ std::string SizeName(std::size_t bytes) {
 
 std::string_view Input(Shape shape, Encoding encoding, std::size_t bytes) {
   using Key = std::tuple<Shape, Encoding, std::size_t>;
-  static std::map<Key, std::string> cache;
+  struct Entry {
+    std::string bytes;
+    std::uint64_t lastUse = 0;
+  };
+  static std::map<Key, Entry> cache;
   static std::size_t cached = 0;
+  static std::uint64_t uses = 0;
   const Key key{shape, encoding, bytes};
   auto it = cache.find(key);
   if (it == cache.end()) {
     std::string input = MakeInput(shape, encoding, bytes);
     input.append(2, '\0');
-    if (cached + input.size() > kCacheLimit) {
-      cache.clear();
-      cached = 0;
+    // Runs interleaved at random come back to an input at any time: drop
+    // the least recently used ones first.
+    while (!cache.empty() && cached + input.size() > kCacheLimit) {
+      auto oldest = cache.begin();
+      for (auto e = cache.begin(); e != cache.end(); ++e) {
+        if (e->second.lastUse < oldest->second.lastUse) oldest = e;
+      }
+      cached -= oldest->second.bytes.size();
+      cache.erase(oldest);
     }
     cached += input.size();
-    it = cache.emplace(key, std::move(input)).first;
+    it = cache.emplace(key, Entry{std::move(input), 0}).first;
   }
-  return std::string_view(it->second.data(), it->second.size() - 2);
+  it->second.lastUse = ++uses;
+  return std::string_view(it->second.bytes.data(), it->second.bytes.size() - 2);
 }
 
 bool BenchFileSystem::ReadAll(const std::filesystem::path&, FileBytes& out) {
