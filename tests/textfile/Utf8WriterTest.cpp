@@ -1,0 +1,113 @@
+// Writing through the reused block: the output does not depend on how the
+// text is cut into Append calls or where the block fills up, and a failed
+// write fails the save.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/MemoryFileSystem.h"
+#include "textfile/TextBuffer.h"
+#include "textfile/Utf8Writer.h"
+
+namespace carvelin {
+namespace {
+
+using testing::MemoryFileSystem;
+
+// Mixed text whose every form length occurs, with pairs and CRs, long
+// enough to fill the block several times.
+std::u16string MixedText(std::size_t units) {
+  const std::u16string pattern = u"a\r\u00E9\uD55C\U0001F600b";
+  std::u16string text;
+  while (text.size() < units) text += pattern;
+  return text;
+}
+
+std::string Expected(const std::u16string& text) {
+  return "\xEF\xBB\xBF" + CTextBuffer::EncodeUtf8(text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+TEST(Utf8Writer, OutputDoesNotDependOnHowTextArrives) {
+  const std::u16string text = MixedText(3 * Utf8Writer::kBlockSize / 2);
+  // Piece sizes chosen so that pieces end inside pairs, and the block fills
+  // up at different places.
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{4093}, text.size()}) {
+    SCOPED_TRACE(piece);
+    MemoryFileSystem fs;
+    auto file = fs.CreateReplacing("out.srt");
+    {
+      Utf8Writer writer(*file);
+      for (std::size_t at = 0; at < text.size(); at += piece) {
+        writer.Append(text.data() + at, std::min(piece, text.size() - at));
+      }
+      ASSERT_TRUE(writer.Finish());
+    }
+    ASSERT_TRUE(file->Commit());
+    EXPECT_EQ(fs.Get("out.srt"), Expected(text));
+    EXPECT_GT(fs.writeCalls, 1);
+  }
+}
+
+TEST(Utf8Writer, HighHalfAtTheVeryEnd) {
+  MemoryFileSystem fs;
+  auto file = fs.CreateReplacing("out.srt");
+  Utf8Writer writer(*file);
+  writer.Append(u"a\xD83D");
+  ASSERT_TRUE(writer.Finish());
+  ASSERT_TRUE(file->Commit());
+  EXPECT_EQ(fs.Get("out.srt"), "\xEF\xBB\xBF" "a\xEF\xBF\xBD");
+}
+
+// A high half left pending by one Append (written as EF BF BD when the next
+// one begins), then enough three-byte units to fill the block, then a
+// dangling high half: with each prefix length the block fills up at another
+// place, with one of them to its very last byte.
+TEST(Utf8Writer, EveryAlignmentOfTheBlockEnd) {
+  for (std::size_t prefix = 0; prefix < 9; ++prefix) {
+    SCOPED_TRACE(prefix);
+    const std::u16string head = std::u16string(prefix, u'a') + u'\xD83D';
+    const std::u16string body = std::u16string((Utf8Writer::kBlockSize - 3 - prefix) / 3, u'\uD55C') + u'\xD83D';
+    MemoryFileSystem fs;
+    auto file = fs.CreateReplacing("out.srt");
+    Utf8Writer writer(*file);
+    writer.Append(head);
+    writer.Append(body);
+    ASSERT_TRUE(writer.Finish());
+    ASSERT_TRUE(file->Commit());
+    EXPECT_EQ(fs.Get("out.srt"), Expected(head + body));
+  }
+}
+
+TEST(TextBufferSave, FailureLeavesEarlierFileAlone) {
+  struct Case {
+    const char* name;
+    int failWriteAt;
+    bool failCommit;
+    bool failCreate;
+  };
+  const Case cases[] = {
+      {"file cannot be started", 0, false, true},
+      {"first write fails", 1, false, false},
+      {"a later write fails", 2, false, false},
+      {"commit fails", 0, true, false},
+  };
+  const std::u16string text = MixedText(Utf8Writer::kBlockSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs;
+    fs.Put("out.srt", "earlier");
+    fs.failWriteAt = c.failWriteAt;
+    fs.failCommit = c.failCommit;
+    fs.failCreate = c.failCreate;
+    auto units = std::make_unique<char16_t[]>(text.size() + 1);
+    std::copy(text.begin(), text.end(), units.get());
+    CTextBuffer b;
+    b.Attach(std::move(units), static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(b.SaveUtf8("out.srt", fs), 0);
+    EXPECT_EQ(fs.Get("out.srt"), "earlier");
+    EXPECT_EQ(fs.Files().size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace carvelin
