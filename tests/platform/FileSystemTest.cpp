@@ -6,31 +6,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 
-#include "ScratchFolder.h"
 #include "platform/FileSystem.h"
+#include "support/TempFolder.h"
 #include "textfile/TextBuffer.h"
 
 namespace carvelin {
 namespace {
 
-using testing::ScratchFolder;
+using testing::TempFolder;
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// The names in a folder, hidden ones included: a temporary file left behind
+// shows here.
+std::set<std::string> Names(const TempFolder& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) names.insert(entry.path().filename().native());
+  return names;
 }
 
 // A buffer holding text, for saving.
@@ -51,10 +47,9 @@ class ScopedUmask {
 };
 
 TEST(SystemFileSystemRead, RefusesWhatIsNoReadableFile) {
-  ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
-  WriteFile(dir / "empty.srt", "");
-  WriteFile(dir / "one.srt", "a");
+  TempFolder dir;
+  dir.Write("empty.srt", "");
+  dir.Write("one.srt", "a");
   fs::create_directory(dir / "folder.srt");
   ASSERT_EQ(::mkfifo((dir / "pipe.srt").c_str(), 0600), 0);
   fs::create_symlink(dir / "nowhere", dir / "dangling.srt");
@@ -75,9 +70,8 @@ TEST(SystemFileSystemRead, RefusesWhatIsNoReadableFile) {
 }
 
 TEST(SystemFileSystemRead, GivesTheBytesWithTwoZerosBehind) {
-  ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
-  WriteFile(dir / "a.srt", "ab\xFF");
+  TempFolder dir;
+  dir.Write("a.srt", "ab\xFF");
   FileBytes bytes;
   ASSERT_TRUE(SystemFileSystem().ReadAll(dir / "a.srt", bytes));
   ASSERT_EQ(bytes.size(), 3u);
@@ -85,12 +79,10 @@ TEST(SystemFileSystemRead, GivesTheBytesWithTwoZerosBehind) {
 }
 
 TEST(SystemFileSystemRead, RefusesTwoGibibytesUnread) {
-  ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
+  TempFolder dir;
   for (const off_t size : {off_t{1} << 31, (off_t{1} << 31) + 7}) {
     SCOPED_TRACE(size);
-    const fs::path path = dir / "huge.smi";
-    WriteFile(path, "");
+    const fs::path path = dir.Write("huge.smi", "");
     // A sparse file: no disk space is used, and reading it would still
     // mean allocating and filling 2 GiB.
     if (::truncate(path.c_str(), size) != 0) GTEST_SKIP() << "the file system refuses a sparse file of that size";
@@ -103,8 +95,7 @@ TEST(SystemFileSystemRead, RefusesTwoGibibytesUnread) {
 }
 
 TEST(SystemFileSystemSave, WritesWholeFileWithUsualPermissions) {
-  ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
+  TempFolder dir;
   // More than one block of output, so the file is written in several parts.
   std::u16string text;
   std::string expected = "\xEF\xBB\xBF";
@@ -119,73 +110,69 @@ TEST(SystemFileSystemSave, WritesWholeFileWithUsualPermissions) {
     ScopedUmask umask(mask);
     const fs::path path = dir / "out.srt";
     ASSERT_EQ(buffer.SaveUtf8(path), 1);
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(dir.Read("out.srt"), expected);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
-    EXPECT_EQ(dir.Names(), std::set<std::string>{"out.srt"});
+    EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
     fs::remove(path);
   }
 }
 
 TEST(SystemFileSystemSave, ReplacesAnEarlierFile) {
-  ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
-  WriteFile(dir / "out.srt", "an older and longer file");
+  TempFolder dir;
+  dir.Write("out.srt", "an older and longer file");
   CTextBuffer buffer;
   Fill(buffer, u"new");
   ASSERT_EQ(buffer.SaveUtf8(dir / "out.srt"), 1);
-  EXPECT_EQ(ReadFile(dir / "out.srt"), "\xEF\xBB\xBFnew");
-  EXPECT_EQ(dir.Names(), std::set<std::string>{"out.srt"});
+  EXPECT_EQ(dir.Read("out.srt"), "\xEF\xBB\xBFnew");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
 }
 
 TEST(SystemFileSystemSave, NameNearTheLengthLimit) {
-  ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
+  TempFolder dir;
   const std::string name = std::string(251, 'x') + ".srt";
   CTextBuffer buffer;
   Fill(buffer, u"a");
   ASSERT_EQ(buffer.SaveUtf8(dir / name), 1);
-  EXPECT_EQ(ReadFile(dir / name), "\xEF\xBB\xBF" "a");
-  EXPECT_EQ(dir.Names(), std::set<std::string>{name});
+  EXPECT_EQ(dir.Read(name), "\xEF\xBB\xBF" "a");
+  EXPECT_EQ(Names(dir), std::set<std::string>{name});
 }
 
 TEST(SystemFileSystemSave, FailureLeavesNoFileBehind) {
   struct Case {
     const char* name;
-    std::function<void(const ScratchFolder&)> setUp;
+    std::function<void(const TempFolder&)> setUp;
     fs::path target;  // in the folder
   };
   const Case cases[] = {
       {"name taken by a folder",
-       [](const ScratchFolder& d) {
+       [](const TempFolder& d) {
          fs::create_directory(d / "out.srt");
-         WriteFile(d / "out.srt" / "inside", "kept");
+         d.Write("out.srt/inside", "kept");
        },
        "out.srt"},
-      {"folder is gone", [](const ScratchFolder&) {}, "gone/out.srt"},
-      {"folder is a file", [](const ScratchFolder& d) { WriteFile(d / "file", "kept"); }, "file/out.srt"},
+      {"folder is gone", [](const TempFolder&) {}, "gone/out.srt"},
+      {"folder is a file", [](const TempFolder& d) { d.Write("file", "kept"); }, "file/out.srt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchFolder dir;
-    ASSERT_TRUE(dir.Ok());
+    TempFolder dir;
     c.setUp(dir);
-    const std::set<std::string> before = dir.Names();
+    const std::set<std::string> before = Names(dir);
     CTextBuffer buffer;
     Fill(buffer, u"text");
     EXPECT_EQ(buffer.SaveUtf8(dir / c.target), 0);
-    EXPECT_EQ(dir.Names(), before);
+    EXPECT_EQ(Names(dir), before);
     if (fs::is_directory(dir / "out.srt")) {
-      EXPECT_EQ(ReadFile(dir / "out.srt" / "inside"), "kept");
+      EXPECT_EQ(dir.Read("out.srt/inside"), "kept");
     }
   }
 }
 
 TEST(SystemFileSystemSave, WriteErrorKeepsTheEarlierFile) {
-  ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
-  WriteFile(dir / "out.srt", "earlier");
+  TempFolder dir;
+  dir.Write("out.srt", "earlier");
   CTextBuffer buffer;
   Fill(buffer, std::u16string(1 << 20, u'a'));
 
@@ -205,20 +192,19 @@ TEST(SystemFileSystemSave, WriteErrorKeepsTheEarlierFile) {
   ::sigaction(SIGXFSZ, &old, nullptr);
 
   EXPECT_EQ(saved, 0);
-  EXPECT_EQ(ReadFile(dir / "out.srt"), "earlier");
-  EXPECT_EQ(dir.Names(), std::set<std::string>{"out.srt"});
+  EXPECT_EQ(dir.Read("out.srt"), "earlier");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
 }
 
 TEST(SystemFileSystemSave, UncommittedFileVanishes) {
-  ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
+  TempFolder dir;
   {
     std::unique_ptr<IOutputFile> file = SystemFileSystem().CreateReplacing(dir / "out.srt");
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->Write("abc", 3));
-    EXPECT_EQ(dir.Names().size(), 1u);  // the temporary file
+    EXPECT_EQ(Names(dir).size(), 1u);  // the temporary file
   }
-  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_TRUE(Names(dir).empty());
 }
 
 }  // namespace

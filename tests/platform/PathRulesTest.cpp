@@ -2,11 +2,10 @@
 // name that is not UTF-8 still opens the file it names.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include "ScratchFolder.h"
 #include "platform/PathRules.h"
+#include "support/TempFolder.h"
 #include "textfile/TextBuffer.h"
 
 namespace carvelin {
@@ -48,15 +47,13 @@ TEST(PathRules, TextNoFileNameGivesYieldsEmptyPath) {
 }
 
 TEST(PathRules, NameInTheCodePageOpensItsOwnFile) {
-  testing::ScratchFolder dir;
-  ASSERT_TRUE(dir.Ok());
-  const std::filesystem::path path = dir / "\xC7\xD1\xB1\xDB.srt";
-  std::ofstream(path, std::ios::binary) << "ab";
+  testing::TempFolder dir;
+  const std::filesystem::path path = dir.Write("\xC7\xD1\xB1\xDB.srt", "ab");
   CTextBuffer buffer;
   ASSERT_EQ(buffer.Load(PathFromText(PathToText(path))), 1);
   EXPECT_EQ(std::u16string(buffer.m_pszText, 2), u"ab");
   ASSERT_EQ(buffer.SaveUtf8(PathFromText(PathToText(path) + u".out")), 1);
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{"\xC7\xD1\xB1\xDB.srt", "\xC7\xD1\xB1\xDB.srt.out"}));
+  EXPECT_EQ(dir.Read("\xC7\xD1\xB1\xDB.srt.out"), "\xEF\xBB\xBF" "ab");
 }
 
 }  // namespace
