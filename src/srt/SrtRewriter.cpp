@@ -53,10 +53,10 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t f
     const std::int32_t blank = CSrtRewriter::FindBlankLine(text, length, pos);
     if (blank < 0) {
       // The last cue takes the rest of the text and is closed with a blank
-      // line of its own. With nothing behind the timing line, its CR is the
-      // last unit written.
+      // line of its own. With nothing behind the timing line, the last unit
+      // of the text is still a CR: the timing line's or one skipped above.
       out.Append(text + pos, static_cast<std::size_t>(length - pos));
-      if (pos < length && text[length - 1] != kCr) out.Append(&kCr, 1);
+      if (text[length - 1] != kCr) out.Append(&kCr, 1);
       out.Append(&kCr, 1);
       break;
     }
