@@ -1,0 +1,26 @@
+#include "ConverterApp.h"
+
+#include "AppIdentity.h"
+#include "ConverterDlg.h"
+#include "FileListCtrl.h"
+
+using namespace Qt::StringLiterals;
+
+CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(ApplicationName());
+  setApplicationVersion(ApplicationVersion());
+  setDesktopFileName(u"carvelin"_s);
+  setWindowIcon(ApplicationIcon());
+  // The arguments as the operating system's bytes, so that a file name that
+  // is not valid UTF-8 still names its file.
+  for (int i = 1; i < argc; ++i) {
+    m_files.emplace_back(argv[i]);
+  }
+}
+
+int CConverterApp::InitInstance() {
+  CConverterDlg dialog;
+  dialog.FileList().OnDropFiles(m_files);
+  dialog.exec();
+  return 0;
+}

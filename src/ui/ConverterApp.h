@@ -1,0 +1,28 @@
+// The application: starts the program, runs the main window until it is
+// closed, and ends with it. Files named on the command line (as a file
+// manager's "Open with" passes them) enter the list as dropped files do.
+#pragma once
+
+#include <QApplication>
+
+#include <filesystem>
+#include <vector>
+
+class CConverterApp : public QApplication {
+  Q_OBJECT
+
+ public:
+  // argc and argv as main received them; the toolkit's own options are taken
+  // out, every other argument is a file to list.
+  CConverterApp(int& argc, char** argv);
+
+  // Runs the main window modally and returns the program's exit status, 0,
+  // once it has been closed. Closing asks nothing.
+  int InitInstance();
+
+  // The files named on the command line, in their order, as given.
+  const std::vector<std::filesystem::path>& Files() const { return m_files; }
+
+ private:
+  std::vector<std::filesystem::path> m_files;
+};

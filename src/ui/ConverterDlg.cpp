@@ -1,0 +1,206 @@
+#include "ConverterDlg.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <utility>
+
+#include "AboutDlg.h"
+#include "AppIdentity.h"
+#include "DialogFont.h"
+#include "DialogUnits.h"
+#include "FileListCtrl.h"
+#include "MessageBoxNotifier.h"
+#include "batch/ConvertRun.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString AboutItemText() { return u"Carvelin 정보(&A)..."_s; }
+
+// The list as a Convert run sees it: each status is drawn the moment it is
+// set, although the run keeps the thread until it ends. Only events that are
+// not user input are handled meanwhile (the pending repaint, the window
+// system's requests), so no click, key or close reaches the window before
+// the closing message.
+class LiveRows final : public carvelin::IRowStore {
+ public:
+  explicit LiveRows(CFileListCtrl& list) : m_list(list) {}
+
+  int RowCount() const override { return m_list.RowCount(); }
+  std::u16string CellText(int row, int column) const override { return m_list.CellText(row, column); }
+  void AppendRow(std::u16string_view name) override { m_list.AppendRow(name); }
+  void SetCellText(int row, int column, std::u16string_view text) override {
+    m_list.SetCellText(row, column, text);
+    if (column == carvelin::kColumnStatus) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+  }
+  std::vector<int> SelectedRows() const override { return m_list.SelectedRows(); }
+  void DeleteRow(int row) override { m_list.DeleteRow(row); }
+  void DeleteAllRows() override { m_list.DeleteAllRows(); }
+
+ private:
+  CFileListCtrl& m_list;
+};
+
+// While a Convert run goes on: the busy cursor, and the list takes no drops
+// (a drop is not user input to the event loop, so it is refused here). Both
+// end before the closing message, or when the run leaves by any other way.
+class BusyRun final : public carvelin::INotifier {
+ public:
+  BusyRun(CFileListCtrl& list, carvelin::INotifier& closingMessage) : m_list(list), m_closingMessage(closingMessage) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    m_list.setAcceptDrops(false);
+    m_list.viewport()->setAcceptDrops(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  ~BusyRun() override { End(); }
+  BusyRun(const BusyRun&) = delete;
+  BusyRun& operator=(const BusyRun&) = delete;
+
+  void ShowMessage(std::u16string_view text) override {
+    End();
+    m_closingMessage.ShowMessage(text);
+  }
+
+ private:
+  void End() {
+    if (m_busy) {
+      m_busy = false;
+      m_list.setAcceptDrops(true);
+      m_list.viewport()->setAcceptDrops(true);
+      QGuiApplication::restoreOverrideCursor();
+    }
+  }
+
+  CFileListCtrl& m_list;
+  carvelin::INotifier& m_closingMessage;
+  bool m_busy = true;
+};
+
+}  // namespace
+
+// The layout is given in dialog units of the dialog's font (319 x 131 in
+// all). The controls are made in their tab order: the list, Delete, Delete
+// all, Convert (the default button) and Close. There is no hidden, disabled
+// OK button: it could never be shown nor used.
+CConverterDlg::CConverterDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_notifier(std::make_unique<MessageBoxNotifier>(this)),
+      m_runAbout([this] {
+        CAboutDlg about(this);
+        about.exec();
+      }) {
+  setObjectName(u"converterDialog"_s);
+  setWindowTitle(ApplicationName());
+  setFont(DialogFont());
+  const DialogUnits units = DialogUnits::FromFont(font());
+  setFixedSize(units.MapSize(319, 131));
+
+  m_fileList = new CFileListCtrl(this);
+  m_fileList->setObjectName(u"fileList"_s);
+  m_fileList->setGeometry(units.MapRect(7, 7, 305, 94));
+
+  struct Button {
+    QString objectName;
+    QString text;
+    QRect geometry;
+    void (CConverterDlg::*handler)();
+    bool isDefault;
+  };
+  const Button buttons[] = {
+      {u"deleteButton"_s, u"삭제"_s, units.MapRect(135, 106, 38, 18), &CConverterDlg::OnDelete, false},
+      {u"deleteAllButton"_s, u"전체 삭제"_s, units.MapRect(177, 106, 50, 18), &CConverterDlg::OnDeleteAll, false},
+      {u"convertButton"_s, u"변환"_s, units.MapRect(231, 106, 38, 18), &CConverterDlg::OnConvert, true},
+      {u"closeButton"_s, u"닫기"_s, units.MapRect(273, 106, 38, 18), &CConverterDlg::reject, false},
+  };
+  for (const Button& entry : buttons) {
+    auto* button = new QPushButton(entry.text, this);
+    button->setObjectName(entry.objectName);
+    button->setGeometry(entry.geometry);
+    button->setDefault(entry.isDefault);
+    connect(button, &QPushButton::clicked, this, entry.handler);
+  }
+
+  auto* aboutAction = new QAction(AboutItemText(), this);
+  aboutAction->setObjectName(u"aboutAction"_s);
+  connect(aboutAction, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
+  addAction(aboutAction);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+
+  OnInitDialog();
+}
+
+void CConverterDlg::OnInitDialog() {
+#ifdef Q_OS_WIN
+  // This platform's window menu can be extended: the About item goes there too.
+  if (HMENU menu = ::GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING, kIdmAboutBox, reinterpret_cast<LPCWSTR>(AboutItemText().utf16()));
+  }
+#endif
+  setWindowIcon(ApplicationIcon());
+  m_fileList->ResetList();
+}
+
+void CConverterDlg::SetNotifier(std::unique_ptr<carvelin::INotifier> notifier) { m_notifier = std::move(notifier); }
+
+void CConverterDlg::SetAboutRunner(std::function<void()> runAbout) { m_runAbout = std::move(runAbout); }
+
+void CConverterDlg::OnDelete() { m_fileList->DeleteSelected(); }
+
+void CConverterDlg::OnDeleteAll() { m_fileList->ResetList(); }
+
+void CConverterDlg::OnConvert() {
+  BusyRun busy(*m_fileList, *m_notifier);
+  LiveRows rows(*m_fileList);
+  carvelin::RunConvert(rows, busy);
+}
+
+void CConverterDlg::OnHelpInfo() { m_runAbout(); }
+
+bool CConverterDlg::OnSysCommand(unsigned id) {
+  if ((id & 0xFFF0u) != kIdmAboutBox) {
+    return false;
+  }
+  m_runAbout();
+  return true;
+}
+
+// Escape would close a dialog; in this window it does nothing, wherever the
+// focus is (keys the list and the buttons do not use come here).
+void CConverterDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      event->accept();
+      return;
+    case Qt::Key_F1:
+      event->accept();
+      OnHelpInfo();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+#ifdef Q_OS_WIN
+bool CConverterDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  const auto* msg = static_cast<const MSG*>(message);
+  if (msg->message == WM_SYSCOMMAND && OnSysCommand(static_cast<unsigned>(msg->wParam))) {
+    *result = 0;
+    return true;
+  }
+  return QDialog::nativeEvent(eventType, message, result);
+}
+#endif

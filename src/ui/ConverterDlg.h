@@ -1,0 +1,59 @@
+// The main window: the file list and its four buttons, Delete, Delete all,
+// Convert and Close, in a fixed-size window laid out in dialog units. F1 and
+// the window's context menu open the About box; Escape does nothing.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+#include "batch/RowStore.h"
+
+class CFileListCtrl;
+
+class CConverterDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The command of the About item, as the window menu numbers it. Commands
+  // are compared without their low four bits, so 16 to 31 all mean About.
+  static constexpr unsigned kIdmAboutBox = 0x0010;
+
+  explicit CConverterDlg(QWidget* parent = nullptr);
+
+  CFileListCtrl& FileList() { return *m_fileList; }
+
+  // Replaces what shows the closing message of a Convert run (a modal
+  // message box by default). Must not be null.
+  void SetNotifier(std::unique_ptr<carvelin::INotifier> notifier);
+
+  // Replaces what runs the About box (a modal CAboutDlg by default).
+  void SetAboutRunner(std::function<void()> runAbout);
+
+  // Button handlers.
+  void OnDelete();
+  void OnDeleteAll();
+  void OnConvert();
+
+  // F1: the About box.
+  void OnHelpInfo();
+
+  // A command of the window menu or of the context menu. Runs the About box
+  // and returns true for the About item's command; returns false for every
+  // other command, which keeps its usual meaning.
+  bool OnSysCommand(unsigned id);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+#ifdef Q_OS_WIN
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
+
+ private:
+  void OnInitDialog();
+
+  CFileListCtrl* m_fileList = nullptr;
+  std::unique_ptr<carvelin::INotifier> m_notifier;
+  std::function<void()> m_runAbout;
+};

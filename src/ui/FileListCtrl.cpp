@@ -1,0 +1,179 @@
+#include "FileListCtrl.h"
+
+#include <QByteArray>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "TextBridge.h"
+#include "platform/PathRules.h"
+#include "platform/ShortcutResolver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Column {
+  std::u16string_view header;
+  Qt::Alignment alignment;
+  int width;
+};
+
+// Indexed by carvelin::kColumnName, kColumnFolder, kColumnStatus.
+constexpr std::array<Column, 3> kColumns{{
+    {u"파일명", Qt::AlignLeft | Qt::AlignVCenter, 220},
+    {u"경로", Qt::AlignLeft | Qt::AlignVCenter, 200},
+    {u"진행", Qt::AlignHCenter | Qt::AlignVCenter, 80},
+}};
+
+// The local file a dropped URL names, as the operating system's bytes.
+// A file manager writes a file name's own bytes as percent escapes, and those
+// need not be UTF-8, so they are decoded as bytes rather than as text.
+std::filesystem::path LocalPath(const QUrl& url) {
+#ifdef Q_OS_WIN
+  return std::filesystem::path(url.toLocalFile().toStdWString());
+#else
+  if (!url.host().isEmpty()) {
+    return std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return std::filesystem::path(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+#endif
+}
+
+bool HasLocalFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) {
+    return false;
+  }
+  const QList<QUrl> urls = data->urls();
+  return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+}  // namespace
+
+CFileListCtrl::CFileListCtrl(QWidget* parent) : QTreeWidget(parent) {}
+
+void CFileListCtrl::ResetList() {
+  DeleteAllRows();
+  setColumnCount(static_cast<int>(kColumns.size()));
+  QTreeWidgetItem* headerRow = headerItem();
+  QHeaderView* headerView = header();
+  headerView->setStretchLastSection(false);
+  headerView->setSectionsMovable(false);
+  headerView->setSectionResizeMode(QHeaderView::Interactive);
+  for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) {
+    const Column& column = kColumns[static_cast<std::size_t>(i)];
+    headerRow->setText(i, ToQString(column.header));
+    headerRow->setTextAlignment(i, column.alignment);
+    setColumnWidth(i, column.width);
+  }
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setAllColumnsShowFocus(true);
+  setSortingEnabled(false);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+}
+
+void CFileListCtrl::OnDropFiles(const std::vector<std::filesystem::path>& paths) {
+  for (const std::filesystem::path& dropped : paths) {
+    std::u16string path = carvelin::PathToText(dropped);
+    std::u16string target = ResolveShortcut(path);
+    if (!target.empty()) {
+      path = std::move(target);
+    }
+    if (FindFile(path) < 0) {
+      AddFile(path);
+    }
+  }
+}
+
+std::u16string CFileListCtrl::ResolveShortcut(std::u16string_view path) {
+  return carvelin::ResolveShortcut(path);
+}
+
+int CFileListCtrl::FindFile(std::u16string_view path) const { return m_logic.FindFile(path); }
+
+void CFileListCtrl::AddFile(std::u16string_view path) { m_logic.AddFile(path); }
+
+int CFileListCtrl::DeleteSelected() { return m_logic.DeleteSelected(); }
+
+int CFileListCtrl::RowCount() const { return topLevelItemCount(); }
+
+std::u16string CFileListCtrl::CellText(int row, int column) const {
+  const QTreeWidgetItem* item = topLevelItem(row);
+  return item != nullptr ? ToU16String(item->text(column)) : std::u16string();
+}
+
+void CFileListCtrl::AppendRow(std::u16string_view name) {
+  auto item = std::make_unique<QTreeWidgetItem>();
+  item->setText(carvelin::kColumnName, ToQString(name));
+  for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) {
+    item->setTextAlignment(i, kColumns[static_cast<std::size_t>(i)].alignment);
+  }
+  addTopLevelItem(item.release());
+}
+
+void CFileListCtrl::SetCellText(int row, int column, std::u16string_view text) {
+  if (QTreeWidgetItem* item = topLevelItem(row)) {
+    item->setText(column, ToQString(text));
+  }
+}
+
+std::vector<int> CFileListCtrl::SelectedRows() const {
+  std::vector<int> rows;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    if (topLevelItem(i)->isSelected()) {
+      rows.push_back(i);
+    }
+  }
+  return rows;
+}
+
+void CFileListCtrl::DeleteRow(int row) { std::unique_ptr<QTreeWidgetItem> gone(takeTopLevelItem(row)); }
+
+void CFileListCtrl::DeleteAllRows() { clear(); }
+
+// Only local files are taken; anything else dropped (text, web addresses)
+// is refused, so the pointer shows that it cannot be dropped here.
+void CFileListCtrl::dragEnterEvent(QDragEnterEvent* event) {
+  if (HasLocalFile(event->mimeData())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void CFileListCtrl::dragMoveEvent(QDragMoveEvent* event) {
+  if (HasLocalFile(event->mimeData())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void CFileListCtrl::dropEvent(QDropEvent* event) {
+  if (!HasLocalFile(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  std::vector<std::filesystem::path> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      paths.push_back(LocalPath(url));
+    }
+  }
+  event->acceptProposedAction();
+  OnDropFiles(paths);
+}

@@ -1,0 +1,55 @@
+// The application object: its identity, and the command line, whose file
+// arguments (after the toolkit's own options) enter the list as drops do.
+
+#include <QTest>
+
+#include <filesystem>
+#include <vector>
+
+#include "ConverterApp.h"
+
+using namespace Qt::StringLiterals;
+
+class TestConverterApp : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TestConverterApp(const CConverterApp& app) : m_app(app) {}
+
+ private slots:
+  void identity();
+  void fileArgumentsAreKept();
+
+ private:
+  const CConverterApp& m_app;
+};
+
+void TestConverterApp::identity() {
+  QCOMPARE(QCoreApplication::applicationName(), u"Carvelin"_s);
+  QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.1"_s);
+  QCOMPARE(QGuiApplication::desktopFileName(), u"carvelin"_s);
+  QVERIFY(!QGuiApplication::windowIcon().isNull());
+}
+
+// Bytes as the system gave them: the second name is not UTF-8.
+void TestConverterApp::fileArgumentsAreKept() {
+  QByteArrayList files;
+  for (const std::filesystem::path& file : m_app.Files()) {
+    files.append(QByteArray::fromStdString(file.native()));
+  }
+  QCOMPARE(files.join('|'), QByteArray("/subs/a.srt|caf\xE9.smi|notes.txt"));
+}
+
+int main(int, char** argv) {
+  std::vector<char*> args{argv[0], const_cast<char*>("/subs/a.srt"), const_cast<char*>("-platform"),
+                          const_cast<char*>("offscreen"), const_cast<char*>("caf\xE9.smi"),
+                          const_cast<char*>("notes.txt")};
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  CConverterApp app(count, args.data());
+  TestConverterApp test(app);
+  char* testArgs[] = {argv[0], nullptr};
+  return QTest::qExec(&test, 1, testArgs);
+}
+
+#include "TestConverterApp.moc"

@@ -1,0 +1,450 @@
+// The main window: its look and layout, the buttons, the Convert run with its
+// closing message, the keys, the About item, and a font that draws every
+// Korean text it shows.
+
+#include <QAction>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRawFont>
+#include <QTest>
+
+#include "AboutDlg.h"
+#include "ConverterDlg.h"
+#include "DialogUnits.h"
+#include "FileListCtrl.h"
+#include "MessageBoxNotifier.h"
+#include "UiTestSupport.h"
+#include "batch/StatusText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stands in for the modal message box: records what it was asked to show,
+// and what the window looked like at that moment, then answers at once.
+class RecordingNotifier final : public carvelin::INotifier {
+ public:
+  RecordingNotifier(const CFileListCtrl& list, QStringList& messages, QStringList& rowsSeen, bool& busySeen)
+      : m_list(list), m_messages(messages), m_rowsSeen(rowsSeen), m_busySeen(busySeen) {}
+
+  void ShowMessage(std::u16string_view text) override {
+    m_messages.append(ToQString(text));
+    m_rowsSeen = Rows(m_list);
+    m_busySeen = QGuiApplication::overrideCursor() != nullptr || !m_list.viewport()->acceptDrops();
+  }
+
+ private:
+  const CFileListCtrl& m_list;
+  QStringList& m_messages;
+  QStringList& m_rowsSeen;
+  bool& m_busySeen;
+};
+
+const QByteArray kGoodSrt = "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\n\r\n";
+const QByteArray kTwoClassSami =
+    "<SAMI>\r\n<HEAD>\r\n<STYLE TYPE=\"text/css\"><!--\r\n"
+    ".KRCC { Name: Korean; lang: ko-KR; }\r\n.ENCC { Name: English; lang: en-US; }\r\n"
+    "--></STYLE>\r\n</HEAD>\r\n<BODY>\r\n"
+    "<SYNC Start=1000><P Class=KRCC>\xEC\x95\x88\xEB\x85\x95\r\n"
+    "<SYNC Start=1000><P Class=ENCC>Hello\r\n"
+    "<SYNC Start=2000><P Class=KRCC>&nbsp;\r\n"
+    "</BODY>\r\n</SAMI>\r\n";
+
+}  // namespace
+
+class TestConverterDlg : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void windowHasItsCaptionFrameAndIcon();
+  void layoutIsInDialogUnits_data();
+  void layoutIsInDialogUnits();
+  void dialogUnitsRoundEachValue_data();
+  void dialogUnitsRoundEachValue();
+  void tabOrderFollowsTheLayout();
+  void startsAndDeleteAllEmptyWithInitialColumns();
+  void deleteRemovesSelectedRows();
+  void convertRunsEveryRowAndShowsTheMessage();
+  void convertOnEmptyListOnlyShowsTheMessage();
+  void closingMessageIsAPlainBox();
+  void statusShowsWhileTheRunIsBusy();
+  void keys_data();
+  void keys();
+  void aboutCommands_data();
+  void aboutCommands();
+  void contextMenuHoldsTheAboutItem();
+  void closingAsksNothing_data();
+  void closingAsksNothing();
+  void fontDrawsEveryKoreanText();
+
+ private:
+  QPushButton* Button(const char* objectName) const {
+    return m_dialog->findChild<QPushButton*>(QString::fromLatin1(objectName));
+  }
+
+  TempTree m_tree;
+  std::unique_ptr<CConverterDlg> m_dialog;
+  CFileListCtrl* m_list = nullptr;
+  int m_aboutRuns = 0;
+  QStringList m_messages;
+  QStringList m_rowsAtMessage;
+  bool m_busyAtMessage = false;
+};
+
+void TestConverterDlg::init() {
+  QVERIFY(m_tree.IsValid());
+  m_dialog = std::make_unique<CConverterDlg>();
+  m_list = m_dialog->findChild<CFileListCtrl*>(u"fileList"_s);
+  QVERIFY(m_list != nullptr);
+  m_aboutRuns = 0;
+  m_messages.clear();
+  m_rowsAtMessage.clear();
+  m_busyAtMessage = false;
+  m_dialog->SetAboutRunner([this] { ++m_aboutRuns; });
+  m_dialog->SetNotifier(std::make_unique<RecordingNotifier>(*m_list, m_messages, m_rowsAtMessage, m_busyAtMessage));
+}
+
+void TestConverterDlg::cleanup() { m_dialog.reset(); }
+
+void TestConverterDlg::windowHasItsCaptionFrameAndIcon() {
+  QCOMPARE(m_dialog->windowTitle(), u"Carvelin"_s);
+  const Qt::WindowFlags flags = m_dialog->windowFlags();
+  QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), true);
+  QCOMPARE(flags.testFlag(Qt::WindowMaximizeButtonHint), false);
+  QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), true);
+  QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
+  QCOMPARE(Button("convertButton")->isDefault(), true);
+  const QList<QSize> iconSizes = m_dialog->windowIcon().availableSizes();
+  for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
+    QVERIFY2(iconSizes.contains(size), qPrintable(u"no %1 px icon"_s.arg(size.width())));
+  }
+}
+
+void TestConverterDlg::layoutIsInDialogUnits_data() {
+  QTest::addColumn<QString>("objectName");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QRect>("units");
+  QTest::newRow("list") << u"fileList"_s << QString() << QRect(7, 7, 305, 94);
+  QTest::newRow("delete") << u"deleteButton"_s << u"삭제"_s << QRect(135, 106, 38, 18);
+  QTest::newRow("delete all") << u"deleteAllButton"_s << u"전체 삭제"_s << QRect(177, 106, 50, 18);
+  QTest::newRow("convert") << u"convertButton"_s << u"변환"_s << QRect(231, 106, 38, 18);
+  QTest::newRow("close") << u"closeButton"_s << u"닫기"_s << QRect(273, 106, 38, 18);
+}
+
+void TestConverterDlg::layoutIsInDialogUnits() {
+  QFETCH(QString, objectName);
+  QFETCH(QString, text);
+  QFETCH(QRect, units);
+  const DialogUnits du = DialogUnits::FromFont(m_dialog->font());
+  QCOMPARE(m_dialog->size(), du.MapSize(319, 131));
+  QWidget* control = m_dialog->findChild<QWidget*>(objectName);
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->geometry(), du.MapRect(units.x(), units.y(), units.width(), units.height()));
+  if (auto* button = qobject_cast<QPushButton*>(control)) {
+    QCOMPARE(button->text(), text);
+  }
+}
+
+void TestConverterDlg::dialogUnitsRoundEachValue_data() {
+  QTest::addColumn<int>("baseX");
+  QTest::addColumn<int>("baseY");
+  QTest::addColumn<QRect>("units");
+  QTest::addColumn<QRect>("pixels");
+  QTest::newRow("one unit is a quarter and an eighth") << 8 << 16 << QRect(4, 8, 1, 1) << QRect(8, 16, 2, 2);
+  QTest::newRow("fractions round to nearest") << 7 << 14 << QRect(7, 7, 305, 94) << QRect(12, 12, 534, 165);
+  QTest::newRow("halves round up") << 6 << 12 << QRect(1, 1, 3, 5) << QRect(2, 2, 5, 8);
+  QTest::newRow("width converted on its own") << 7 << 13 << QRect(1, 1, 1, 1) << QRect(2, 2, 2, 2);
+}
+
+void TestConverterDlg::dialogUnitsRoundEachValue() {
+  QFETCH(int, baseX);
+  QFETCH(int, baseY);
+  QFETCH(QRect, units);
+  QFETCH(QRect, pixels);
+  const DialogUnits du(baseX, baseY);
+  QCOMPARE(du.MapRect(units.x(), units.y(), units.width(), units.height()), pixels);
+}
+
+void TestConverterDlg::tabOrderFollowsTheLayout() {
+  QStringList order;
+  QWidget* widget = m_list;
+  do {
+    if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->window() == m_dialog.get()) {
+      order.append(widget->objectName());
+    }
+    widget = widget->nextInFocusChain();
+  } while (widget != m_list);
+  QCOMPARE(order, (QStringList{u"fileList"_s, u"deleteButton"_s, u"deleteAllButton"_s, u"convertButton"_s,
+                               u"closeButton"_s}));
+}
+
+void TestConverterDlg::startsAndDeleteAllEmptyWithInitialColumns() {
+  const auto checkFresh = [this] {
+    QCOMPARE(m_list->RowCount(), 0);
+    QCOMPARE(m_list->columnCount(), 3);
+    QCOMPARE(m_list->headerItem()->text(0), u"파일명"_s);
+    QCOMPARE(m_list->headerItem()->text(1), u"경로"_s);
+    QCOMPARE(m_list->headerItem()->text(2), u"진행"_s);
+    QCOMPARE(m_list->columnWidth(0), 220);
+    QCOMPARE(m_list->columnWidth(1), 200);
+    QCOMPARE(m_list->columnWidth(2), 80);
+  };
+  checkFresh();
+  QVERIFY(!QTest::currentTestFailed());
+
+  QVERIFY(m_tree.Write(u"a.smi"_s, "x"));
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s}));
+  m_list->header()->resizeSection(0, 50);
+  m_list->header()->resizeSection(2, 150);
+  QTest::mouseClick(Button("deleteAllButton"), Qt::LeftButton);
+  checkFresh();
+  QVERIFY(!QTest::currentTestFailed());
+
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s}));
+  QCOMPARE(Rows(*m_list, m_tree.Root()), QStringList{u"a.smi"_s});
+}
+
+void TestConverterDlg::deleteRemovesSelectedRows() {
+  const QStringList names{u"1.srt"_s, u"2.srt"_s, u"3.srt"_s, u"4.srt"_s};
+  m_list->OnDropFiles(m_tree.Paths(names));
+  m_list->topLevelItem(1)->setSelected(true);
+  m_list->topLevelItem(3)->setSelected(true);
+  QTest::mouseClick(Button("deleteButton"), Qt::LeftButton);
+  QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"1.srt"_s, u"3.srt"_s}));
+  QTest::mouseClick(Button("deleteButton"), Qt::LeftButton);
+  QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"1.srt"_s, u"3.srt"_s}));
+}
+
+// Real files in a real folder: each kind of outcome once, the outputs on
+// disk, every status in place when the closing message shows.
+void TestConverterDlg::convertRunsEveryRowAndShowsTheMessage() {
+  QVERIFY(m_tree.Write(u"good.srt"_s, kGoodSrt));
+  QVERIFY(m_tree.Write(u"nocue.srt"_s, "just words\r\n"));
+  QVERIFY(m_tree.Write(u"two.smi"_s, kTwoClassSami));
+  QVERIFY(m_tree.Write(u"gone.smi"_s, kTwoClassSami));
+  QVERIFY(m_tree.MakeFolder(u"folder.srt"_s));
+  m_list->OnDropFiles(
+      m_tree.Paths({u"good.srt"_s, u"nocue.srt"_s, u"two.smi"_s, u"gone.smi"_s, u"folder.srt"_s}));
+  QVERIFY(QFile::remove(m_tree.Text(u"gone.smi"_s)));
+
+  QTest::mouseClick(Button("convertButton"), Qt::LeftButton);
+
+  const QStringList expected{u"good.srt|재기록성공"_s, u"nocue.srt|재기록실패"_s, u"two.smi|변환성공"_s,
+                             u"gone.smi|변환실패"_s, u"folder.srt|재기록실패"_s};
+  QCOMPARE(m_messages, QStringList{u"작업 완료"_s});
+  QCOMPARE(Rows(*m_list, m_tree.Root()), expected);
+  QCOMPARE(m_rowsAtMessage.size(), expected.size());
+  QCOMPARE(m_busyAtMessage, false);
+  for (const QString& output : {u"good.UTF8.srt"_s, u"two.KRCC.srt"_s, u"two.ENCC.srt"_s}) {
+    QVERIFY2(QFileInfo(m_tree.Text(output)).isFile(), qPrintable(output));
+  }
+  for (const QString& absent : {u"nocue.UTF8.srt"_s, u"gone.KRCC.srt"_s, u"folder.UTF8.srt"_s}) {
+    QVERIFY2(!QFileInfo::exists(m_tree.Text(absent)), qPrintable(absent));
+  }
+
+  QTest::mouseClick(Button("convertButton"), Qt::LeftButton);
+  QCOMPARE(m_messages.size(), 2);
+  QCOMPARE(Rows(*m_list, m_tree.Root()), expected);
+}
+
+void TestConverterDlg::convertOnEmptyListOnlyShowsTheMessage() {
+  QTest::mouseClick(Button("convertButton"), Qt::LeftButton);
+  QCOMPARE(m_messages, QStringList{u"작업 완료"_s});
+  QCOMPARE(m_list->RowCount(), 0);
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The box the window really shows, looked at before it would run.
+void TestConverterDlg::closingMessageIsAPlainBox() {
+  const std::unique_ptr<QMessageBox> box = MessageBoxNotifier::CreateBox(m_dialog.get(), carvelin::kMessageWorkDone);
+  QCOMPARE(box->text(), u"작업 완료"_s);
+  QCOMPARE(box->windowTitle(), u"Carvelin"_s);
+  QCOMPARE(box->icon(), QMessageBox::NoIcon);
+  QCOMPARE(box->buttons().size(), 1);
+  QCOMPARE(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+  QCOMPARE(box->buttons().front()->text(), u"확인"_s);
+  QCOMPARE(box->parentWidget(), m_dialog.get());
+  QCOMPARE(box->font(), m_dialog->font());
+}
+
+// Watches the run from inside: when a row's status is set, the cursor says
+// busy, drops are held off, the next row has no status yet, and the list
+// has been drawn since the previous status.
+void TestConverterDlg::statusShowsWhileTheRunIsBusy() {
+  const QStringList names{u"1.srt"_s, u"2.srt"_s, u"3.srt"_s};
+  for (const QString& name : names) {
+    QVERIFY(m_tree.Write(name, kGoodSrt));
+  }
+  m_list->OnDropFiles(m_tree.Paths(names));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      paints += event->type() == QEvent::Paint ? 1 : 0;
+      return false;
+    }
+  } counter;
+  m_list->viewport()->installEventFilter(&counter);
+
+  QStringList seen;
+  int paintsAtLastStatus = -1;
+  connect(m_list, &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem* item, int column) {
+    const int row = m_list->indexOfTopLevelItem(item);
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    seen.append(u"%1:%2 cursor=%3 drops=%4 next=%5 drawn=%6"_s.arg(row)
+                    .arg(column)
+                    .arg(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? u"wait"_s : u"normal"_s)
+                    .arg(m_list->viewport()->acceptDrops() ? u"on"_s : u"off"_s)
+                    .arg(row + 1 < m_list->RowCount() ? ToQString(m_list->CellText(row + 1, 2)) : u"-"_s)
+                    .arg(paintsAtLastStatus < counter.paints ? u"yes"_s : u"no"_s));
+    paintsAtLastStatus = counter.paints;
+  });
+  m_dialog->OnConvert();
+
+  QCOMPARE(seen, (QStringList{u"0:2 cursor=wait drops=off next= drawn=yes"_s, u"1:2 cursor=wait drops=off next= drawn=yes"_s,
+                              u"2:2 cursor=wait drops=off next=- drawn=yes"_s}));
+  QVERIFY2(counter.paints > paintsAtLastStatus, "the last status was not drawn before the message");
+  QCOMPARE(m_busyAtMessage, false);
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  QCOMPARE(m_list->viewport()->acceptDrops(), true);
+}
+
+void TestConverterDlg::keys_data() {
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("aboutRuns");
+  QTest::addColumn<int>("messages");
+  QTest::newRow("Escape on the window") << u"converterDialog"_s << int(Qt::Key_Escape) << 0 << 0;
+  QTest::newRow("Escape on the list") << u"fileList"_s << int(Qt::Key_Escape) << 0 << 0;
+  QTest::newRow("Escape on a button") << u"deleteButton"_s << int(Qt::Key_Escape) << 0 << 0;
+  QTest::newRow("F1 on the window") << u"converterDialog"_s << int(Qt::Key_F1) << 1 << 0;
+  QTest::newRow("F1 on the list") << u"fileList"_s << int(Qt::Key_F1) << 1 << 0;
+  QTest::newRow("F1 on a button") << u"closeButton"_s << int(Qt::Key_F1) << 1 << 0;
+  QTest::newRow("Enter on the list presses Convert") << u"fileList"_s << int(Qt::Key_Return) << 0 << 1;
+}
+
+void TestConverterDlg::keys() {
+  QFETCH(QString, target);
+  QFETCH(int, key);
+  QFETCH(int, aboutRuns);
+  QFETCH(int, messages);
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  QWidget* widget = target == m_dialog->objectName() ? m_dialog.get() : m_dialog->findChild<QWidget*>(target);
+  QVERIFY(widget != nullptr);
+  QTest::keyClick(widget, static_cast<Qt::Key>(key));
+  QCOMPARE(m_dialog->isVisible(), true);
+  QCOMPARE(m_aboutRuns, aboutRuns);
+  QCOMPARE(m_messages.size(), messages);
+}
+
+void TestConverterDlg::aboutCommands_data() {
+  QTest::addColumn<unsigned>("command");
+  QTest::addColumn<bool>("about");
+  QTest::newRow("the About item") << 16u << true;
+  QTest::newRow("its low four bits ignored") << 31u << true;
+  QTest::newRow("next command") << 32u << false;
+  QTest::newRow("below it") << 15u << false;
+  QTest::newRow("close") << 0xF060u << false;
+}
+
+void TestConverterDlg::aboutCommands() {
+  QFETCH(unsigned, command);
+  QFETCH(bool, about);
+  QCOMPARE(m_dialog->OnSysCommand(command), about);
+  QCOMPARE(m_aboutRuns, about ? 1 : 0);
+}
+
+void TestConverterDlg::contextMenuHoldsTheAboutItem() {
+  QCOMPARE(m_dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
+  const QList<QAction*> actions = m_dialog->actions();
+  QCOMPARE(actions.size(), 1);
+  QCOMPARE(actions.front()->text(), u"Carvelin 정보(&A)..."_s);
+  actions.front()->trigger();
+  QCOMPARE(m_aboutRuns, 1);
+}
+
+void TestConverterDlg::closingAsksNothing_data() {
+  QTest::addColumn<bool>("byButton");
+  QTest::newRow("close box") << false;
+  QTest::newRow("close button") << true;
+}
+
+void TestConverterDlg::closingAsksNothing() {
+  QFETCH(bool, byButton);
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s, u"b.srt"_s}));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  if (byButton) {
+    QTest::mouseClick(Button("closeButton"), Qt::LeftButton);
+  } else {
+    QVERIFY(m_dialog->close());
+  }
+  QCOMPARE(m_dialog->isVisible(), false);
+  QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+  QCOMPARE(m_messages.size(), 0);
+  QCOMPARE(QApplication::topLevelWidgets().contains(QApplication::activeModalWidget()), false);
+}
+
+// Every Korean text either window shows, character by character, must be in
+// the dialog font itself, not left to a fall-back that may be missing.
+void TestConverterDlg::fontDrawsEveryKoreanText() {
+  QStringList texts{m_dialog->windowTitle()};
+  for (const QPushButton* button : m_dialog->findChildren<QPushButton*>()) {
+    texts.append(button->text());
+  }
+  for (int i = 0; i < m_list->columnCount(); ++i) {
+    texts.append(m_list->headerItem()->text(i));
+  }
+  for (const QAction* action : m_dialog->actions()) {
+    texts.append(action->text());
+  }
+  for (std::u16string_view text : {carvelin::kStatusRewriteSucceeded, carvelin::kStatusRewriteFailed,
+                                   carvelin::kStatusConvertSucceeded, carvelin::kStatusConvertFailed,
+                                   carvelin::kMessageWorkDone}) {
+    texts.append(ToQString(text));
+  }
+  CAboutDlg about;
+  texts.append(about.windowTitle());
+  for (const QLabel* label : about.findChildren<QLabel*>()) {
+    texts.append(label->text());
+  }
+  for (const QPushButton* button : about.findChildren<QPushButton*>()) {
+    texts.append(button->text());
+  }
+  texts.append(MessageBoxNotifier::CreateBox(m_dialog.get(), carvelin::kMessageWorkDone)->buttons().front()->text());
+
+  const QFont font = m_dialog->font();
+  QCOMPARE(QFontInfo(font).pointSize(), 9);
+  QCOMPARE(about.font(), font);
+  const QFontMetrics metrics(font);
+  const QRawFont raw = QRawFont::fromFont(font);
+  QVERIFY(raw.isValid());
+  int hangul = 0;
+  QString missing;
+  for (const QString& text : texts) {
+    for (char32_t c : text.toUcs4()) {
+      if (c < 0x80) {
+        continue;
+      }
+      hangul += (c >= 0xAC00 && c <= 0xD7A3) ? 1 : 0;
+      if (!metrics.inFontUcs4(c) || !raw.supportsCharacter(c)) {
+        missing += QString::fromUcs4(&c, 1);
+      }
+    }
+  }
+  QVERIFY2(hangul > 30, "the texts gathered hold too little Korean to show anything");
+  QCOMPARE(missing, QString());
+}
+
+QTEST_MAIN(TestConverterDlg)
+#include "TestConverterDlg.moc"

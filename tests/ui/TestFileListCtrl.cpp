@@ -1,0 +1,207 @@
+// The file list: its report look after every reset, the way paths come in
+// (drops and the command line share it), and Delete.
+
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "FileListCtrl.h"
+#include "UiTestSupport.h"
+#include "platform/PathRules.h"
+
+using namespace Qt::StringLiterals;
+
+class TestFileListCtrl : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+
+  void resetGivesTheReportLook_data();
+  void resetGivesTheReportLook();
+  void pathsComeInLikeDrops_data();
+  void pathsComeInLikeDrops();
+  void linkIsListedAsItsTarget();
+  void dropEventCarriesLocalFilesOnly();
+  void dropKeepsNonUtf8NameBytes();
+  void deleteSelectedRemovesExactlyThoseRows_data();
+  void deleteSelectedRemovesExactlyThoseRows();
+
+ private:
+  void Drop(const QList<QUrl>& urls, const QString& text = QString());
+
+  TempTree m_tree;
+  std::unique_ptr<CFileListCtrl> m_list;
+};
+
+void TestFileListCtrl::initTestCase() {
+  QVERIFY(m_tree.IsValid());
+  for (const QString& name : {u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s, u"notes.txt"_s,
+                              u"real/target.smi"_s}) {
+    QVERIFY(m_tree.MakeFolder(QFileInfo(name).path()));
+    QVERIFY(m_tree.Write(name, "x"));
+  }
+  QVERIFY(m_tree.MakeFolder(u"plain folder"_s));
+  QVERIFY(m_tree.MakeFolder(u"folder.srt"_s));
+  QVERIFY(m_tree.Link(u"link.srt"_s, u"real/target.smi"_s));
+  QVERIFY(m_tree.Link(u"link-to-notes.srt"_s, u"notes.txt"_s));
+}
+
+void TestFileListCtrl::init() {
+  m_list = std::make_unique<CFileListCtrl>();
+  m_list->ResetList();
+}
+
+void TestFileListCtrl::resetGivesTheReportLook_data() {
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QString>("header");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("alignment");
+  QTest::newRow("file name") << 0 << u"파일명"_s << 220 << int(Qt::AlignLeft | Qt::AlignVCenter);
+  QTest::newRow("folder") << 1 << u"경로"_s << 200 << int(Qt::AlignLeft | Qt::AlignVCenter);
+  QTest::newRow("status") << 2 << u"진행"_s << 80 << int(Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+// Checked once fresh and once after rows, a selection, changed widths and
+// styles: a reset must bring back all of it.
+void TestFileListCtrl::resetGivesTheReportLook() {
+  QFETCH(int, column);
+  QFETCH(QString, header);
+  QFETCH(int, width);
+  QFETCH(int, alignment);
+
+  for (const bool used : {false, true}) {
+    if (used) {
+      m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s, u"b.srt"_s}));
+      m_list->selectAll();
+      m_list->setColumnWidth(column, 33);
+      m_list->header()->setStretchLastSection(true);
+      m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+      m_list->setSortingEnabled(true);
+      m_list->setAcceptDrops(false);
+      m_list->ResetList();
+    }
+    QCOMPARE(m_list->columnCount(), 3);
+    QCOMPARE(m_list->headerItem()->text(column), header);
+    QCOMPARE(m_list->columnWidth(column), width);
+    QCOMPARE(m_list->headerItem()->textAlignment(column), alignment);
+    QCOMPARE(m_list->header()->stretchLastSection(), false);
+    QCOMPARE(m_list->RowCount(), 0);
+    QCOMPARE(m_list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(m_list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(m_list->isSortingEnabled(), false);
+    QCOMPARE(m_list->rootIsDecorated(), false);
+    QCOMPARE(m_list->viewport()->acceptDrops(), true);
+  }
+}
+
+void TestFileListCtrl::pathsComeInLikeDrops_data() {
+  QTest::addColumn<QList<QStringList>>("drops");
+  QTest::addColumn<QStringList>("rows");
+  QTest::newRow("subtitle files in the drop's order")
+      << QList<QStringList>{{u"d.smi"_s, u"b.srt"_s, u"a.smi"_s}} << QStringList{u"d.smi"_s, u"b.srt"_s, u"a.smi"_s};
+  QTest::newRow("other files and folders passed over")
+      << QList<QStringList>{{u"notes.txt"_s, u"a.smi"_s, u"plain folder"_s, u"real"_s}} << QStringList{u"a.smi"_s};
+  QTest::newRow("extension in capitals") << QList<QStringList>{{u"LOUD.SMI"_s}} << QStringList{u"LOUD.SMI"_s};
+  QTest::newRow("same file twice in one drop")
+      << QList<QStringList>{{u"a.smi"_s, u"a.smi"_s}} << QStringList{u"a.smi"_s};
+  QTest::newRow("five files, two listed already, one not a subtitle")
+      << QList<QStringList>{{u"a.smi"_s, u"b.srt"_s},
+                            {u"c.srt"_s, u"a.smi"_s, u"notes.txt"_s, u"b.srt"_s, u"d.smi"_s}}
+      << QStringList{u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s};
+  QTest::newRow("folder whose name ends in .srt is listed")
+      << QList<QStringList>{{u"folder.srt"_s}} << QStringList{u"folder.srt"_s};
+  QTest::newRow("link listed as its target") << QList<QStringList>{{u"link.srt"_s}}
+                                             << QStringList{u"real/target.smi"_s};
+  QTest::newRow("link and its target are one file")
+      << QList<QStringList>{{u"real/target.smi"_s, u"link.srt"_s}} << QStringList{u"real/target.smi"_s};
+  QTest::newRow("link to a file that is not a subtitle") << QList<QStringList>{{u"link-to-notes.srt"_s}}
+                                                         << QStringList{};
+}
+
+void TestFileListCtrl::pathsComeInLikeDrops() {
+  QFETCH(QList<QStringList>, drops);
+  QFETCH(QStringList, rows);
+  for (const QStringList& drop : drops) {
+    m_list->OnDropFiles(m_tree.Paths(drop));
+  }
+  QCOMPARE(Rows(*m_list, m_tree.Root()), rows);
+}
+
+void TestFileListCtrl::linkIsListedAsItsTarget() {
+  m_list->OnDropFiles(m_tree.Paths({u"link.srt"_s}));
+  QCOMPARE(m_list->RowCount(), 1);
+  QCOMPARE(ToQString(m_list->CellText(0, carvelin::kColumnName)), u"target.smi"_s);
+  QCOMPARE(ToQString(m_list->CellText(0, carvelin::kColumnFolder)), m_tree.Text(u"real/"_s));
+  QCOMPARE(ToQString(m_list->CellText(0, carvelin::kColumnStatus)), QString());
+}
+
+void TestFileListCtrl::Drop(const QList<QUrl>& urls, const QString& text) {
+  QMimeData data;
+  if (!urls.isEmpty()) {
+    data.setUrls(urls);
+  }
+  if (!text.isEmpty()) {
+    data.setText(text);
+  }
+  const QPoint at(10, 10);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(m_list->viewport(), &enter);
+  QCOMPARE(enter.isAccepted(), !urls.isEmpty());
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(m_list->viewport(), &move);
+  QCOMPARE(move.isAccepted(), !urls.isEmpty());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(m_list->viewport(), &drop);
+}
+
+// A real drop as a file manager sends it: a URI list, of which only local
+// files count. Text dropped on the list is refused.
+void TestFileListCtrl::dropEventCarriesLocalFilesOnly() {
+  Drop({QUrl::fromLocalFile(m_tree.Text(u"b.srt"_s)), QUrl(u"https://example.org/remote.srt"_s),
+        QUrl::fromLocalFile(m_tree.Text(u"a.smi"_s)), QUrl::fromLocalFile(m_tree.Text(u"notes.txt"_s))});
+  QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"b.srt"_s, u"a.smi"_s}));
+
+  Drop({}, m_tree.Text(u"c.srt"_s));
+  QCOMPARE(m_list->RowCount(), 2);
+}
+
+// A file manager writes a name's bytes as percent escapes; a name that is not
+// UTF-8 must still lead back to the very same bytes.
+void TestFileListCtrl::dropKeepsNonUtf8NameBytes() {
+  const std::string folder = QFile::encodeName(m_tree.Root()).toStdString();
+  const std::string name = "caf\xE9.srt";
+  const QByteArray url = "file://" + QByteArray::fromStdString(folder + name).toPercentEncoding("/");
+  Drop({QUrl::fromEncoded(url)});
+  QCOMPARE(m_list->RowCount(), 1);
+  const std::u16string listed = m_list->CellText(0, carvelin::kColumnFolder) + m_list->CellText(0, carvelin::kColumnName);
+  QCOMPARE(carvelin::PathFromText(listed).native(), folder + name);
+}
+
+void TestFileListCtrl::deleteSelectedRemovesExactlyThoseRows_data() {
+  QTest::addColumn<QList<int>>("selected");
+  QTest::addColumn<int>("deleted");
+  QTest::addColumn<QStringList>("rows");
+  QTest::newRow("nothing selected") << QList<int>{} << 0
+                                    << QStringList{u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s};
+  QTest::newRow("rows 1, 3 and 4") << QList<int>{1, 3, 4} << 3 << QStringList{u"a.smi"_s, u"c.srt"_s};
+  QTest::newRow("first and last") << QList<int>{0, 4} << 2 << QStringList{u"b.srt"_s, u"c.srt"_s, u"d.smi"_s};
+  QTest::newRow("every row") << QList<int>{0, 1, 2, 3, 4} << 5 << QStringList{};
+}
+
+void TestFileListCtrl::deleteSelectedRemovesExactlyThoseRows() {
+  QFETCH(QList<int>, selected);
+  QFETCH(int, deleted);
+  QFETCH(QStringList, rows);
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s}));
+  for (int row : selected) {
+    m_list->topLevelItem(row)->setSelected(true);
+  }
+  QCOMPARE(m_list->DeleteSelected(), deleted);
+  QCOMPARE(Rows(*m_list, m_tree.Root()), rows);
+}
+
+QTEST_MAIN(TestFileListCtrl)
+#include "TestFileListCtrl.moc"
