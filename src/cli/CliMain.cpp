@@ -1,0 +1,143 @@
+#include "cli/CliMain.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/ConvertRun.h"
+#include "batch/FileList.h"
+#include "batch/MemoryRowStore.h"
+#include "batch/StatusText.h"
+#include "platform/PathRules.h"
+#include "platform/ShortcutResolver.h"
+
+namespace carvelin {
+
+namespace {
+
+constexpr std::string_view kProgram = "carvelin-cli";
+
+constexpr std::string_view kUsage =
+    "Usage: carvelin-cli [OPTIONS] FILE...\n"
+    "Converts subtitle files into UTF-8 SubRip files written beside them: each\n"
+    "SAMI file (NAME.smi) gives one NAME.CLASS.srt per language class, each SubRip\n"
+    "file (NAME.srt) a clean, renumbered copy NAME.UTF8.srt.\n"
+    "\n"
+    "A symbolic link is listed as its target. A path that is not a .srt or .smi\n"
+    "file is reported and skipped; a FILE given again is skipped. As each listed\n"
+    "file finishes, one line is printed: its status, a TAB and its path.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "      --         take every later argument as a FILE\n"
+    "\n"
+    "Exit status: 0 when every listed file succeeded, 1 when any failed or an\n"
+    "argument was not a subtitle file, 2 on a usage error.\n";
+
+// Text as the bytes the terminal and the file system expect: UTF-8, with the
+// bytes of a name that is not valid UTF-8 given back as they were.
+std::string Bytes(std::u16string_view text) { return PathFromText(text).native(); }
+
+// The file list of the command line: setting a row's status prints its line
+// at once and notes whether the file failed.
+class PrintingRowStore final : public MemoryRowStore {
+ public:
+  explicit PrintingRowStore(std::ostream& out) : m_out(out) {}
+
+  void SetCellText(int row, int column, std::u16string_view text) override {
+    MemoryRowStore::SetCellText(row, column, text);
+    if (column != kColumnStatus) return;
+    if (text != kStatusRewriteSucceeded && text != kStatusConvertSucceeded) m_anyFailed = true;
+    m_out << Bytes(text) << '\t' << Bytes(CellText(row, kColumnFolder) + CellText(row, kColumnName))
+          << '\n';
+    m_out.flush();
+  }
+
+  bool AnyFailed() const { return m_anyFailed; }
+
+ private:
+  std::ostream& m_out;
+  bool m_anyFailed = false;
+};
+
+// Standard output carries only status lines, so the closing message of the
+// run is not shown.
+class SilentNotifier final : public INotifier {
+ public:
+  void ShowMessage(std::u16string_view) override {}
+};
+
+int UsageError(std::ostream& err, std::string_view problem) {
+  err << kProgram << ": " << problem << "\nTry '" << kProgram << " --help' for more information.\n";
+  return kExitUsage;
+}
+
+int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err) {
+  std::vector<std::u16string> files;
+  bool optionsEnded = false;
+  for (const char* arg : args) {
+    const std::string_view text(arg);
+    // A lone "-" is a FILE, as in most tools (and not a subtitle file).
+    if (!optionsEnded && text.size() > 1 && text.front() == '-') {
+      if (text == "--") {
+        optionsEnded = true;
+      } else if (text == "-h" || text == "--help") {
+        out << kUsage;
+        return kExitSuccess;
+      } else if (text == "--version") {
+        out << kProgram << ' ' << CARVELIN_VERSION << '\n';
+        return kExitSuccess;
+      } else {
+        return UsageError(err, "unknown option '" + std::string(text) + "'");
+      }
+      continue;
+    }
+    files.push_back(PathToText(std::filesystem::path(text)));
+  }
+  if (files.empty()) return UsageError(err, "no FILE given");
+
+  // Each path is brought in as a dropped file: resolved, tested, added.
+  PrintingRowStore rows(out);
+  FileList list(rows);
+  bool anyRefused = false;
+  for (const std::u16string& given : files) {
+    const std::u16string target = ResolveShortcut(given);
+    const std::u16string& path = target.empty() ? given : target;
+    const int found = list.FindFile(path);
+    if (found == kNotSubtitleFile) {
+      err << kProgram << ": " << Bytes(path) << ": not a subtitle file (.srt or .smi)\n";
+      anyRefused = true;
+    } else if (found == kNotListed) {
+      list.AddFile(path);
+    }
+  }
+
+  SilentNotifier notifier;
+  RunConvert(rows, notifier);
+
+  out.flush();
+  if (!out) {
+    err << kProgram << ": cannot write to standard output\n";
+    return kExitFailure;
+  }
+  return rows.AnyFailed() || anyRefused ? kExitFailure : kExitSuccess;
+}
+
+}  // namespace
+
+int RunCli(std::span<const char* const> args, std::ostream& out, std::ostream& err) noexcept {
+  try {
+    return Run(args, out, err);
+  } catch (...) {
+    try {
+      err << kProgram << ": out of memory\n";
+    } catch (...) {
+    }
+    return kExitFailure;
+  }
+}
+
+}  // namespace carvelin

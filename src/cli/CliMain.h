@@ -1,0 +1,27 @@
+// carvelin-cli: the window's file list and Convert run, fed from the command
+// line. Each argument is brought in as a dropped file would be; standard
+// output then carries one status line per listed file, as it finishes.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+
+namespace carvelin {
+
+// Exit statuses of carvelin-cli.
+inline constexpr int kExitSuccess = 0;  // every listed file converted
+inline constexpr int kExitFailure = 1;  // a file failed, or an argument was no subtitle file
+inline constexpr int kExitUsage = 2;    // no FILE, or an unknown option
+
+// Runs carvelin-cli over args, the arguments after the program's name, as
+// the operating system's bytes. Options: -h/--help (usage to out),
+// --version (to out), "--" ends the options. Every other argument is a FILE:
+// a symbolic link is replaced by its target; a path that is not a subtitle
+// file is reported on err and skipped; a duplicate of an earlier FILE is
+// skipped silently; the rest are converted in order, and each prints
+// "<status>\t<path>\n" to out, flushed, as soon as it finishes. Returns one
+// of the exit statuses above. Never throws.
+[[nodiscard]] int RunCli(std::span<const char* const> args, std::ostream& out,
+                         std::ostream& err) noexcept;
+
+}  // namespace carvelin

@@ -1,0 +1,125 @@
+// The built carvelin-cli run as a program on files in a temporary folder:
+// exit statuses, the two output streams, symbolic links, and file names that
+// are not valid UTF-8.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/CliFixtures.h"
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace carvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CliResult;
+using testing::TempFolder;
+
+// Runs the binary with args, standard output and error captured in files.
+CliResult RunBinary(const std::vector<std::string>& args) {
+  TempFolder capture;
+  const std::string outPath = (capture / "out").string();
+  const std::string errPath = (capture / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  std::string program = CARVELIN_CLI_PATH;
+  argv.push_back(program.data());
+  std::vector<std::string> copies(args);
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  CliResult result;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return result;
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.out = capture.Read("out").value_or("");
+  result.err = capture.Read("err").value_or("");
+  return result;
+}
+
+class CliBinaryTest : public testing::CliFolderTest {};
+
+TEST_F(CliBinaryTest, ExitStatus) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    int status;
+  };
+  const Case cases[] = {
+      {"every file succeeded", {"good.srt", "two.smi"}, 0},
+      {"a duplicate is no failure", {"good.srt", "good.srt"}, 0},
+      {"a file failed", {"good.srt", "nocue.srt"}, 1},
+      {"a missing file", {"missing.smi"}, 1},
+      {"an argument that is no subtitle file", {"good.srt", "notes.txt"}, 1},
+      {"only arguments that are no subtitle file", {"notes.txt"}, 1},
+      {"a folder named like a subtitle file", {"folder.srt"}, 1},
+      {"unknown option", {"--bogus", "good.srt"}, 2},
+      {"no FILE", {}, 2},
+      {"help", {"--help"}, 0},
+  };
+  fs::create_directory(folder / "folder.srt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args;
+    for (const std::string& file : c.files) args.push_back(file.front() == '-' ? file : dir + file);
+    EXPECT_EQ(RunBinary(args).status, c.status);
+  }
+}
+
+TEST_F(CliBinaryTest, StatusLinesOnStandardOutputSkippedPathsOnStandardError) {
+  const CliResult r = RunBinary({dir + "two.smi", dir + "notes.txt", dir + "nocue.srt"});
+  EXPECT_EQ(r.out, "변환성공\t" + dir + "two.smi\n" + "재기록실패\t" + dir + "nocue.srt\n");
+  EXPECT_EQ(r.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CliBinaryTest, SymbolicLinkIsListedAsItsTarget) {
+  fs::create_directory(folder / "subs");
+  folder.Write("subs/movie.srt", testing::kSrtWithCue);
+  fs::create_symlink("subs/movie.srt", folder / "link.srt");
+  fs::create_symlink("notes.txt", folder / "notes.srt");
+
+  // The target given as well meets the row the link added.
+  const CliResult r = RunBinary({dir + "link.srt", dir + "subs/movie.srt", dir + "notes.srt"});
+
+  EXPECT_EQ(r.out, "재기록성공\t" + dir + "subs/movie.srt\n");
+  EXPECT_EQ(r.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n");
+  EXPECT_TRUE(folder.Read("subs/movie.UTF8.srt").has_value());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "link.UTF8.srt")));
+}
+
+TEST_F(CliBinaryTest, NamesThatAreNotUtf8OpenByTheirOwnBytes) {
+  const std::string srtName = "\xff\xfe.srt";
+  const std::string samiName = "caf\xe9.smi";
+  folder.Write(srtName, testing::kSrtWithCue);
+  folder.Write(samiName, testing::kSamiTwoClasses);
+
+  const CliResult r = RunBinary({dir + srtName, dir + samiName});
+
+  EXPECT_EQ(r.out, "재기록성공\t" + dir + srtName + "\n" + "변환성공\t" + dir + samiName + "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(folder.Read("\xff\xfe.UTF8.srt").has_value());
+  EXPECT_TRUE(folder.Read("caf\xe9.KRCC.srt").has_value());
+  EXPECT_TRUE(folder.Read("caf\xe9.ENCC.srt").has_value());
+}
+
+}  // namespace
+}  // namespace carvelin
