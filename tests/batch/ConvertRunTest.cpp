@@ -1,0 +1,211 @@
+#include "batch/ConvertRun.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "batch/FileList.h"
+#include "batch/MemoryRowStore.h"
+#include "batch/StatusText.h"
+#include "platform/PathRules.h"
+#include "support/MemoryFileSystem.h"
+
+namespace carvelin {
+namespace {
+
+using testing::MemoryFileSystem;
+
+constexpr char kSrtWithCue[] = "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\n\r\n";
+constexpr char kSrtWithoutCue[] = "just some text\r\nand more\r\n";
+constexpr char kSamiTwoClasses[] =
+    "<SAMI><BODY>\r\n"
+    "<SYNC Start=1000><P Class=KRCC>안녕\r\n"
+    "<SYNC Start=1000><P Class=ENCC>Hello\r\n"
+    "<SYNC Start=3000><P Class=KRCC>&nbsp;\r\n"
+    "</BODY></SAMI>\r\n";
+constexpr char kSamiWithoutClass[] = "<SAMI><BODY><SYNC Start=1000>text</BODY></SAMI>";
+
+// Everything the run does, in the order it does it: reading a row's name,
+// reading a file, setting a status, showing the message.
+using Log = std::vector<std::u16string>;
+
+class RecordingRowStore final : public MemoryRowStore {
+ public:
+  explicit RecordingRowStore(Log& log) : m_log(log) {}
+  std::u16string CellText(int row, int column) const override {
+    if (column == kColumnName) m_log.push_back(u"name " + std::u16string(1, static_cast<char16_t>(u'0' + row)));
+    return MemoryRowStore::CellText(row, column);
+  }
+  void SetCellText(int row, int column, std::u16string_view text) override {
+    if (column == kColumnStatus) {
+      m_log.push_back(u"status " + std::u16string(1, static_cast<char16_t>(u'0' + row)) + u" " +
+                      std::u16string(text));
+    }
+    MemoryRowStore::SetCellText(row, column, text);
+  }
+
+ private:
+  Log& m_log;
+};
+
+class RecordingFileSystem final : public MemoryFileSystem {
+ public:
+  explicit RecordingFileSystem(Log& log) : m_log(log) {}
+  bool ReadAll(const std::filesystem::path& path, FileBytes& out) override {
+    m_log.push_back(u"read " + PathToText(path));
+    return MemoryFileSystem::ReadAll(path, out);
+  }
+
+ private:
+  Log& m_log;
+};
+
+class RecordingNotifier final : public INotifier {
+ public:
+  explicit RecordingNotifier(Log& log) : m_log(log) {}
+  void ShowMessage(std::u16string_view text) override { m_log.push_back(u"message " + std::u16string(text)); }
+
+ private:
+  Log& m_log;
+};
+
+std::vector<std::u16string> Statuses(const IRowStore& rows) {
+  std::vector<std::u16string> statuses;
+  for (int i = 0; i < rows.RowCount(); ++i) statuses.push_back(rows.CellText(i, kColumnStatus));
+  return statuses;
+}
+
+TEST(ConvertRun, SetsEachStatusAsSoonAsItsConverterReturns) {
+  Log log;
+  RecordingRowStore rows(log);
+  RecordingFileSystem fs(log);
+  RecordingNotifier notifier(log);
+  fs.Put("/s/a.srt", kSrtWithCue);
+  fs.Put("/s/b.smi", kSamiTwoClasses);
+  FileList list(rows);
+  list.AddFile(u"/s/a.srt");
+  list.AddFile(u"/s/b.smi");
+  log.clear();
+
+  RunConvert(rows, notifier, fs);
+
+  const Log expected = {
+      u"name 0", u"read /s/a.srt", u"status 0 재기록성공",
+      u"name 1", u"read /s/b.smi", u"status 1 변환성공",
+      u"message 작업 완료",
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_TRUE(fs.Get("/s/a.UTF8.srt").has_value());
+  EXPECT_TRUE(fs.Get("/s/b.KRCC.srt").has_value());
+  EXPECT_TRUE(fs.Get("/s/b.ENCC.srt").has_value());
+}
+
+// A list over an in-memory file system, run with a notifier that records.
+class ConvertRunTest : public ::testing::Test {
+ protected:
+  void Add(std::initializer_list<std::u16string_view> paths) {
+    for (const std::u16string_view path : paths) list.AddFile(path);
+  }
+  void Run() { RunConvert(rows, notifier, fs); }
+
+  MemoryFileSystem fs;
+  MemoryRowStore rows;
+  FileList list{rows};
+  Log log;
+  RecordingNotifier notifier{log};
+};
+
+TEST_F(ConvertRunTest, FailedFileShowsInItsRowAndTheRunGoesOn) {
+  fs.Put("/s/good.srt", kSrtWithCue);
+  fs.Put("/s/nocue.srt", kSrtWithoutCue);
+  fs.Put("/s/noclass.smi", kSamiWithoutClass);
+  fs.Put("/s/good.smi", kSamiTwoClasses);
+  Add({u"/s/missing.srt", u"/s/nocue.srt", u"/s/good.srt", u"/s/missing.smi", u"/s/noclass.smi", u"/s/good.smi"});
+
+  Run();
+
+  const std::vector<std::u16string> expected = {
+      u"재기록실패", u"재기록실패", u"재기록성공", u"변환실패", u"변환실패", u"변환성공",
+  };
+  EXPECT_EQ(Statuses(rows), expected);
+  EXPECT_EQ(log, Log{u"message 작업 완료"});
+  EXPECT_FALSE(fs.Get("/s/nocue.UTF8.srt").has_value());
+  EXPECT_EQ(fs.Files().size(), 4u + 3u);
+}
+
+TEST_F(ConvertRunTest, OutputThatCannotBeWrittenIsAFailure) {
+  fs.Put("/s/a.srt", kSrtWithCue);
+  fs.Put("/s/b.smi", kSamiTwoClasses);
+  fs.failCommit = true;
+  Add({u"/s/a.srt", u"/s/b.smi"});
+
+  Run();
+
+  EXPECT_EQ(Statuses(rows), (std::vector<std::u16string>{u"재기록실패", u"변환실패"}));
+  EXPECT_EQ(fs.Files().size(), 2u);
+}
+
+TEST_F(ConvertRunTest, RowTypeFollowsTheLastThreeLettersOfTheName) {
+  // Every file is missing, so the status tells only which converter ran.
+  struct Case {
+    std::u16string_view name;
+    std::u16string_view status;
+  };
+  const Case cases[] = {
+      {u"movie.srt", u"재기록실패"},
+      {u"MOVIE.SRT", u"재기록실패"},
+      {u"movie.Srt", u"재기록실패"},
+      {u"srt", u"재기록실패"},
+      {u"movie.smi", u"변환실패"},
+      {u"movie.SMI", u"변환실패"},
+      {u"rt", u"변환실패"},
+      {u"movie.srtx", u"변환실패"},
+  };
+  for (const Case& c : cases) rows.AppendRow(c.name);
+
+  Run();
+
+  for (int i = 0; i < rows.RowCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows.CellText(i, kColumnStatus), cases[i].status);
+  }
+}
+
+TEST_F(ConvertRunTest, BareNameIsConvertedByThatName) {
+  fs.Put("movie.srt", kSrtWithCue);
+  Add({u"movie.srt"});
+
+  Run();
+
+  EXPECT_EQ(Statuses(rows), std::vector<std::u16string>{u"재기록성공"});
+  EXPECT_TRUE(fs.Get("movie.UTF8.srt").has_value());
+}
+
+TEST_F(ConvertRunTest, AnotherRunOverwritesEveryStatus) {
+  fs.Put("/s/a.srt", kSrtWithCue);
+  Add({u"/s/a.srt"});
+  Run();
+  ASSERT_EQ(Statuses(rows), std::vector<std::u16string>{u"재기록성공"});
+
+  fs.Put("/s/a.srt", kSrtWithoutCue);
+  Run();
+
+  EXPECT_EQ(Statuses(rows), std::vector<std::u16string>{u"재기록실패"});
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(ConvertRun, EmptyListShowsOnlyTheMessage) {
+  Log log;
+  RecordingRowStore rows(log);
+  RecordingFileSystem fs(log);
+  RecordingNotifier notifier(log);
+
+  RunConvert(rows, notifier, fs);
+
+  EXPECT_EQ(log, Log{u"message 작업 완료"});
+}
+
+}  // namespace
+}  // namespace carvelin

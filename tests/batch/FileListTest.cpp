@@ -1,0 +1,172 @@
+#include "batch/FileList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/MemoryRowStore.h"
+
+namespace carvelin {
+namespace {
+
+struct PathCase {
+  const char* name;
+  std::u16string_view path;
+};
+
+TEST(FileListFindFile, AcceptsSubtitleFiles) {
+  const PathCase cases[] = {
+      {"lower-case srt", u"/subs/movie.srt"},
+      {"upper-case SMI", u"/subs/Movie.SMI"},
+      {"upper-case SRT", u"/subs/Movie.SRT"},
+      {"mixed case", u"/subs/movie.sMi"},
+      {"bare name", u"movie.srt"},
+      {"dots in folder and name", u"/sub.s/movie.part1.smi"},
+      {"name that is only the extension", u"/subs/.srt"},
+      {"backslash is an ordinary character", u"C:\\subs\\Movie.SMI"},
+  };
+  MemoryRowStore rows;
+  const FileList list(rows);
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(list.FindFile(c.path), kNotListed);
+  }
+}
+
+TEST(FileListFindFile, RefusesOtherPaths) {
+  const PathCase cases[] = {
+      {"no dot", u"/subs/movie"},
+      {"dot only in a folder name", u"/subs.old/movie"},
+      {"dot in a folder, none in the name", u"/subs.srt/movie"},
+      {"trailing separator", u"/subs/movie.srt/"},
+      {"shorter extension", u"/subs/movie.sr"},
+      {"longer extension", u"/subs/movie.srtx"},
+      {"other extension", u"/subs/movie.txt"},
+      {"piece across the separator of the list", u"/subs/movie.t;s"},
+      {"the whole list", u"/subs/movie.srt;smi"},
+      {"empty extension", u"/subs/movie."},
+      {"trailing space", u"/subs/movie.srt "},
+      {"full-width letters are not folded", u"/subs/movie.\uFF33\uFF32\uFF34"},
+      {"empty path", u""},
+  };
+  MemoryRowStore rows;
+  const FileList list(rows);
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(list.FindFile(c.path), kNotSubtitleFile);
+  }
+}
+
+TEST(FileListAddFile, SplitsNameAndFolderAtTheLastSeparator) {
+  struct Case {
+    std::u16string_view path;
+    std::u16string_view name;
+    std::u16string_view folder;
+  };
+  const Case cases[] = {
+      {u"/subs/movie.srt", u"movie.srt", u"/subs/"},
+      {u"a/b/c.smi", u"c.smi", u"a/b/"},
+      {u"/movie.srt", u"movie.srt", u"/"},
+      {u"movie.srt", u"movie.srt", u""},
+      {u"C:\\subs\\m.srt", u"C:\\subs\\m.srt", u""},
+  };
+  MemoryRowStore rows;
+  FileList list(rows);
+  for (const Case& c : cases) list.AddFile(c.path);
+  ASSERT_EQ(rows.RowCount(), static_cast<int>(std::size(cases)));
+  for (int i = 0; i < rows.RowCount(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows.CellText(i, kColumnName), c.name);
+    EXPECT_EQ(rows.CellText(i, kColumnFolder), c.folder);
+    EXPECT_EQ(rows.CellText(i, kColumnStatus), u"");
+  }
+}
+
+// The order every way in follows: test, then add only what is new.
+void BringIn(FileList& list, std::u16string_view path) {
+  if (list.FindFile(path) < 0) list.AddFile(path);
+}
+
+std::vector<std::u16string> FullPaths(const IRowStore& rows) {
+  std::vector<std::u16string> paths;
+  for (int i = 0; i < rows.RowCount(); ++i) {
+    paths.push_back(rows.CellText(i, kColumnFolder) + rows.CellText(i, kColumnName));
+  }
+  return paths;
+}
+
+TEST(FileListFindFile, FindsTheRowOfAListedPath) {
+  MemoryRowStore rows;
+  FileList list(rows);
+  list.AddFile(u"/subs/a.srt");
+  list.AddFile(u"/subs/Movie.srt");
+  list.AddFile(u"movie.smi");
+  EXPECT_EQ(list.FindFile(u"/subs/Movie.srt"), 1);
+  EXPECT_EQ(list.FindFile(u"movie.smi"), 2);
+  // A path without a folder matches only a row without one.
+  EXPECT_EQ(list.FindFile(u"/subs/movie.smi"), kNotListed);
+}
+
+TEST(FileListFindFile, DifferentSpellingsAreDifferentFiles) {
+  MemoryRowStore rows;
+  FileList list(rows);
+  BringIn(list, u"/subs/Movie.srt");
+  const std::u16string_view others[] = {
+      u"/subs/movie.srt",    // names that differ in case are different files here
+      u"/SUBS/Movie.srt",
+      u"/subs/Movie.SRT",
+      u"/subs/./Movie.srt",  // a relative part
+      u"subs/Movie.srt",
+  };
+  for (const std::u16string_view path : others) BringIn(list, path);
+  EXPECT_EQ(rows.RowCount(), 1 + static_cast<int>(std::size(others)));
+}
+
+TEST(FileListFindFile, SamePathTwiceIsListedOnce) {
+  MemoryRowStore rows;
+  FileList list(rows);
+  for (const std::u16string_view path : {u"/s/a.srt", u"/s/b.smi", u"/s/a.srt", u"/s/b.smi", u"/s/a.srt"}) {
+    BringIn(list, path);
+  }
+  EXPECT_EQ(FullPaths(rows), (std::vector<std::u16string>{u"/s/a.srt", u"/s/b.smi"}));
+}
+
+TEST(FileListFindFile, FirstMatchingRowWins) {
+  MemoryRowStore rows;
+  FileList list(rows);
+  list.AddFile(u"/s/x.srt");
+  list.AddFile(u"/s/a.srt");
+  list.AddFile(u"/s/a.srt");
+  EXPECT_EQ(list.FindFile(u"/s/a.srt"), 1);
+}
+
+TEST(FileListDeleteSelected, DeletesExactlyTheSelectedRows) {
+  struct Case {
+    const char* name;
+    std::vector<int> selected;
+    std::vector<std::u16string> remaining;
+  };
+  const Case cases[] = {
+      {"rows 1, 3 and 4", {1, 3, 4}, {u"r0", u"r2", u"r5"}},
+      {"nothing", {}, {u"r0", u"r1", u"r2", u"r3", u"r4", u"r5"}},
+      {"first and last", {0, 5}, {u"r1", u"r2", u"r3", u"r4"}},
+      {"a run at the end", {3, 4, 5}, {u"r0", u"r1", u"r2"}},
+      {"all", {0, 1, 2, 3, 4, 5}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryRowStore rows;
+    FileList list(rows);
+    for (const std::u16string_view name : {u"r0", u"r1", u"r2", u"r3", u"r4", u"r5"}) list.AddFile(name);
+    for (const int row : c.selected) rows.SetSelected(row, true);
+
+    EXPECT_EQ(list.DeleteSelected(), static_cast<int>(c.selected.size()));
+    EXPECT_EQ(FullPaths(rows), c.remaining);
+    EXPECT_EQ(rows.SelectedRows(), std::vector<int>{});
+  }
+}
+
+}  // namespace
+}  // namespace carvelin
