@@ -1,24 +1,145 @@
-// Converts a SAMI file into one SubRip file per language class.
+// Converts a SAMI file into one SubRip file per language class. The markup
+// is not parsed as a document: the text is a sequence of tags, each a "<"
+// and the first ">" after it, and SYNC tags (start times) and P tags
+// (classes) decide where each caption's text lies.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/FileSystem.h"
+#include "sami/CaptionTrack.h"
+#include "sami/SamiOutput.h"
+#include "textfile/TextSink.h"
 
 namespace carvelin {
 
 class CSamiConverter {
  public:
+  // What Convert and ConvertText return, besides a number of classes > 0.
+  // The input could not be loaded (or memory ran out before any output was
+  // started); nothing was written.
+  static constexpr int kLoadFailed = -1;
+  // The text before the end of the body holds no P tag; nothing was written.
+  static constexpr int kNoClass = 0;
+  // At least one output could not be written; every other class was.
+  static constexpr int kWriteFailed = -2;
+
+  // Storage that CleanCaptionText reuses from one caption to the next, so
+  // that a conversion allocates only for a caption longer than any before.
+  struct CleaningBuffers {
+    std::u16string entities;
+    std::vector<std::pair<std::size_t, std::size_t>> openTags;
+  };
+
   virtual ~CSamiConverter() = default;
 
-  // Converts the file at path (UTF-16 text, see PathToText). Returns -1 when
-  // it cannot be loaded, 0 when it holds no class (nothing written), -2 when
-  // any output could not be written (every class is still tried), else the
-  // number of classes, one output file written for each. Never throws.
+  // Converts the file at path (UTF-16 text, see PathToText). The output of
+  // each class is the path without its last four characters, ".", the class
+  // name and ".srt" ("movie.smi" and KRCC give "movie.KRCC.srt", the empty
+  // class "movie..srt"), UTF-8 with a byte-order mark and CR LF, replacing
+  // any file of that name; a class without captions gets the byte-order
+  // mark alone. Returns kLoadFailed, kNoClass, kWriteFailed (every class is
+  // still tried, and an output that fails leaves no file behind), else the
+  // number of classes, one output written for each. The input is never
+  // changed. Never throws.
   [[nodiscard]] int Convert(std::u16string_view path,
                             IFileSystem& fs = SystemFileSystem()) noexcept;
+
+  // The conversion of length units of loaded text (every line end a single
+  // CR), without files: each class's SubRip text goes to out, in the order
+  // of the classes' first P tags. Returns what Convert returns; kWriteFailed
+  // when out reports an output as failed. text is only read. Never throws.
+  [[nodiscard]] static int ConvertText(const char16_t* text, std::int32_t length,
+                                       ISamiOutput& out) noexcept;
+
+  // Tag scanning. Each search reads the units from start up to, not
+  // including, end (start <= end), changes nothing and allocates nothing.
+  // A tag runs from a "<" to the first ">" after it; nothing inside it is
+  // interpreted, so a "<" inside a tag is plain content.
+
+  // Finds the first tag from start. Returns 1 with its positions, or 0 when
+  // no "<" with a ">" after it lies before end (open may then be written).
+  [[nodiscard]] static int FindTag(const char16_t* text, std::int32_t end, std::int32_t start,
+                                   std::int32_t& open, std::int32_t& close) noexcept;
+  // The first tag from start whose name begins with "sync" (any case):
+  // 1 with its positions, or 0. Every tag from start is looked at in turn,
+  // so a tag inside another tag's brackets is never seen.
+  [[nodiscard]] static int FindSyncTag(const char16_t* text, std::int32_t end, std::int32_t start,
+                                       std::int32_t& open, std::int32_t& close) noexcept;
+  // The same for the first tag whose name begins with "P" or "p" (a PRE or
+  // PARAM tag too; never a closing tag).
+  [[nodiscard]] static int FindParagraphTag(const char16_t* text, std::int32_t end,
+                                            std::int32_t start, std::int32_t& open,
+                                            std::int32_t& close) noexcept;
+  // The position of the "<" of the first body end tag from start, or end
+  // when there is none. A body end tag is named "/body" or "/sami" (any
+  // case) and nothing more: the name is followed by ">" or white space, so
+  // that the "</SAMIParam>" of a header does not end the body.
+  [[nodiscard]] static std::int32_t FindBodyEnd(const char16_t* text, std::int32_t end,
+                                                std::int32_t start) noexcept;
+  // The number made of the decimal digits among the units first..end - 1,
+  // joined in order, every other unit skipped; 0 when first >= end.
+  // Unsigned 32-bit: it wraps modulo 2^32.
+  [[nodiscard]] static std::uint32_t ParseDigits(const char16_t* text, std::int32_t first,
+                                                 std::int32_t end) noexcept;
+  // The start time of the SYNC tag from open to close, in milliseconds:
+  // the digits of its Start attribute's value ("Start=1000 End=2000" gives
+  // 1000, Start="1,500" gives 1500), or of the whole tag when it has no
+  // Start attribute.
+  [[nodiscard]] static std::uint32_t SyncStartTime(const char16_t* text, std::int32_t open,
+                                                   std::int32_t close) noexcept;
+  // The class name of the P tag from open to close: the ASCII letters and
+  // digits of its Class attribute's value, case kept ("Class=KR-CC" gives
+  // KRCC), or the empty name when it has no Class attribute.
+  static std::u16string ExtractClassName(const char16_t* text, std::int32_t open,
+                                         std::int32_t close);
+  // The same into name, reusing its storage.
+  static void ExtractClassName(const char16_t* text, std::int32_t open, std::int32_t close,
+                               std::u16string& name);
+
+  // Caption text cleaning.
+
+  // The SubRip text of the units first..last (inclusive; last = first - 1
+  // is an empty range; 0 <= first <= last + 1 <= the text's length): the
+  // entity &nbsp; becomes a space, a br tag a line end, bold, italic,
+  // underline and font tags are written in one lower-case form, every other
+  // tag is dropped, style pairs that enclose only blank units are removed,
+  // and spaces before line ends, empty lines and white space at both ends
+  // go. Lines are separated by single CRs, with no line end at the end; the
+  // result may be empty. May throw std::bad_alloc.
+  static std::u16string CleanCaptionText(const char16_t* text, std::int32_t first,
+                                         std::int32_t last);
+  // The same into caption, with working storage reused from buffers.
+  static void CleanCaptionText(const char16_t* text, std::int32_t first, std::int32_t last,
+                               CleaningBuffers& buffers, std::u16string& caption);
+  // Finds the first "<" from start before end. Returns 0, changing nothing,
+  // when there is none (or start >= end). Otherwise returns 1 with open at
+  // the "<", close at the first ">" after it or at end - 1 when none
+  // follows, and inner holding the units between them (up to end when no
+  // ">" follows), untrimmed. May throw std::bad_alloc.
+  static int ReadTagText(const char16_t* text, std::int32_t end, std::int32_t start,
+                         std::int32_t& open, std::int32_t& close, std::u16string& inner);
+
+  // Caption tracks and SubRip composition.
+
+  // The index of the first class in classList equal to name (exact, case
+  // kept), or 0 when none is: such a caption goes to the first track.
+  [[nodiscard]] static std::int32_t FindTrackIndex(const std::vector<std::u16string>& classList,
+                                                   std::u16string_view name) noexcept;
+  // Puts a copy of entry into the ordered track: after every entry that
+  // orders before it or equal to it; an entry equal to the track's last
+  // entry is dropped. May throw std::bad_alloc.
+  static void InsertEntry(CaptionTrack& track, CaptionEntry entry);
+  // Writes the SubRip text of the ordered track to sink: for each entry
+  // with text, its number from 1, CR, the timing line from its start to the
+  // next entry's start (or 10 seconds on, for the last entry), CR, its text,
+  // CR, CR. Hours take as many digits as they need. Nothing for a track
+  // without text. Throws what sink throws.
+  static void ComposeSrt(const CaptionTrack& track, ITextSink& sink);
 };
 
 }  // namespace carvelin

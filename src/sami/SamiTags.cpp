@@ -1,0 +1,146 @@
+// Tag scanning: finding SYNC, P and body end tags, and reading a SYNC tag's
+// start time and a P tag's class name from their attributes.
+#include "sami/SamiConverter.h"
+
+#include <string_view>
+
+#include "textfile/WideString.h"
+
+namespace carvelin {
+
+namespace {
+
+// True when the units from at on begin with word (lower case), A-Z folded.
+// Stops at the first unit that differs, so it never reads past a tag's ">".
+bool HasPrefix(const char16_t* at, std::u16string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (FoldAscii(at[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+bool IsSyncTag(const char16_t* text, std::int32_t open) { return HasPrefix(text + open + 1, u"sync"); }
+
+bool IsParagraphTag(const char16_t* text, std::int32_t open) {
+  return FoldAscii(text[open + 1]) == u'p';
+}
+
+// A name of exactly "/body" or "/sami": the unit after it ends the name.
+// When the five units match, none of them is the tag's ">", so the unit
+// after them still lies inside the tag.
+bool IsBodyEndTag(const char16_t* text, std::int32_t open) {
+  const char16_t* name = text + open + 1;
+  if (!HasPrefix(name, u"/body") && !HasPrefix(name, u"/sami")) return false;
+  return name[5] == u'>' || IsWhiteSpace(name[5]);
+}
+
+// The loop that every kind of search shares: each tag from start in turn,
+// until one passes the test.
+template <typename Test>
+int FindTagOfKind(const char16_t* text, std::int32_t end, std::int32_t start, std::int32_t& open,
+                  std::int32_t& close, Test isKind) {
+  std::int32_t from = start;
+  while (CSamiConverter::FindTag(text, end, from, open, close) == 1) {
+    if (isKind(text, open)) return 1;
+    from = close + 1;
+  }
+  return 0;
+}
+
+// Where the value of the attribute called name (lower case) lies in the tag
+// from open to close: [first, last). The name matches in any case when no
+// ASCII letter or digit stands before it and optional white space, "=" and
+// optional white space follow it; the first place that fits counts. The
+// value starts after one optional quote and ends at the first white space,
+// quote or the tag's ">". Returns false when the tag has no such attribute.
+bool FindAttributeValue(const char16_t* text, std::int32_t open, std::int32_t close,
+                        std::u16string_view name, std::int32_t& first, std::int32_t& last) {
+  const auto length = static_cast<std::int32_t>(name.size());
+  const auto isQuote = [](char16_t u) { return u == u'"' || u == u'\''; };
+  for (std::int32_t at = open + 1; at + length <= close; ++at) {
+    if (IsAsciiLetterOrDigit(text[at - 1]) || !HasPrefix(text + at, name)) continue;
+    std::int32_t p = at + length;
+    while (p < close && IsWhiteSpace(text[p])) ++p;
+    if (p >= close || text[p] != u'=') continue;
+    ++p;
+    while (p < close && IsWhiteSpace(text[p])) ++p;
+    if (p < close && isQuote(text[p])) ++p;
+    first = p;
+    while (p < close && !IsWhiteSpace(text[p]) && !isQuote(text[p])) ++p;
+    last = p;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CSamiConverter::FindTag(const char16_t* text, std::int32_t end, std::int32_t start,
+                            std::int32_t& open, std::int32_t& close) noexcept {
+  std::int32_t p = start;
+  while (p < end && text[p] != u'<') ++p;
+  if (p >= end) return 0;
+  open = p;
+  while (p < end && text[p] != u'>') ++p;
+  if (p >= end) return 0;
+  close = p;
+  return 1;
+}
+
+int CSamiConverter::FindSyncTag(const char16_t* text, std::int32_t end, std::int32_t start,
+                                std::int32_t& open, std::int32_t& close) noexcept {
+  return FindTagOfKind(text, end, start, open, close, IsSyncTag);
+}
+
+int CSamiConverter::FindParagraphTag(const char16_t* text, std::int32_t end, std::int32_t start,
+                                     std::int32_t& open, std::int32_t& close) noexcept {
+  return FindTagOfKind(text, end, start, open, close, IsParagraphTag);
+}
+
+std::int32_t CSamiConverter::FindBodyEnd(const char16_t* text, std::int32_t end,
+                                         std::int32_t start) noexcept {
+  std::int32_t open = 0;
+  std::int32_t close = 0;
+  return FindTagOfKind(text, end, start, open, close, IsBodyEndTag) == 1 ? open : end;
+}
+
+std::uint32_t CSamiConverter::ParseDigits(const char16_t* text, std::int32_t first,
+                                          std::int32_t end) noexcept {
+  std::uint32_t value = 0;
+  for (std::int32_t p = first; p < end; ++p) {
+    if (IsAsciiDigit(text[p])) value = value * 10u + static_cast<std::uint32_t>(text[p] - u'0');
+  }
+  return value;
+}
+
+std::uint32_t CSamiConverter::SyncStartTime(const char16_t* text, std::int32_t open,
+                                            std::int32_t close) noexcept {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  // Without a Start attribute every digit of the tag counts, as older files
+  // that write the time in some other way expect.
+  if (!FindAttributeValue(text, open, close, u"start", first, last)) {
+    return ParseDigits(text, open, close);
+  }
+  return ParseDigits(text, first, last);
+}
+
+std::u16string CSamiConverter::ExtractClassName(const char16_t* text, std::int32_t open,
+                                                std::int32_t close) {
+  std::u16string name;
+  ExtractClassName(text, open, close, name);
+  return name;
+}
+
+void CSamiConverter::ExtractClassName(const char16_t* text, std::int32_t open, std::int32_t close,
+                                      std::u16string& name) {
+  name.clear();
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  if (!FindAttributeValue(text, open, close, u"class", first, last)) return;
+  for (std::int32_t p = first; p < last; ++p) {
+    if (IsAsciiLetterOrDigit(text[p])) name.push_back(text[p]);
+  }
+}
+
+}  // namespace carvelin

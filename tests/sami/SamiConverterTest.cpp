@@ -1,0 +1,212 @@
+// Whole conversions, from the input's bytes to the bytes of every output:
+// which captions a file holds, the names of the outputs, the results, and
+// what a failed output leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sami/SamiConverter.h"
+#include "sami/SamiTestSupport.h"
+#include "support/MemoryFileSystem.h"
+
+namespace carvelin {
+namespace {
+
+using testing::SrtFile;
+using testing::Utf8;
+
+constexpr char16_t kInputPath[] = u"/subs/movie.smi";
+constexpr char kInputName[] = "/subs/movie.smi";
+
+using Files = std::map<std::string, std::string>;
+
+// Converts input (the file's bytes) at kInputPath; outputs holds every file
+// but the input afterwards.
+int ConvertBytes(std::string_view input, Files& outputs,
+                 const std::function<void(testing::MemoryFileSystem&)>& setUp = {}) {
+  testing::MemoryFileSystem fs;
+  fs.Put(kInputName, std::string(input));
+  if (setUp) setUp(fs);
+  CSamiConverter converter;
+  const int result = converter.Convert(kInputPath, fs);
+  EXPECT_EQ(fs.Get(kInputName), std::string(input)) << "the input must never change";
+  outputs = fs.Files();
+  outputs.erase(kInputName);
+  return result;
+}
+
+struct ConvertCase {
+  const char* name;
+  std::string_view input;
+  int result;
+  Files outputs;
+};
+
+void ExpectConversions(const std::vector<ConvertCase>& cases) {
+  for (const ConvertCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files outputs;
+    EXPECT_EQ(ConvertBytes(c.input, outputs), c.result);
+    EXPECT_EQ(outputs, c.outputs);
+  }
+}
+
+TEST(SamiConvert, CaptionsLieBetweenSyncAndPTags) {
+  ExpectConversions({
+      {"a clearing point ends a caption",
+       "<SAMI>\n<BODY>\n<SYNC Start=1000><P Class=ENCC>Hello\n<SYNC Start=2500><P Class=ENCC>&nbsp;\n"
+       "<SYNC Start=4000><P Class=ENCC>Bye\n</BODY>\n</SAMI>\n",
+       1,
+       {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:02,500", "Hello", "", "2",
+                                          "00:00:04,000 --> 00:00:14,000", "Bye", ""})}}},
+      {"two classes, one caption range ending at the next P tag",
+       "<SYNC Start=1000><P Class=KRCC>Annyeong<P Class=ENCC>Hello\n"
+       "<SYNC Start=3000><P Class=KRCC>Bye\n",
+       2,
+       {{"/subs/movie.KRCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:03,000", "Annyeong", "", "2",
+                                          "00:00:03,000 --> 00:00:13,000", "Bye", ""})},
+        {"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hello", ""})}}},
+      {"a SYNC tag without P lends its time to the next P",
+       "<SYNC Start=1000><P Class=ENCC>One\n<SYNC Start=2000>\n<SYNC Start=3000><P Class=ENCC>Two\n", 1,
+       {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:02,000", "One", "", "2",
+                                          "00:00:02,000 --> 00:00:12,000", "Two", ""})}}},
+      {"a last SYNC tag without P only ends the text",
+       "<SYNC Start=1000><P Class=ENCC>One\n<SYNC Start=5000>\n", 1,
+       {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "One", ""})}}},
+      {"two P tags of one class share a start",
+       "<SYNC Start=1000><P Class=ENCC>A<P Class=ENCC>B\n", 1,
+       {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:01,000", "A", "", "2",
+                                          "00:00:01,000 --> 00:00:11,000", "B", ""})}}},
+      {"a class before the first SYNC tag gets an empty file",
+       "<P Class=JPCC>Title\n<SYNC Start=1000><P Class=ENCC>Hi\n", 2,
+       {{"/subs/movie.JPCC.srt", SrtFile({})},
+        {"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hi", ""})}}},
+      {"P tags but no SYNC tag", "<P Class=A>x<P Class=B>y", 2,
+       {{"/subs/movie.A.srt", SrtFile({})}, {"/subs/movie.B.srt", SrtFile({})}}},
+      {"the empty class", "<SYNC Start=0><P>Text\n", 1,
+       {{"/subs/movie..srt", SrtFile({"1", "00:00:00,000 --> 00:00:10,000", "Text", ""})}}},
+      {"nothing after the body end counts",
+       "<BODY>\n<SYNC Start=1000><P Class=ENCC>In\n</BODY>\n<SYNC Start=2000><P Class=KRCC>Out\n", 1,
+       {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "In", ""})}}},
+      {"no P tag: no class, nothing written", "<SAMI><BODY><SYNC Start=1000>Hello</BODY></SAMI>", 0,
+       {}},
+      {"a file of one byte cannot be loaded", "x", -1, {}},
+  });
+}
+
+TEST(SamiConvert, StartAndClassComeFromTheirAttributes) {
+  ExpectConversions({
+      {"start time of a tag with two times", "<SYNC Start=1000 End=2000><P Class=ENCC>X\n", 1,
+       {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "X", ""})}}},
+      {"class among other attributes", "<SYNC Start=1000><P Class=KRCC ID=Source>Hi\n", 1,
+       {{"/subs/movie.KRCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hi", ""})}}},
+      {"quoted values, closing tags", "<SYNC Start=\"1500\"><P Class=\"ENUSCC\" ID=\"Source\">Hi</P></SYNC>\n",
+       1,
+       {{"/subs/movie.ENUSCC.srt", SrtFile({"1", "00:00:01,500 --> 00:00:11,500", "Hi", ""})}}},
+  });
+}
+
+TEST(SamiConvert, LargeStartTimesOrderByValue) {
+  ExpectConversions({
+      {"ten-digit times in descending order",
+       "<SYNC Start=4294967295><P Class=A>z\n<SYNC Start=1000000000><P Class=A>y\n"
+       "<SYNC Start=999999999><P Class=A>x\n",
+       1,
+       {{"/subs/movie.A.srt",
+         SrtFile({"1", "277:46:39,999 --> 277:46:40,000", "x", "", "2",
+                  "277:46:40,000 --> 1193:02:47,295", "y", "", "3",
+                  "1193:02:47,295 --> 1193:02:57,295", "z", ""})}}},
+  });
+}
+
+TEST(SamiConvert, MissingInputGivesMinusOne) {
+  testing::MemoryFileSystem fs;
+  CSamiConverter converter;
+  EXPECT_EQ(converter.Convert(kInputPath, fs), -1);
+  EXPECT_TRUE(fs.Files().empty());
+}
+
+constexpr std::string_view kTwoClasses =
+    "<SYNC Start=1000><P Class=KRCC>안녕<P Class=ENCC>Hello\n";
+const std::string kKoreanOutput = SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "안녕", ""});
+const std::string kEnglishOutput = SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hello", ""});
+
+TEST(SamiConvert, FailedOutputsGiveMinusTwoAndLeaveNoFile) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::MemoryFileSystem&)> setUp;
+    Files outputs;
+  };
+  const Case cases[] = {
+      {"no output can be started", [](testing::MemoryFileSystem& fs) { fs.failCreate = true; }, {}},
+      {"the first output's write fails, the second is still written",
+       [](testing::MemoryFileSystem& fs) { fs.failWriteAt = 1; },
+       {{"/subs/movie.ENCC.srt", kEnglishOutput}}},
+      {"the second output's write fails", [](testing::MemoryFileSystem& fs) { fs.failWriteAt = 2; },
+       {{"/subs/movie.KRCC.srt", kKoreanOutput}}},
+      {"no output can be put in place, earlier files stay",
+       [](testing::MemoryFileSystem& fs) {
+         fs.Put("/subs/movie.KRCC.srt", "earlier");
+         fs.failCommit = true;
+       },
+       {{"/subs/movie.KRCC.srt", "earlier"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files outputs;
+    EXPECT_EQ(ConvertBytes(kTwoClasses, outputs, c.setUp), -2);
+    EXPECT_EQ(outputs, c.outputs);
+  }
+}
+
+TEST(SamiConvert, ReplacesEarlierOutputs) {
+  Files outputs;
+  EXPECT_EQ(ConvertBytes(kTwoClasses, outputs, [](testing::MemoryFileSystem& fs) {
+              fs.Put("/subs/movie.ENCC.srt", "an earlier, longer output that must go entirely");
+            }),
+            2);
+  EXPECT_EQ(outputs, (Files{{"/subs/movie.KRCC.srt", kKoreanOutput},
+                            {"/subs/movie.ENCC.srt", kEnglishOutput}}));
+}
+
+// An output that reports the first class as failed, and remembers what it
+// was asked for.
+class FailFirstOutput final : public ISamiOutput {
+ public:
+  bool WriteClass(std::u16string_view className,
+                  const std::function<void(ITextSink&)>& compose) override {
+    StringSink sink;
+    compose(sink);
+    written.push_back(Utf8(className) + "=" + Utf8(sink.Text()));
+    return written.size() > 1;
+  }
+  std::vector<std::string> written;
+};
+
+TEST(SamiConvertText, RunsOnTextInMemory) {
+  const std::u16string_view text = u"<SYNC Start=1000><P Class=KRCC>안녕<P Class=ENCC>Hello";
+  SamiStringOutput out;
+  EXPECT_EQ(CSamiConverter::ConvertText(text.data(), static_cast<std::int32_t>(text.size()), out), 2);
+  ASSERT_EQ(out.Outputs().size(), 2u);
+  EXPECT_EQ(out.Outputs()[0].className, u"KRCC");
+  EXPECT_EQ(Utf8(out.Outputs()[0].text), "1\r00:00:01,000 --> 00:00:11,000\r안녕\r\r");
+  EXPECT_EQ(out.Outputs()[1].className, u"ENCC");
+
+  FailFirstOutput failing;
+  EXPECT_EQ(CSamiConverter::ConvertText(text.data(), static_cast<std::int32_t>(text.size()), failing), -2);
+  EXPECT_EQ(failing.written, (std::vector<std::string>{
+                                 "KRCC=1\r00:00:01,000 --> 00:00:11,000\r안녕\r\r",
+                                 "ENCC=1\r00:00:01,000 --> 00:00:11,000\rHello\r\r"}));
+
+  SamiStringOutput none;
+  EXPECT_EQ(CSamiConverter::ConvertText(nullptr, 0, none), 0);
+  EXPECT_TRUE(none.Outputs().empty());
+}
+
+}  // namespace
+}  // namespace carvelin

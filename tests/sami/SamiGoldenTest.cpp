@@ -1,0 +1,154 @@
+// Whole conversions of real files, compared byte for byte with the
+// expected outputs in the test data: <case>.smi must give exactly the files
+// <case>.<CLASS>.srt beside it, and nothing else; a case named noclass-...
+// must give 0 and write nothing. The same captions in each encoding the
+// loader reads come out as the same files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/PathRules.h"
+#include "sami/SamiConverter.h"
+#include "sami/SamiTestSupport.h"
+#include "support/TempFolder.h"
+
+namespace carvelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDataDir = fs::path(CARVELIN_TEST_DATA_DIR) / "sami";
+constexpr std::string_view kInputSuffix = ".smi";
+constexpr std::string_view kOutputSuffix = ".srt";
+constexpr std::string_view kNoClassPrefix = "noclass-";
+
+std::optional<std::string> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names of the regular files in folder, sorted.
+std::vector<std::string> FileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file()) names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> GoldenCases() {
+  std::vector<std::string> cases;
+  for (const std::string& name : FileNames(kDataDir)) {
+    if (name.ends_with(kInputSuffix)) cases.push_back(name.substr(0, name.size() - kInputSuffix.size()));
+  }
+  return cases;
+}
+
+// The expected outputs of a case: <case>.<CLASS>.srt, the class possibly
+// empty. Case names hold no dot, so no case takes another's outputs.
+std::vector<std::string> ExpectedOutputs(const std::string& name) {
+  std::vector<std::string> outputs;
+  for (const std::string& file : FileNames(kDataDir)) {
+    if (file.starts_with(name + ".") && file.ends_with(kOutputSuffix)) outputs.push_back(file);
+  }
+  return outputs;
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+class SamiGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SamiGolden, ConvertsToTheExpectedFiles) {
+  const std::string inputName = GetParam() + std::string(kInputSuffix);
+  const std::optional<std::string> input = ReadBytes(kDataDir / inputName);
+  ASSERT_TRUE(input.has_value());
+  const std::vector<std::string> expected = ExpectedOutputs(GetParam());
+  const bool noClass = GetParam().starts_with(kNoClassPrefix);
+  ASSERT_EQ(expected.empty(), noClass) << "a case has expected outputs exactly when it has classes";
+
+  testing::TempFolder folder;
+  const fs::path path = folder.Write(inputName, *input);
+  CSamiConverter converter;
+  EXPECT_EQ(converter.Convert(PathToText(path)), static_cast<int>(expected.size()));
+
+  std::vector<std::string> names = expected;
+  names.push_back(inputName);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(FileNames(folder.Path()), names);
+  EXPECT_EQ(folder.Read(inputName), input);
+  for (const std::string& output : expected) {
+    SCOPED_TRACE(output);
+    EXPECT_EQ(folder.Read(output), ReadBytes(kDataDir / output));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SamiGolden, ::testing::ValuesIn(GoldenCases()), TestName);
+
+TEST(SamiEncodings, EveryEncodingGivesTheSameOutputs) {
+  const fs::path dir = kDataDir / "encodings";
+  for (const std::string name : {"cp949", "utf16le", "utf8"}) {
+    SCOPED_TRACE(name);
+    const std::optional<std::string> input = ReadBytes(dir / (name + ".smi"));
+    ASSERT_TRUE(input.has_value());
+    testing::TempFolder folder;
+    const fs::path path = folder.Write(name + ".smi", *input);
+    CSamiConverter converter;
+    EXPECT_EQ(converter.Convert(PathToText(path)), 2);
+    for (const std::string cls : {"KRCC", "ENCC"}) {
+      EXPECT_EQ(folder.Read(name + "." + cls + ".srt"), ReadBytes(dir / ("expected." + cls + ".srt")))
+          << cls;
+    }
+  }
+}
+
+// Real files from elsewhere, when CARVELIN_SAMPLE_DIR names a folder of
+// them: no expected outputs, only what every output must be. Skipped
+// otherwise.
+TEST(SamiSamples, OutputsAreWellFormed) {
+  const char* dir = std::getenv("CARVELIN_SAMPLE_DIR");
+  if (dir == nullptr || !fs::is_directory(dir)) GTEST_SKIP() << "CARVELIN_SAMPLE_DIR is not set";
+  for (const std::string& name : FileNames(dir)) {
+    if (!name.ends_with(kInputSuffix)) continue;
+    SCOPED_TRACE(name);
+    const std::optional<std::string> input = ReadBytes(fs::path(dir) / name);
+    ASSERT_TRUE(input.has_value());
+    testing::TempFolder folder;
+    const fs::path path = folder.Write(name, *input);
+    CSamiConverter converter;
+    const int result = converter.Convert(PathToText(path));
+    EXPECT_GE(result, 0);
+    const std::vector<std::string> files = FileNames(folder.Path());
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(std::max(result, 0)) + 1);
+    for (const std::string& file : files) {
+      if (file == name) continue;
+      const std::string bytes = folder.Read(file).value_or("");
+      EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << file;
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+          EXPECT_EQ(bytes.substr(i + 1, 1), "\n") << file << " at " << i;
+        } else if (bytes[i] == '\n') {
+          EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << file << " at " << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace carvelin
