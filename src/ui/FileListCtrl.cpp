@@ -75,6 +75,8 @@ void CFileListCtrl::ResetList() {
     headerRow->setTextAlignment(i, column.alignment);
     setColumnWidth(i, column.width);
   }
+  // Several rows at once, with Shift and Ctrl. The toolkit keeps drawing a
+  // selection when the list loses the focus, so nothing is needed for that.
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setAllColumnsShowFocus(true);
