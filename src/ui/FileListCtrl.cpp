@@ -149,13 +149,7 @@ void CFileListCtrl::DeleteAllRows() { clear(); }
 
 // Only local files are taken; anything else dropped (text, web addresses)
 // is refused, so the pointer shows that it cannot be dropped here.
-void CFileListCtrl::dragEnterEvent(QDragEnterEvent* event) {
-  if (HasLocalFile(event->mimeData())) {
-    event->acceptProposedAction();
-  } else {
-    event->ignore();
-  }
-}
+void CFileListCtrl::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void CFileListCtrl::dragMoveEvent(QDragMoveEvent* event) {
   if (HasLocalFile(event->mimeData())) {
