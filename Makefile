@@ -43,6 +43,7 @@ fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=20
 
 screenshot: build
+	scripts/install-deps --with-screenshot
 	scripts/screenshot build/carvelin docs/screenshot.png
 
 clean:
