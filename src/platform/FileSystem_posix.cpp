@@ -160,9 +160,10 @@ class PosixFileSystem final : public IFileSystem {
       std::filesystem::path folder = target.parent_path();
       // The temporary file's name stays within the usual 255-byte limit on
       // a name even when the target's name is already near it.
-      const std::string stem = "." + name.substr(0, 200) + ".";
+      const std::string stem = '.' + name.substr(0, 200) + '.';
       for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tempPath = (folder / (stem + UniqueSuffix())).native();
+        std::string tempPath = (folder / stem).native();
+        tempPath += UniqueSuffix();
         // 0666: the umask takes off what the user does not want, as for any
         // new file.
         FileDescriptor fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
