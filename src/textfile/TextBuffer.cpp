@@ -1,6 +1,5 @@
 #include "textfile/TextBuffer.h"
 
-#include <cstring>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -16,42 +15,43 @@ namespace carvelin {
 
 namespace {
 
-// Decodes the file's bytes by their encoding into an array of the largest
-// size the text can have, then folds the line ends in place. The file's
-// bytes are released as soon as they are decoded, so at most the bytes and
-// one array of the text are alive at a time.
-bool DecodeFile(FileBytes file, std::unique_ptr<char16_t[]>& text, std::size_t& length) {
-  const std::size_t size = file.size();
+// The encoding of size bytes; the same as DetectEncoding over size + 1
+// bytes whose last is zero, without needing that byte (the test takes bytes
+// past its count as zero).
+int EncodingOf(const std::uint8_t* bytes, std::size_t size) {
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return encodingUtf16Le;
+  if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return encodingUtf16Be;
+  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return encodingUtf8Bom;
+  return detail::TestUtf8(bytes, size) == detail::Utf8TestResult::utf8 ? encodingUtf8 : encodingAnsi;
+}
+
+// Decodes size bytes by their encoding into an array of the largest size
+// the text can have, with line ends folded: on the way for UTF-8 and
+// UTF-16, in place behind the code page's conversion. Returns false for
+// fewer than 2 bytes. Throws std::bad_alloc.
+bool DecodeText(const std::uint8_t* bytes, std::size_t size, std::unique_ptr<char16_t[]>& text,
+                std::size_t& length) {
   if (size < 2) return false;
-  const std::uint8_t* bytes = file.data();
-  const int encoding = CTextBuffer::DetectEncoding(bytes, size + 1);
-  std::size_t room = 0;
-  std::size_t decoded = 0;
-  switch (encoding) {
+  switch (EncodingOf(bytes, size)) {
     case encodingUtf16Le:
     case encodingUtf16Be:
-      room = (size - 2) / 2 + 1;
-      text = std::make_unique_for_overwrite<char16_t[]>(room);
-      decoded = detail::DecodeUtf16Into(bytes + 2, size - 2, encoding == encodingUtf16Be, text.get());
+      text = std::make_unique_for_overwrite<char16_t[]>((size - 2) / 2 + 1);
+      length = detail::DecodeUtf16FoldingLineEnds(bytes + 2, size - 2, bytes[0] == 0xFE, text.get());
       break;
     case encodingUtf8Bom:
-      room = size - 3 + 1;
-      text = std::make_unique_for_overwrite<char16_t[]>(room);
-      decoded = detail::DecodeUtf8Into(bytes + 3, size - 3, text.get());
+      text = std::make_unique_for_overwrite<char16_t[]>(size - 3 + 1);
+      length = detail::DecodeUtf8FoldingLineEnds(bytes + 3, size - 3, text.get());
       break;
     case encodingUtf8:
-      room = size + 1;
-      text = std::make_unique_for_overwrite<char16_t[]>(room);
-      decoded = detail::DecodeUtf8Into(bytes, size, text.get());
+      text = std::make_unique_for_overwrite<char16_t[]>(size + 1);
+      length = detail::DecodeUtf8FoldingLineEnds(bytes, size, text.get());
       break;
     default:
-      room = size + 1;
-      text = std::make_unique_for_overwrite<char16_t[]>(room);
-      decoded = DecodeAnsi(bytes, size, text.get());
+      text = std::make_unique_for_overwrite<char16_t[]>(size + 1);
+      length = detail::FoldLineEnds(text.get(), DecodeAnsi(bytes, size, text.get()));
       break;
   }
-  file = FileBytes();
-  length = detail::FoldLineEnds(text.get(), decoded);
+  text[length] = 0;
   return true;
 }
 
@@ -69,11 +69,14 @@ std::size_t UnitsToEncode(const char16_t* text, std::int32_t count) {
 int CTextBuffer::Load(const std::filesystem::path& path, IFileSystem& fs) noexcept {
   Attach(nullptr, 0);
   try {
-    FileBytes file;
-    if (!fs.ReadAll(path, file)) return 0;
     std::unique_ptr<char16_t[]> text;
     std::size_t length = 0;
-    if (!DecodeFile(std::move(file), text, length)) return 0;
+    {
+      // The file's bytes are released as soon as they are decoded, so at
+      // most the bytes and the text are held at once.
+      FileBytes file;
+      if (!fs.ReadAll(path, file) || !DecodeText(file.data(), file.size(), text, length)) return 0;
+    }
     Attach(std::move(text), static_cast<std::int32_t>(length));
     return 1;
   } catch (...) {
@@ -85,11 +88,9 @@ int CTextBuffer::LoadBytes(const std::uint8_t* bytes, std::size_t size) noexcept
   Attach(nullptr, 0);
   try {
     if (size >= IFileSystem::kMaxFileSize) return 0;
-    FileBytes file = FileBytes::Allocate(size);
-    if (size > 0) std::memcpy(file.data(), bytes, size);
     std::unique_ptr<char16_t[]> text;
     std::size_t length = 0;
-    if (!DecodeFile(std::move(file), text, length)) return 0;
+    if (!DecodeText(bytes, size, text, length)) return 0;
     Attach(std::move(text), static_cast<std::int32_t>(length));
     return 1;
   } catch (...) {
@@ -98,10 +99,7 @@ int CTextBuffer::LoadBytes(const std::uint8_t* bytes, std::size_t size) noexcept
 }
 
 int CTextBuffer::DetectEncoding(const std::uint8_t* bytes, std::size_t count) noexcept {
-  if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return encodingUtf16Le;
-  if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return encodingUtf16Be;
-  if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return encodingUtf8Bom;
-  return detail::TestUtf8(bytes, count) == detail::Utf8TestResult::utf8 ? encodingUtf8 : encodingAnsi;
+  return EncodingOf(bytes, count);
 }
 
 std::u16string CTextBuffer::DecodeUtf8(const std::uint8_t* bytes, std::size_t count) {

@@ -1,5 +1,6 @@
 #include "textfile/Utf8Decoder.h"
 
+#include <bit>
 #include <cstring>
 
 namespace carvelin::detail {
@@ -10,14 +11,32 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 constexpr std::uint64_t kLowBits = 0x0101010101010101u;
 constexpr char16_t kReplacement = 0xFFFD;
 
+// Eight bytes with the first in the lowest bits, whatever the machine's
+// byte order.
 std::uint64_t Load8(const std::uint8_t* p) {
   std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof v);
+  } else {
+    v = 0;
+    for (int k = 7; k >= 0; --k) v = v << 8 | p[k];
+  }
   return v;
 }
 
-// True when all 8 bytes are 01..7F: no top bit and no zero byte.
-bool AllNonZeroAscii(std::uint64_t v) { return ((((v - kLowBits) & ~v) | v) & kHighBits) == 0; }
+// The top bit of each byte of v that is zero. Bits above the lowest one
+// may be set for bytes that are not zero, so only the lowest is exact.
+std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kLowBits) & ~v & kHighBits; }
+
+// How many of the 8 bytes at p, from the first, are ASCII that the decoder
+// copies as it is: 01..7F, and neither LF nor CR when line ends are folded.
+template <bool kFoldLineEnds>
+std::size_t PlainAsciiRun(const std::uint8_t* p) {
+  const std::uint64_t v = Load8(p);
+  std::uint64_t stop = (v & kHighBits) | ZeroBytes(v);
+  if constexpr (kFoldLineEnds) stop |= ZeroBytes(v ^ (kLowBits * '\n')) | ZeroBytes(v ^ (kLowBits * '\r'));
+  return stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+}
 
 bool IsContinuation(unsigned b) { return (b & 0xC0u) == 0x80u; }
 
@@ -29,9 +48,13 @@ Utf8TestResult TestUtf8(const std::uint8_t* bytes, std::size_t count) noexcept {
   bool sawHigh = false;
   std::size_t i = 0;
   while (i < count) {
-    if (i + 8 <= count && (Load8(bytes + i) & kHighBits) == 0) {
-      i += 8;
-      continue;
+    if (i + 8 <= count) {
+      const std::uint64_t high = Load8(bytes + i) & kHighBits;
+      if (high == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(high)) / 8;
     }
     const unsigned b = bytes[i];
     std::size_t follow;
@@ -56,20 +79,30 @@ Utf8TestResult TestUtf8(const std::uint8_t* bytes, std::size_t count) noexcept {
   return sawHigh ? Utf8TestResult::utf8 : Utf8TestResult::asciiOnly;
 }
 
-std::size_t DecodeUtf8Into(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept {
+namespace {
+
+template <bool kFoldLineEnds>
+std::size_t Decode(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept {
   const auto at = [&](std::size_t k) -> unsigned { return k < count ? bytes[k] : 0u; };
   char16_t* o = out;
+  bool afterCr = false;  // the last unit written was a CR, so an LF now is its partner
   std::size_t i = 0;
   while (i < count) {
-    if (i + 8 <= count && AllNonZeroAscii(Load8(bytes + i))) {
-      for (std::size_t k = 0; k < 8; ++k) o[k] = bytes[i + k];
-      o += 8;
-      i += 8;
-      continue;
-    }
     const unsigned b0 = bytes[i];
     unsigned unit;
     if (b0 < 0x80) {
+      if (i + 8 <= count) {
+        // All 8 are widened; out has room, since no unit is ever written
+        // ahead of its bytes, but only the plain ones count.
+        const std::size_t run = PlainAsciiRun<kFoldLineEnds>(bytes + i);
+        if (run != 0) {
+          for (std::size_t k = 0; k < 8; ++k) o[k] = bytes[i + k];
+          o += run;
+          i += run;
+          afterCr = false;
+          continue;
+        }
+      }
       unit = b0;
       ++i;
     } else if (b0 >= 0xC0 && b0 <= 0xDF) {
@@ -86,6 +119,7 @@ std::size_t DecodeUtf8Into(const std::uint8_t* bytes, std::size_t count, char16_
         *o++ = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
         *o++ = static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
         i += 4;
+        afterCr = false;
         continue;
       }
       unit = kReplacement;
@@ -95,9 +129,27 @@ std::size_t DecodeUtf8Into(const std::uint8_t* bytes, std::size_t count, char16_
       ++i;
     }
     if (unit == 0) break;
+    if constexpr (kFoldLineEnds) {
+      if (unit == u'\n') {
+        if (!afterCr) *o++ = u'\r';
+        afterCr = false;
+        continue;
+      }
+      afterCr = unit == u'\r';
+    }
     *o++ = static_cast<char16_t>(unit);
   }
   return static_cast<std::size_t>(o - out);
+}
+
+}  // namespace
+
+std::size_t DecodeUtf8Into(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept {
+  return Decode<false>(bytes, count, out);
+}
+
+std::size_t DecodeUtf8FoldingLineEnds(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept {
+  return Decode<true>(bytes, count, out);
 }
 
 }  // namespace carvelin::detail

@@ -32,4 +32,9 @@ Utf8TestResult TestUtf8(const std::uint8_t* bytes, std::size_t count) noexcept;
 //   any other byte         U+FFFD, and decoding goes on at the next byte
 std::size_t DecodeUtf8Into(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept;
 
+// The same, with the line-end pass done on the way: of the decoded units,
+// CR LF, LF and CR each become one CR (the LF of CR LF may itself come from
+// any form that decodes to LF).
+std::size_t DecodeUtf8FoldingLineEnds(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept;
+
 }  // namespace carvelin::detail
