@@ -29,6 +29,7 @@ const Case kCases[] = {
     {"CR at the end", u"a\r", u"a\r"},
     {"LF at the start", u"\na", u"\ra"},
     {"CR before the first LF far in", u"abc\rdef\r\nxyz\n", u"abc\rdef\rxyz\r"},
+    {"LF long after a CR", u"a\rbbbbbbbbbbbbbbbb\nc", u"a\rbbbbbbbbbbbbbbbb\rc"},
     {"text ends at U+0000", u"a\r\n\0b\n"s, u"a\r"},
 };
 
@@ -42,22 +43,42 @@ TEST(LineEnds, FoldedInPlace) {
   }
 }
 
-// The same pass runs behind every decoder: a UTF-16LE file of each case
-// loads as the folded text.
+// The same pass runs behind every decoder: a file of each case in UTF-16LE,
+// UTF-16BE, UTF-8 and the code page loads as the folded text.
 TEST(LineEnds, EveryLoadFoldsTheSame) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::string utf16 = "\xFF\xFE";
-    std::string utf8 = "\xEF\xBB\xBF";
+    std::string utf16le = "\xFF\xFE";
+    std::string utf16be = "\xFE\xFF";
+    std::string ascii;
     for (const char16_t u : c.text) {
-      utf16 += static_cast<char>(u & 0xFF);
-      utf16 += static_cast<char>(u >> 8);
-      utf8 += static_cast<char>(u);
+      utf16le += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+      utf16be += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+      ascii += static_cast<char>(u);
     }
-    for (const std::string& bytes : {utf16, utf8}) {
+    // ASCII alone goes through the code page.
+    for (const std::string& bytes : {utf16le, utf16be, "\xEF\xBB\xBF" + ascii, ascii}) {
       CTextBuffer b;
       ASSERT_EQ(b.LoadBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 1);
       EXPECT_EQ(std::u16string(b.m_pszText, static_cast<std::size_t>(b.m_nLength)), c.folded);
+    }
+  }
+}
+
+// The UTF-8 decoder folds line ends on the way and takes ASCII 8 bytes at a
+// time: a CR LF at every place of those steps, split between two of them or
+// not, and an LF made of an overlong form.
+TEST(LineEnds, FoldedWhileDecodingUtf8) {
+  for (std::size_t at = 0; at < 20; ++at) {
+    SCOPED_TRACE(at);
+    for (const std::string& lf : {std::string("\n"), std::string("\xC0\x8A")}) {
+      std::string bytes = "\xEF\xBB\xBF" + std::string(24, 'a');
+      bytes.insert(3 + at, "\r" + lf);
+      CTextBuffer b;
+      ASSERT_EQ(b.LoadBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 1);
+      std::u16string expected(24, u'a');
+      expected.insert(at, u"\r");
+      EXPECT_EQ(std::u16string(b.m_pszText, static_cast<std::size_t>(b.m_nLength)), expected);
     }
   }
 }
