@@ -40,12 +40,14 @@ class CTextBuffer {
   // behind them).
   [[nodiscard]] int LoadBytes(const std::uint8_t* bytes, std::size_t size) noexcept;
 
-  // The encoding of count bytes, which are followed by at least two zero
-  // bytes that may be read; Load passes the file's size + 1.
+  // The encoding of count bytes (a TextEncoding value). Reads nothing past
+  // count: a form that count cuts short fails the UTF-8 test, as it does
+  // against the zero byte behind a file.
   [[nodiscard]] static int DetectEncoding(const std::uint8_t* bytes, std::size_t count) noexcept;
 
   // Decodes count bytes of UTF-8 up to the first zero byte where a form
-  // begins (or the form C0 80). The result's size() is the decoder's count.
+  // begins (or a form such as C0 80 that decodes to U+0000), without
+  // folding line ends. Reads nothing past count. Throws std::bad_alloc.
   static std::u16string DecodeUtf8(const std::uint8_t* bytes, std::size_t count);
 
   // Writes the first m_nLength units of the text to path as UTF-8 with the
@@ -56,7 +58,8 @@ class CTextBuffer {
                              IFileSystem& fs = SystemFileSystem()) const noexcept;
 
   // The UTF-8 bytes that SaveUtf8 writes behind the byte-order mark for the
-  // first count units of text. A U+0000 unit is written as 00 and ends it.
+  // first count units of text (none when count is 0 or less). A U+0000 unit
+  // is written as 00 and ends it. Throws std::bad_alloc.
   static std::string EncodeUtf8(const char16_t* text, std::int32_t count);
 
   // Takes ownership of text, which holds length units followed by U+0000.

@@ -16,7 +16,8 @@ class Utf8Writer final : public ITextSink {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
-  // Starts the output with EF BB BF. file must outlive the writer.
+  // Starts the output with EF BB BF. file must outlive the writer. Throws
+  // std::bad_alloc when the block cannot be had.
   explicit Utf8Writer(IOutputFile& file);
   ~Utf8Writer() override;
   Utf8Writer(const Utf8Writer&) = delete;
@@ -25,7 +26,8 @@ class Utf8Writer final : public ITextSink {
   using ITextSink::Append;
   // Encodes count units: CR as 0D 0A, a surrogate pair as one 4-byte form
   // (also when the pair is split between two calls), a lone surrogate half
-  // as EF BF BD, every other unit as its 1-, 2- or 3-byte form.
+  // as EF BF BD, every other unit (U+0000 too) as its 1-, 2- or 3-byte form.
+  // A full block is written out; after a failed write nothing more is.
   void Append(const char16_t* text, std::size_t count) override;
 
   // Writes what is still in the block. Returns true when every write so far
