@@ -30,8 +30,76 @@ bool StartsWithTimes(const char16_t* units) {
 // True when the unit behind the two times lets the line go on to its CR.
 bool ContinuesLine(char16_t u) { return u == u' ' || u == u'\t'; }
 
+// True when the timing line of a cue begins at p: the two times followed by
+// their CR, by a blank and the rest of the line, or by the end of the text.
+// A line that the end of the text cuts short of its CR counts here, though it
+// starts no first cue: it holds no caption, and kept as caption text it would
+// read as a timing line once its cue is closed, so that rewriting the output
+// would split that cue in two.
+bool BeginsCueLine(const char16_t* text, std::int32_t length, std::int32_t p) {
+  if (length - p < CSrtRewriter::kTimesLength || !StartsWithTimes(text + p)) return false;
+  if (p + CSrtRewriter::kTimesLength == length) return true;
+  const char16_t behind = text[p + CSrtRewriter::kTimesLength];
+  return behind == kCr || ContinuesLine(behind);
+}
+
+// The first position at or after start where BeginsCueLine holds, or
+// kNotFound. Each position costs a few looks, however the lines end.
+std::int32_t FindCueLine(const char16_t* text, std::int32_t length, std::int32_t start) {
+  for (std::int32_t p = start; p <= length - CSrtRewriter::kTimesLength; ++p) {
+    if (BeginsCueLine(text, length, p)) return p;
+  }
+  return CSrtRewriter::kNotFound;
+}
+
+// Where the next cue's timing line begins when a cue has no caption: at pos,
+// the line start behind the cue's timing line and its blank lines, or behind
+// a line of ASCII digits there (the next cue's own number). Otherwise
+// kNotFound: pos begins the cue's caption, and a first caption line that is
+// a number stays text unless a timing line follows it at once.
+std::int32_t NextCueInsteadOfCaption(const char16_t* text, std::int32_t length,
+                                     std::int32_t pos) {
+  if (BeginsCueLine(text, length, pos)) return pos;
+  std::int32_t p = pos;
+  while (p < length && IsAsciiDigit(text[p])) ++p;
+  if (p == pos || p == length || text[p] != kCr) return CSrtRewriter::kNotFound;
+  return BeginsCueLine(text, length, p + 1) ? p + 1 : CSrtRewriter::kNotFound;
+}
+
+// Where the lines behind a cue's blank line (from begin, a line start) stop
+// holding caption text, given the next cue's timing line at next: in front of
+// that cue's number, which is the units before the timing line on its line,
+// or else the line before it when that is ASCII digits only.
+std::int32_t CaptionEndBeforeCue(const char16_t* text, std::int32_t begin, std::int32_t next) {
+  std::int32_t p = next;
+  if (p > begin && text[p - 1] != kCr) {
+    while (p > begin && text[p - 1] != kCr) --p;
+    return p;
+  }
+  if (p == begin) return p;
+  --p;  // the CR that ends the line before the timing line
+  while (p > begin && IsAsciiDigit(text[p - 1])) --p;
+  const bool digitsLine = p < next - 1 && (p == begin || text[p - 1] == kCr);
+  return digitsLine ? p : next;
+}
+
+// Writes the non-blank lines from begin up to end, each closed by one CR.
+void WriteNonBlankLines(const char16_t* text, std::int32_t begin, std::int32_t end,
+                        ITextSink& out) {
+  std::int32_t p = begin;
+  while (p < end) {
+    std::int32_t lineEnd = p;
+    while (lineEnd < end && text[lineEnd] != kCr) ++lineEnd;
+    if (lineEnd > p) {
+      out.Append(text + p, static_cast<std::size_t>(lineEnd - p));
+      out.Append(&kCr, 1);
+    }
+    p = lineEnd + 1;
+  }
+}
+
 // Writes the cues from the timing line at first on. Each cue consumes at
-// least kTimingLineLength units of a text of at most INT32_MAX units, so the
+// least kTimesLength units of a text of at most INT32_MAX units, so the
 // counter cannot overflow.
 std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t first,
                        ITextSink& out) {
@@ -44,26 +112,46 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t f
     out.Append(number, static_cast<std::size_t>(numberEnd - number));
     out.Append(&kCr, 1);
 
-    const std::int32_t lineLength = CSrtRewriter::IsTimingLine(text + pos, length - pos);
+    // A timing line cut short by the end of the text runs to that end; the
+    // closing of the last cue below gives it its CR.
+    std::int32_t lineLength = CSrtRewriter::IsTimingLine(text + pos, length - pos);
+    if (lineLength == 0) lineLength = length - pos;
     out.Append(text + pos, static_cast<std::size_t>(lineLength));
     pos += lineLength;
     // Blank lines between a timing line and its text are dropped.
     while (pos < length && text[pos] == kCr) ++pos;
 
+    // A cue without caption ends at once, so that the next cue is not taken
+    // in as its text.
+    const std::int32_t next = NextCueInsteadOfCaption(text, length, pos);
+    if (next >= 0) {
+      out.Append(&kCr, 1);
+      pos = next;
+      continue;
+    }
+
     const std::int32_t blank = CSrtRewriter::FindBlankLine(text, length, pos);
     if (blank < 0) {
       // The last cue takes the rest of the text and is closed with a blank
       // line of its own. With nothing behind the timing line, the last unit
-      // of the text is still a CR: the timing line's or one skipped above.
+      // of the text is a CR (the timing line's or one skipped above) or the
+      // end of a timing line cut short, which gets its CR here.
       out.Append(text + pos, static_cast<std::size_t>(length - pos));
       if (text[length - 1] != kCr) out.Append(&kCr, 1);
       out.Append(&kCr, 1);
       break;
     }
-    out.Append(text + pos, static_cast<std::size_t>(blank + 2 - pos));
+    out.Append(text + pos, static_cast<std::size_t>(blank + 1 - pos));
     // The next cue is looked for behind the blank line only, so a timing
-    // line inside a caption stays part of it.
-    pos = CSrtRewriter::FindTimingLine(text, length, blank + 2);
+    // line inside a caption stays part of it. A caption may hold an empty
+    // line: the lines behind it up to the next cue's number belong to the
+    // same cue and are kept rather than dropped as stray text; the empty
+    // lines go, so that no cue of the output holds a blank line.
+    const std::int32_t begin = blank + 2;
+    pos = FindCueLine(text, length, begin);
+    const std::int32_t captionEnd = pos < 0 ? length : CaptionEndBeforeCue(text, begin, pos);
+    WriteNonBlankLines(text, begin, captionEnd, out);
+    out.Append(&kCr, 1);
   }
   return cues;
 }

@@ -1,7 +1,8 @@
 // Rewrites a SubRip file as a clean, renumbered UTF-8 copy beside it.
-// A cue is found by its timing line alone; its timing line and caption text
-// are kept exactly as they stand, everything else (the input's own numbers,
-// stray lines, blank lines after a timing line) is dropped.
+// A cue is found by its timing line alone; its timing line and caption lines
+// are kept exactly as they stand, and every caption line up to the next cue's
+// number stays with its cue. Dropped are the input's own numbers, blank lines
+// and whatever precedes the first timing line.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +41,10 @@ class CSrtRewriter {
 
   // The cues of text (length units, every line end a single CR), renumbered
   // from 1, as Rewrite writes them: for each cue its number, CR, its timing
-  // line, its caption text ending in CR CR. Returns the number of cues
-  // written, or kRewriteFailed when out threw (it then holds part of the
-  // text). Requires length >= 0.
+  // line, its caption lines (none blank, each ending in CR), one more CR. So
+  // every cue ends in CR CR, and rewriting the result gives it back
+  // unchanged. Returns the number of cues written, or kRewriteFailed when
+  // out threw (it then holds part of the text). Requires length >= 0.
   [[nodiscard]] static std::int32_t RewriteText(const char16_t* text, std::int32_t length,
                                                 ITextSink& out) noexcept;
 

@@ -1,8 +1,9 @@
-// The rewrite on text in memory: what it counts, how far the numbers go,
-// and what a failing sink gives.
+// The rewrite on text in memory: where cues begin and end, what it counts,
+// how far the numbers go, and what a failing sink gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <string_view>
@@ -14,6 +15,22 @@ namespace carvelin {
 namespace {
 
 constexpr std::u16string_view kT1 = u"00:00:01,000 --> 00:00:02,000";
+constexpr std::u16string_view kT2 = u"00:00:03,000 --> 00:00:04,000";
+constexpr std::u16string_view kT2GoesOn = u"00:00:03,000 --> 00:00:04,000 X1:10";
+
+// The lines, each closed by a CR.
+std::u16string Lines(std::initializer_list<std::u16string_view> lines) {
+  std::u16string text;
+  for (const auto line : lines) {
+    text += line;
+    text += u'\r';
+  }
+  return text;
+}
+
+std::u16string Cat(std::u16string_view a, std::u16string_view b) {
+  return std::u16string(a) + std::u16string(b);
+}
 
 std::int32_t RewriteInto(std::u16string_view text, StringSink& out) {
   return CSrtRewriter::RewriteText(text.data(), static_cast<std::int32_t>(text.size()), out);
@@ -31,7 +48,7 @@ TEST(RewriteText, CountsTheCuesItWrites) {
       {"no timing line", u"1\rHello\r\r", 0},
       {"timing line alone", t, 1},
       {"three cues", u"1\r" + t + u"A\r\r2\r" + t + u"B\r\r3\r" + t + u"C", 3},
-      {"a cue without text takes in the next", u"1\r" + t + u"\r2\r" + t + u"B\r\r", 1},
+      {"a cue without text ends before the next", u"1\r" + t + u"\r2\r" + t + u"B\r\r", 2},
       {"timing line inside a caption", u"1\r" + t + u"A\r" + t + u"B\r\r", 1},
   };
   for (const auto& c : cases) {
@@ -40,6 +57,92 @@ TEST(RewriteText, CountsTheCuesItWrites) {
     EXPECT_EQ(RewriteInto(c.text, out), c.cues);
     EXPECT_EQ(out.Text().empty(), c.cues == 0);
   }
+}
+
+struct CueCase {
+  const char* name;
+  std::u16string text;
+  std::u16string expected;
+};
+
+// Rewriting an output must give it back unchanged, or a file rewritten twice
+// would change again.
+void ExpectRewrites(const CueCase& c) {
+  SCOPED_TRACE(c.name);
+  StringSink out;
+  EXPECT_GT(RewriteInto(c.text, out), 0);
+  EXPECT_EQ(out.Text(), c.expected);
+  StringSink again;
+  EXPECT_GT(RewriteInto(out.Text(), again), 0);
+  EXPECT_EQ(again.Text(), out.Text()) << "rewriting the output changes it";
+}
+
+TEST(RewriteText, ACueWithoutCaptionEndsBeforeTheNextCue) {
+  const CueCase cases[] = {
+      {"blank lines, then the next number",
+       Lines({u"1", kT1, u"", u"", u"2", kT2, u"B", u""}),
+       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+      {"the next timing line at once", Lines({u"1", kT1, kT2, u"B"}),
+       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+      {"the next number at once", Lines({u"1", kT1, u"2", kT2, u"B"}),
+       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+      {"a number with leading zeros", Lines({u"1", kT1, u"", u"007", kT2, u"B"}),
+       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+      {"the next timing line goes on after its end time",
+       Lines({u"1", kT1, u"", u"2", kT2GoesOn, u"B"}),
+       Lines({u"1", kT1, u"", u"2", kT2GoesOn, u"B", u""})},
+      {"the last cue is empty too", Lines({u"1", kT1, u"", u"2", kT2, u""}),
+       Lines({u"1", kT1, u"", u"2", kT2, u""})},
+      {"the next timing line is cut short by the end of the text",
+       Cat(Lines({u"1", kT1, u"", u"2"}), kT2), Lines({u"1", kT1, u"", u"2", kT2, u""})},
+      {"the next timing line goes on to the end of the text",
+       Cat(Lines({u"1", kT1, u""}), kT2GoesOn), Lines({u"1", kT1, u"", u"2", kT2GoesOn, u""})},
+  };
+  for (const auto& c : cases) ExpectRewrites(c);
+}
+
+TEST(RewriteText, ACaptionThatLooksLikeACueStartStaysText) {
+  const CueCase cases[] = {
+      {"a number followed by caption text", Lines({u"1", kT1, u"42", u"A", u"", u"2", kT2, u"B"}),
+       Lines({u"1", kT1, u"42", u"A", u"", u"2", kT2, u"B", u""})},
+      {"a number followed by a blank line", Lines({u"1", kT1, u"", u"42", u"", kT2, u"B"}),
+       Lines({u"1", kT1, u"42", u"", u"2", kT2, u"B", u""})},
+      {"a number and a space", Lines({u"1", kT1, u"2 ", kT2, u"B"}),
+       Lines({u"1", kT1, u"2 ", kT2, u"B", u""})},
+      {"a timing line after the first caption line", Lines({u"1", kT1, u"A", kT2, u"B"}),
+       Lines({u"1", kT1, u"A", kT2, u"B", u""})},
+      {"a timing line cut short after the first caption line", Cat(Lines({u"1", kT1, u"A"}), kT2),
+       Lines({u"1", kT1, u"A", kT2, u""})},
+  };
+  for (const auto& c : cases) ExpectRewrites(c);
+}
+
+TEST(RewriteText, LinesAfterAnEmptyLineStayInTheirCue) {
+  const CueCase cases[] = {
+      {"the second half of a caption", Lines({u"1", kT1, u"A", u"", u"B", u"", u"2", kT2, u"C"}),
+       Lines({u"1", kT1, u"A", u"B", u"", u"2", kT2, u"C", u""})},
+      {"several empty lines, a line right before the number",
+       Lines({u"1", kT1, u"A", u"", u"", u"B", u"", u"note", u"2", kT2, u"C"}),
+       Lines({u"1", kT1, u"A", u"B", u"note", u"", u"2", kT2, u"C", u""})},
+      {"the next cue without a number", Lines({u"1", kT1, u"A", u"", u"B", kT2, u"C"}),
+       Lines({u"1", kT1, u"A", u"B", u"", u"2", kT2, u"C", u""})},
+      {"a number line that the timing line does not follow at once",
+       Lines({u"1", kT1, u"A", u"", u"5", u"", kT2, u"C"}),
+       Lines({u"1", kT1, u"A", u"5", u"", u"2", kT2, u"C", u""})},
+      {"a line that ends in digits", Lines({u"1", kT1, u"A", u"", u"Take 2", kT2, u"C"}),
+       Lines({u"1", kT1, u"A", u"Take 2", u"", u"2", kT2, u"C", u""})},
+      {"units before the timing line on its line go, the line above stays",
+       Lines({u"1", kT1, u"A", u"", u"5", Cat(u"xx", kT2), u"C"}),
+       Lines({u"1", kT1, u"A", u"5", u"", u"2", kT2, u"C", u""})},
+      {"after the last cue, up to the end of the text",
+       Cat(Lines({u"1", kT1, u"A", u"", u"", u"B", u""}), u"9"),
+       Lines({u"1", kT1, u"A", u"B", u"9", u""})},
+      {"a timing line cut short after the last cue", Cat(Lines({u"1", kT1, u"A", u"", u"2"}), kT2),
+       Lines({u"1", kT1, u"A", u"", u"2", kT2, u""})},
+      {"text before the first timing line still goes", Lines({u"x", u"", u"1", kT1, u"A"}),
+       Lines({u"1", kT1, u"A", u""})},
+  };
+  for (const auto& c : cases) ExpectRewrites(c);
 }
 
 // Numbers are written whole however many cues there are; the input's own
