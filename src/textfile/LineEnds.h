@@ -6,10 +6,36 @@
 
 namespace carvelin::detail {
 
+// Writes units one by one with their line ends folded; the decoders use it
+// to fold on the way. An LF right behind a CR is dropped, any other LF is
+// written as CR. LF CR gives two CRs, CR CR LF two CRs.
+class LineEndFolder {
+ public:
+  // Writes unit at out (or nothing, for the LF of a CR LF) and returns the
+  // position behind what was written.
+  char16_t* Put(char16_t* out, char16_t unit) {
+    if (unit == u'\n') {
+      const bool partOfCrLf = m_afterCr;
+      m_afterCr = false;
+      if (partOfCrLf) return out;
+      *out = u'\r';
+      return out + 1;
+    }
+    m_afterCr = unit == u'\r';
+    *out = unit;
+    return out + 1;
+  }
+
+  // Units that are neither CR nor LF were written without Put.
+  void WroteOthers() { m_afterCr = false; }
+
+ private:
+  bool m_afterCr = false;
+};
+
 // Folds the line ends of the first count units of text in place, stopping
 // early at a U+0000, and writes U+0000 behind the result (text has room for
-// count + 1 units). Returns the new number of units. LF CR becomes two CRs,
-// CR CR LF two CRs.
+// count + 1 units). Returns the new number of units.
 std::size_t FoldLineEnds(char16_t* text, std::size_t count) noexcept;
 
 }  // namespace carvelin::detail

@@ -1,7 +1,5 @@
 #include "textfile/TextBuffer.h"
 
-#include <limits>
-#include <new>
 #include <string_view>
 
 #include "platform/AnsiCodePage.h"

@@ -1,5 +1,7 @@
 #include "textfile/Utf16Decoder.h"
 
+#include "textfile/LineEnds.h"
+
 namespace carvelin::detail {
 
 std::size_t DecodeUtf16FoldingLineEnds(const std::uint8_t* bytes, std::size_t count, bool bigEndian,
@@ -7,17 +9,11 @@ std::size_t DecodeUtf16FoldingLineEnds(const std::uint8_t* bytes, std::size_t co
   const std::size_t units = count / 2;
   const unsigned high = bigEndian ? 0 : 1;
   char16_t* o = out;
-  bool afterCr = false;
+  LineEndFolder folder;
   for (std::size_t k = 0; k < units; ++k) {
     const auto unit = static_cast<char16_t>(bytes[2 * k + high] << 8 | bytes[2 * k + (1 - high)]);
     if (unit == 0) break;
-    if (unit == u'\n') {
-      if (!afterCr) *o++ = u'\r';
-      afterCr = false;
-      continue;
-    }
-    afterCr = unit == u'\r';
-    *o++ = unit;
+    o = folder.Put(o, unit);
   }
   return static_cast<std::size_t>(o - out);
 }

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "textfile/LineEnds.h"
+
 namespace carvelin::detail {
 
 namespace {
@@ -85,7 +87,7 @@ template <bool kFoldLineEnds>
 std::size_t Decode(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept {
   const auto at = [&](std::size_t k) -> unsigned { return k < count ? bytes[k] : 0u; };
   char16_t* o = out;
-  bool afterCr = false;  // the last unit written was a CR, so an LF now is its partner
+  LineEndFolder folder;
   std::size_t i = 0;
   while (i < count) {
     const unsigned b0 = bytes[i];
@@ -99,7 +101,7 @@ std::size_t Decode(const std::uint8_t* bytes, std::size_t count, char16_t* out) 
           for (std::size_t k = 0; k < 8; ++k) o[k] = bytes[i + k];
           o += run;
           i += run;
-          afterCr = false;
+          folder.WroteOthers();
           continue;
         }
       }
@@ -119,7 +121,7 @@ std::size_t Decode(const std::uint8_t* bytes, std::size_t count, char16_t* out) 
         *o++ = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
         *o++ = static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
         i += 4;
-        afterCr = false;
+        folder.WroteOthers();
         continue;
       }
       unit = kReplacement;
@@ -130,14 +132,10 @@ std::size_t Decode(const std::uint8_t* bytes, std::size_t count, char16_t* out) 
     }
     if (unit == 0) break;
     if constexpr (kFoldLineEnds) {
-      if (unit == u'\n') {
-        if (!afterCr) *o++ = u'\r';
-        afterCr = false;
-        continue;
-      }
-      afterCr = unit == u'\r';
+      o = folder.Put(o, static_cast<char16_t>(unit));
+    } else {
+      *o++ = static_cast<char16_t>(unit);
     }
-    *o++ = static_cast<char16_t>(unit);
   }
   return static_cast<std::size_t>(o - out);
 }
