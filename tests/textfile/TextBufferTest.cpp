@@ -93,6 +93,15 @@ TEST(TextBufferLoad, TooShortOrMissingGivesNoText) {
   }
 }
 
+TEST(TextBufferLoad, TwoGibibytesInMemoryRefusedUnread) {
+  // Only two bytes are there: reading any further would be caught by the
+  // sanitizer build, and is not needed to refuse the size.
+  const std::uint8_t bytes[2] = {'a', 'b'};
+  CTextBuffer b;
+  EXPECT_EQ(b.LoadBytes(bytes, std::size_t{1} << 31), 0);
+  EXPECT_EQ(b.m_pszText, nullptr);
+}
+
 struct SaveCase {
   const char* name;
   std::u16string text;
