@@ -59,6 +59,9 @@ class DiscardBlocks final : public floor::IBlockSink {
   std::size_t m_bytes = 0;
 };
 
+// True when every large block comes from fresh memory (see HeapCounter.cpp).
+bool LargeBlocksAreFresh();
+
 // The heap as the replaced operator new sees it.
 std::size_t HeapLiveBytes();
 std::size_t HeapPeakBytes();
