@@ -4,10 +4,12 @@
 // times its length.
 #include "sami/SamiConverter.h"
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "sami/UnitSearch.h"
 #include "textfile/WideString.h"
 
 namespace carvelin {
@@ -17,84 +19,158 @@ namespace {
 constexpr char16_t kCr = u'\r';
 constexpr std::u16string_view kEntity = u"&nbsp";
 
-// The units first..last with each "&nbsp;" or "&nbsp" (any case) as one
-// space, and a CR behind them that closes the last line. An entity is
-// replaced only when it lies wholly inside the range. No other entity is
-// decoded.
-void ReplaceEntities(std::u16string_view range, std::u16string& out) {
-  out.clear();
-  std::size_t pos = 0;
-  for (;;) {
-    const std::size_t amp = range.find(u'&', pos);
-    if (amp == std::u16string_view::npos) break;
-    if (!StartsWithIgnoreAsciiCase(range.substr(amp), kEntity)) {
-      out.append(range.substr(pos, amp + 1 - pos));
-      pos = amp + 1;
-      continue;
+// Takes the units of the caption as the tag pass writes them and keeps the
+// caption tidy on the way: white space at its start is dropped, a space
+// before a line end goes, and a run of line ends becomes one. Doing this
+// before the empty pairs are removed gives what doing it after would give,
+// since those only ever take blank units away and never join a tag with
+// anything. A U+0000 ends the caption.
+class CaptionWriter {
+ public:
+  explicit CaptionWriter(std::u16string& out) : m_out(out) { m_out.clear(); }
+
+  // Returns false once the caption has ended.
+  bool Put(char16_t u) {
+    if (u == u'\0') {
+      m_ended = true;
+      return false;
     }
-    out.append(range.substr(pos, amp - pos));
-    out.push_back(u' ');
-    pos = amp + kEntity.size();
-    if (pos < range.size() && range[pos] == u';') ++pos;
+    if (u == kCr) {
+      while (!m_out.empty() && m_out.back() == u' ') m_out.pop_back();
+      if (!m_out.empty() && m_out.back() != kCr) m_out.push_back(kCr);
+    } else if (!m_out.empty() || !IsWhiteSpace(u)) {
+      m_out.push_back(u);
+    }
+    return true;
   }
-  out.append(range.substr(pos));
-  out.push_back(kCr);
+  bool Put(std::u16string_view units) {
+    for (char16_t u : units) {
+      if (!Put(u)) return false;
+    }
+    return true;
+  }
+  // Puts units that hold no U+0000 and no CR, at once.
+  void PutPlain(std::u16string_view units) {
+    if (m_out.empty()) units = TrimLeft(units);
+    m_out.append(units);
+  }
+  // Puts one of the style tags; they are what the empty-pair removal looks
+  // at.
+  bool PutTag(std::u16string_view tag) {
+    m_wroteTag = true;
+    return Put(tag);
+  }
+
+  bool Ended() const { return m_ended; }
+  bool WroteTag() const { return m_wroteTag; }
+
+ private:
+  std::u16string& m_out;
+  bool m_ended = false;
+  bool m_wroteTag = false;
+};
+
+// True when text begins with the entity, in any case, with or without its
+// semicolon; an entity is replaced only when it lies wholly in the range.
+std::size_t EntityLength(std::u16string_view text) {
+  if (!StartsWithIgnoreAsciiCase(text, kEntity)) return 0;
+  return text.size() > kEntity.size() && text[kEntity.size()] == u';' ? kEntity.size() + 1
+                                                                       : kEntity.size();
 }
 
-// Appends what the tag whose trimmed inner text is tag becomes: the first
+// The text with each "&nbsp;" or "&nbsp" (any case) as one space. No other
+// entity is decoded.
+std::u16string_view ReplaceEntities(std::u16string_view text, std::u16string& out) {
+  if (text.find(u'&') == std::u16string_view::npos) return text;
+  out.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t entity = text[i] == u'&' ? EntityLength(text.substr(i)) : 0;
+    out.push_back(entity > 0 ? u' ' : text[i]);
+    i += entity > 0 ? entity : 1;
+  }
+  return out;
+}
+
+// Puts what the tag whose trimmed inner text is tag becomes: the first
 // rule that fits decides, on the first units of the text alone. So "br /"
 // is a line break, "big" bold, "img src=a" italic, "ul" underline and
 // "fontsize=2" a font tag; "p", "span", "sup" and any other tag vanish.
-void AppendTag(std::u16string_view tag, std::u16string& out) {
-  if (tag.empty()) return;
-  if (StartsWithIgnoreAsciiCase(tag, u"br")) {
-    out.push_back(kCr);
-    return;
-  }
+bool PutTag(std::u16string_view tag, CaptionWriter& out) {
+  if (tag.empty()) return true;
+  if (StartsWithIgnoreAsciiCase(tag, u"br")) return out.Put(kCr);
   switch (FoldAscii(tag[0])) {
-    case u'b': out += u"<b>"; return;
-    case u'i': out += u"<i>"; return;
-    case u'u': out += u"<u>"; return;
+    case u'b': return out.PutTag(u"<b>");
+    case u'i': return out.PutTag(u"<i>");
+    case u'u': return out.PutTag(u"<u>");
     default: break;
   }
-  if (tag.size() == 1) return;
+  if (tag.size() == 1) return true;
   if (tag[0] == u'/') {
     switch (FoldAscii(tag[1])) {
-      case u'b': out += u"</b>"; return;
-      case u'i': out += u"</i>"; return;
-      case u'u': out += u"</u>"; return;
+      case u'b': return out.PutTag(u"</b>");
+      case u'i': return out.PutTag(u"</i>");
+      case u'u': return out.PutTag(u"</u>");
       default: break;
     }
   }
   if (StartsWithIgnoreAsciiCase(tag, u"font")) {
-    out += u"<font ";
-    out += Trim(tag.substr(4));
-    out.push_back(u'>');
-  } else if (StartsWithIgnoreAsciiCase(tag, u"/font")) {
-    out += u"</font>";
+    return out.PutTag(u"<font ") && out.Put(Trim(tag.substr(4))) && out.Put(u'>');
   }
+  if (StartsWithIgnoreAsciiCase(tag, u"/font")) return out.PutTag(u"</font>");
+  return true;
 }
 
-// Rewrites every tag of text (the entity output, ending in its CR) into
-// out, text between tags unchanged. A "<" without a ">" after it takes in
-// the rest of the text, its CR included.
-void RewriteTags(std::u16string_view text, std::u16string& out) {
-  out.clear();
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t open = text.find(u'<', pos);
-    if (open == std::u16string_view::npos) {
-      out.append(text.substr(pos));
-      return;
+// True for the units that the tag pass and the tidying must look at one by
+// one: U+0000, CR, "&" and "<". Everything else is copied in runs.
+constexpr std::uint64_t kSpecialUnits = (1ull << u'\0') | (1ull << u'\r') | (1ull << u'&') |
+                                        (1ull << u'<');
+// Without a branch on u < 64, which text of spaces and digits between
+// letters would mispredict at every other unit.
+constexpr bool IsSpecial(char16_t u) {
+  return ((kSpecialUnits >> (u & 63u)) & static_cast<std::uint64_t>(u < 64)) != 0;
+}
+
+// The first special unit in [p, end), or end; four units at a time.
+const char16_t* FindSpecial(const char16_t* p, const char16_t* end) {
+  while (end - p >= 4) {
+    const std::uint64_t word = detail::LoadFourUnits(p);
+    if ((detail::HasZeroUnit(word) | detail::HasUnit(word, kCr) | detail::HasUnit(word, u'&') |
+         detail::HasUnit(word, u'<')) != 0) {
+      break;
     }
-    out.append(text.substr(pos, open - pos));
-    const std::size_t close = text.find(u'>', open + 1);
-    if (close == std::u16string_view::npos) {
-      AppendTag(Trim(text.substr(open + 1)), out);
-      return;
+    p += 4;
+  }
+  while (p < end && !IsSpecial(*p)) ++p;
+  return p;
+}
+
+// The tag pass over the range: text between tags unchanged, each tag (a
+// "<" and the first ">" after it) rewritten. A "<" without a ">" after it
+// takes in the rest of the range. The entity "&nbsp" counts as a space
+// everywhere, inside tags too; since it holds neither "<" nor ">", it
+// never straddles a tag's brackets, and each piece can be decoded alone.
+void RewriteRange(std::u16string_view range, std::u16string& entities, CaptionWriter& out) {
+  std::size_t i = 0;
+  while (i < range.size()) {
+    const auto plain = static_cast<std::size_t>(
+        FindSpecial(range.data() + i, range.data() + range.size()) - range.data());
+    if (plain > i) {
+      out.PutPlain(range.substr(i, plain - i));
+      i = plain;
+      if (i == range.size()) return;
     }
-    AppendTag(Trim(text.substr(open + 1, close - open - 1)), out);
-    pos = close + 1;
+    const char16_t u = range[i];
+    if (u == u'<') {
+      const std::size_t close = range.find(u'>', i + 1);
+      const std::size_t innerEnd = close == std::u16string_view::npos ? range.size() : close;
+      const std::u16string_view inner = range.substr(i + 1, innerEnd - i - 1);
+      if (!PutTag(Trim(ReplaceEntities(inner, entities)), out)) return;
+      i = innerEnd + 1;
+      continue;
+    }
+    const std::size_t entity = u == u'&' ? EntityLength(range.substr(i)) : 0;
+    if (!out.Put(entity > 0 ? u' ' : u)) return;
+    i += entity > 0 ? entity : 1;
   }
 }
 
@@ -106,24 +182,24 @@ void Erase(std::u16string& s, std::size_t first, std::size_t last) {
   for (std::size_t p = first; p <= last; ++p) s[p] = u'\0';
 }
 
-// Removes the style pairs of s, from first on, that enclose only blank
-// units, by overwriting their tags with U+0000 (s holds none before).
+// Removes the style pairs of s that enclose only blank units, by
+// overwriting their tags with U+0000 (s holds none before).
 //
-// s holds only tags that RewriteTags wrote, so every "<" begins one and its
-// ">" ends it, and the rule can be applied to whole tags: an opening tag
-// pairs with the first closing tag of its kind after it; a pair that
-// encloses only blank units goes, and so does an opening tag that only
-// blank units follow to the end, whatever order the removals take. One
-// left-to-right pass gets there: openTags holds the opening tags met since
-// the last unit that is neither blank nor removable, and a closing tag
-// removes the pair with the last of them when that is of its kind. A pair
-// around a pair that goes thus goes too, at any depth. A caption cut short
-// inside a font tag (by U+0000) ends in text that pairs with nothing.
-void RemoveEmptyPairs(std::u16string& s, std::size_t first,
-                      std::vector<std::pair<std::size_t, std::size_t>>& openTags) {
-  if (s.find(u'<', first) == std::u16string::npos) return;
+// s holds only tags that the tag pass wrote, so every "<" begins one and
+// its ">" ends it (a font tag's attributes hold no ">"), and the rule is
+// applied to whole tags: an opening tag pairs with the first closing tag of
+// its kind after it; a pair that encloses only blank units goes, and so
+// does an opening tag that only blank units follow to the end. The pairs
+// that go are the same whatever order they are taken in, since taking one
+// never makes another one hold more. One left-to-right pass finds them
+// all: openTags holds the opening tags met since the last unit that stays
+// for good (one neither blank nor removable), and a closing tag removes the
+// pair with the last of them when that is of its kind. A pair around a
+// pair that goes thus goes too, at any depth. A caption cut short inside a
+// font tag (by U+0000) ends in text that pairs with nothing.
+void RemoveEmptyPairs(std::u16string& s, std::vector<std::pair<std::size_t, std::size_t>>& openTags) {
   openTags.clear();
-  std::size_t p = first;
+  std::size_t p = 0;
   while (p < s.size()) {
     if (s[p] != u'<') {
       if (!IsBlankUnit(s[p])) openTags.clear();
@@ -151,13 +227,13 @@ void RemoveEmptyPairs(std::u16string& s, std::size_t first,
   for (const auto& [open, close] : openTags) Erase(s, open, close);
 }
 
-// Drops the U+0000 units that mark removed tags and everything before
-// first, deletes every space that stands before a line end, makes every
-// run of line ends one, and trims white space from the right.
-void TidyLines(std::u16string& s, std::size_t first) {
+// Drops the U+0000 units that mark removed tags, then tidies again where
+// the removed tags stood between spaces and line ends: every space before
+// a line end goes, every run of line ends becomes one, and white space is
+// trimmed from the right.
+void TidyLines(std::u16string& s) {
   std::size_t w = 0;
-  for (std::size_t r = first; r < s.size(); ++r) {
-    const char16_t u = s[r];
+  for (const char16_t u : s) {
     if (u == u'\0') continue;
     if (u == kCr) {
       while (w > 0 && s[w - 1] == u' ') --w;
@@ -182,18 +258,14 @@ std::u16string CSamiConverter::CleanCaptionText(const char16_t* text, std::int32
 void CSamiConverter::CleanCaptionText(const char16_t* text, std::int32_t first, std::int32_t last,
                                       CleaningBuffers& buffers, std::u16string& caption) {
   const std::u16string_view range(text + first, static_cast<std::size_t>(last + 1 - first));
-  ReplaceEntities(range, buffers.entities);
-  RewriteTags(buffers.entities, caption);
-
-  // The caption ends at its first U+0000; only then is it trimmed on the
-  // left, so white space that an empty pair at its start encloses stays.
-  const std::size_t nul = caption.find(u'\0');
-  if (nul != std::u16string::npos) caption.resize(nul);
-  std::size_t start = 0;
-  while (start < caption.size() && IsWhiteSpace(caption[start])) ++start;
-
-  RemoveEmptyPairs(caption, start, buffers.openTags);
-  TidyLines(caption, start);
+  CaptionWriter writer(caption);
+  RewriteRange(range, buffers.entities, writer);
+  if (writer.WroteTag()) {
+    RemoveEmptyPairs(caption, buffers.openTags);
+    TidyLines(caption);
+  } else {
+    while (!caption.empty() && IsWhiteSpace(caption.back())) caption.pop_back();
+  }
 }
 
 int CSamiConverter::ReadTagText(const char16_t* text, std::int32_t end, std::int32_t start,

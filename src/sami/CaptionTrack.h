@@ -1,12 +1,13 @@
-// The captions of one language class, kept with their texts in one store so
-// that filing a caption costs no allocation of its own. Entries are ordered
-// by start time, then by text.
+// The captions of one language class, their texts kept in blocks that
+// never move, so that filing a caption costs no allocation of its own and
+// no copy of the texts before it. Entries are ordered by start time, then
+// by text.
 #pragma once
 
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +25,27 @@ struct CaptionEntry {
 // unit, a text that is a prefix of another first.
 std::strong_ordering CompareEntries(CaptionEntry a, CaptionEntry b) noexcept;
 
+// Copies of caption texts, in blocks that grow with the texts kept.
+class CaptionTextStore {
+ public:
+  // A copy of text, valid as long as the store. May throw std::bad_alloc.
+  std::u16string_view Keep(std::u16string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+  char16_t* m_free = nullptr;
+  std::size_t m_room = 0;
+  std::size_t m_nextBlock = 0;
+};
+
 class CaptionTrack {
  public:
+  // A track that keeps its texts in a store of its own.
+  CaptionTrack() = default;
+  // A track that keeps its texts in store, which must outlive it; the
+  // tracks of one conversion share one.
+  explicit CaptionTrack(CaptionTextStore& store) : m_shared(&store) {}
+
   std::size_t size() const noexcept { return m_slots.size(); }
   bool empty() const noexcept { return m_slots.empty(); }
 
@@ -33,11 +53,11 @@ class CaptionTrack {
   // next changed.
   CaptionEntry operator[](std::size_t index) const noexcept {
     const Slot& slot = m_slots[index];
-    return {slot.start, std::u16string_view(m_texts).substr(slot.offset, slot.length)};
+    return {slot.start, std::u16string_view(slot.text, slot.length)};
   }
 
   // Puts a copy of entry before the entry at index (index <= size()).
-  // entry.text must not point into this track. May throw std::bad_alloc.
+  // May throw std::bad_alloc.
   void Insert(std::size_t index, CaptionEntry entry);
 
   // Files captions in the order a file gives them, which is how a
@@ -52,11 +72,14 @@ class CaptionTrack {
  private:
   struct Slot {
     std::uint32_t start;
-    std::size_t offset;
-    std::size_t length;
+    std::uint32_t length;
+    const char16_t* text;
   };
 
-  std::u16string m_texts;
+  Slot Keep(CaptionEntry entry);
+
+  CaptionTextStore* m_shared = nullptr;
+  CaptionTextStore m_own;
   std::vector<Slot> m_slots;
   // The index of the greatest entry collected so far, while size() > 0.
   std::size_t m_greatest = 0;

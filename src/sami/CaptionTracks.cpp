@@ -14,18 +14,53 @@ constexpr char16_t kCr = u'\r';
 constexpr std::uint64_t kLastCaptionLength = 10000;
 constexpr std::u16string_view kArrow = u" --> ";
 
+// Writes value (below 10^digits) with exactly digits digits.
+char16_t* WriteFixed(char16_t* out, std::uint64_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  }
+  return out + digits;
+}
+
 // Writes a time as hours:minutes:seconds,milliseconds; the hours are not
 // reduced modulo 24 and take as many digits as they need (two at least).
 // out needs room for 20 units beyond the digits of the hours.
 char16_t* WriteTime(char16_t* out, std::uint64_t ms) {
-  out = WriteDecimal(out, ms / 3600000, 2);
+  const std::uint64_t hours = ms / 3600000;
+  out = hours < 100 ? WriteFixed(out, hours, 2) : WriteDecimal(out, hours);
   *out++ = u':';
-  out = WriteDecimal(out, ms / 60000 % 60, 2);
+  out = WriteFixed(out, ms / 60000 % 60, 2);
   *out++ = u':';
-  out = WriteDecimal(out, ms / 1000 % 60, 2);
+  out = WriteFixed(out, ms / 1000 % 60, 2);
   *out++ = u',';
-  return WriteDecimal(out, ms % 1000, 3);
+  return WriteFixed(out, ms % 1000, 3);
 }
+
+// The number of a caption in decimal, counted up one by one without a
+// division per caption.
+class CaptionNumber {
+ public:
+  CaptionNumber() { m_digits[kDigits - 1] = u'0'; }
+
+  void Next() {
+    std::size_t i = kDigits;
+    while (i > m_first && m_digits[i - 1] == u'9') m_digits[--i] = u'0';
+    if (i > m_first) {
+      ++m_digits[i - 1];
+    } else {
+      m_digits[--m_first] = u'1';
+    }
+  }
+  // 0 before the first Next().
+  std::u16string_view Digits() const { return {m_digits + m_first, kDigits - m_first}; }
+
+ private:
+  // Enough for every 64-bit count.
+  static constexpr std::size_t kDigits = 20;
+  char16_t m_digits[kDigits] = {};
+  std::size_t m_first = kDigits - 1;
+};
 
 }  // namespace
 
@@ -34,10 +69,41 @@ std::strong_ordering CompareEntries(CaptionEntry a, CaptionEntry b) noexcept {
   return a.text <=> b.text;
 }
 
+std::u16string_view CaptionTextStore::Keep(std::u16string_view text) {
+  // Blocks double from a small first one, so that a track of one short
+  // caption costs little, up to a size past which the waste of a block
+  // left part empty no longer matters.
+  constexpr std::size_t kFirstBlock = 256;
+  constexpr std::size_t kLargestBlock = std::size_t{1} << 18;
+  if (text.empty()) return {};
+  if (text.size() > m_room) {
+    if (text.size() > kLargestBlock / 2) {
+      // A caption this long gets a block of its own, and the block in use
+      // stays in use.
+      m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(text.size()));
+      std::copy(text.begin(), text.end(), m_blocks.back().get());
+      return {m_blocks.back().get(), text.size()};
+    }
+    m_nextBlock = std::clamp(m_nextBlock * 2, kFirstBlock, kLargestBlock);
+    const std::size_t size = std::max(m_nextBlock, text.size());
+    m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
+    m_free = m_blocks.back().get();
+    m_room = size;
+  }
+  const std::u16string_view kept(m_free, text.size());
+  m_free = std::copy(text.begin(), text.end(), m_free);
+  m_room -= text.size();
+  return kept;
+}
+
+CaptionTrack::Slot CaptionTrack::Keep(CaptionEntry entry) {
+  const std::u16string_view text = (m_shared != nullptr ? *m_shared : m_own).Keep(entry.text);
+  return {entry.start, static_cast<std::uint32_t>(text.size()), text.data()};
+}
+
 void CaptionTrack::Insert(std::size_t index, CaptionEntry entry) {
-  const Slot slot{entry.start, m_texts.size(), entry.text.size()};
+  const Slot slot = Keep(entry);
   m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(index), slot);
-  m_texts.append(entry.text);
 }
 
 void CaptionTrack::Collect(CaptionEntry entry) {
@@ -50,15 +116,12 @@ void CaptionTrack::Collect(CaptionEntry entry) {
     if (order == 0) return;
     if (order > 0) m_greatest = m_slots.size();
   }
-  m_slots.push_back({entry.start, m_texts.size(), entry.text.size()});
-  m_texts.append(entry.text);
+  m_slots.push_back(Keep(entry));
 }
 
 void CaptionTrack::Order() {
-  const auto less = [this](const Slot& a, const Slot& b) {
-    const std::u16string_view texts(m_texts);
-    return CompareEntries({a.start, texts.substr(a.offset, a.length)},
-                          {b.start, texts.substr(b.offset, b.length)}) < 0;
+  const auto less = [](const Slot& a, const Slot& b) {
+    return CompareEntries({a.start, {a.text, a.length}}, {b.start, {b.text, b.length}}) < 0;
   };
   // Files mostly come in order; a sorted track is left as it is.
   if (!std::is_sorted(m_slots.begin(), m_slots.end(), less)) {
@@ -102,14 +165,15 @@ void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
   // most 4 + 10 units, the arrow) with their CRs, and the 20 units that
   // WriteDecimal may need beyond the last digits.
   char16_t head[128];
-  std::uint64_t number = 0;
+  CaptionNumber number;
   for (std::size_t i = 0; i < track.size(); ++i) {
     const CaptionEntry entry = track[i];
     // A clearing point only ends the caption before it.
     if (entry.text.empty()) continue;
     const std::uint64_t start = entry.start;
     const std::uint64_t end = i + 1 < track.size() ? track[i + 1].start : start + kLastCaptionLength;
-    char16_t* p = WriteDecimal(head, ++number);
+    number.Next();
+    char16_t* p = std::copy(number.Digits().begin(), number.Digits().end(), head);
     *p++ = kCr;
     p = WriteTime(p, start);
     p = std::copy(kArrow.begin(), kArrow.end(), p);

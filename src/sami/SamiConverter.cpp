@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/PathRules.h"
+#include "sami/TagKind.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
 
@@ -13,112 +14,93 @@ namespace carvelin {
 
 namespace {
 
-using FindFunction = int (*)(const char16_t*, std::int32_t, std::int32_t, std::int32_t&,
-                             std::int32_t&) noexcept;
-
-// The next tag of one kind, remembered between searches. The walk asks
-// again and again from later positions, each of them the end of a tag that
-// the searches themselves met, so every search from such a position sees
-// the same tags as the one before: as long as the position has not passed
-// the tag found last, that tag is still the answer, and each part of the
-// text is scanned once for each kind rather than once for each caption.
-class NextTag {
+// The classes in the order of their first P tags, each with its track.
+class Classes {
  public:
-  explicit NextTag(FindFunction find) : m_find(find) {}
-
-  bool Find(const char16_t* text, std::int32_t end, std::int32_t start) {
-    if (m_from < 0 || start < m_from || (m_found && start > m_open)) {
-      m_from = start;
-      m_found = m_find(text, end, start, m_open, m_close) == 1;
+  // The index of the class called name, which is added when it is new.
+  std::size_t IndexOf(const std::u16string& name) {
+    // Files name a handful of classes, which a look along the list finds
+    // faster than a hash; a file that names many is looked up in the index.
+    if (m_names.size() <= kListed) {
+      for (std::size_t i = 0; i < m_names.size(); ++i) {
+        if (m_names[i] == name) return i;
+      }
+      Add(name);
+      if (m_names.size() > kListed) {
+        for (std::size_t i = 0; i < m_names.size(); ++i) m_index.emplace(m_names[i], i);
+      }
+      return m_names.size() - 1;
     }
-    return m_found;
+    const auto [it, added] = m_index.try_emplace(name, m_names.size());
+    if (added) Add(name);
+    return it->second;
   }
-  std::int32_t Open() const { return m_open; }
-  std::int32_t Close() const { return m_close; }
+
+  std::size_t size() const { return m_names.size(); }
+  const std::u16string& Name(std::size_t i) const { return m_names[i]; }
+  CaptionTrack& Track(std::size_t i) { return m_tracks[i]; }
 
  private:
-  FindFunction m_find;
-  std::int32_t m_from = -1;
-  bool m_found = false;
-  std::int32_t m_open = 0;
-  std::int32_t m_close = 0;
+  static constexpr std::size_t kListed = 8;
+
+  void Add(const std::u16string& name) {
+    m_names.push_back(name);
+    m_tracks.emplace_back();
+  }
+
+  std::vector<std::u16string> m_names;
+  std::vector<CaptionTrack> m_tracks;
+  std::unordered_map<std::u16string, std::size_t> m_index;
 };
 
-// The classes in the order of their first P tags, and the index of each.
-struct ClassList {
-  std::vector<std::u16string> names;
-  std::unordered_map<std::u16string, std::int32_t> index;
-
-  // The track for name: the one of its class, or the first when no class
-  // has that name.
-  std::int32_t TrackOf(const std::u16string& name) const {
-    const auto it = index.find(name);
-    return it == index.end() ? 0 : it->second;
-  }
-};
-
-ClassList CollectClasses(const char16_t* text, std::int32_t bodyEnd) {
-  ClassList classes;
-  std::u16string name;
-  std::int32_t open = 0;
-  std::int32_t close = 0;
-  std::int32_t from = 0;
-  while (CSamiConverter::FindParagraphTag(text, bodyEnd, from, open, close) == 1) {
-    CSamiConverter::ExtractClassName(text, open, close, name);
-    const auto [it, added] =
-        classes.index.try_emplace(name, static_cast<std::int32_t>(classes.names.size()));
-    if (added) classes.names.push_back(name);
-    from = close + 1;
-  }
-  return classes;
-}
-
-// Files every caption of the body in the track of its class. A caption is
-// the text after a P tag up to the next SYNC or P tag, or up to the end of
-// the body; it starts at the time of the last SYNC tag read. Text before
-// the first P tag after a SYNC tag belongs to no caption, and a SYNC tag
-// before which no P tag stands lends nothing: the walk goes from a SYNC tag
-// to the first P tag after it, over any further SYNC tags.
-void WalkCaptions(const char16_t* text, std::int32_t bodyEnd, const ClassList& classes,
-                  std::vector<CaptionTrack>& tracks) {
-  NextTag syncs(&CSamiConverter::FindSyncTag);
-  NextTag paragraphs(&CSamiConverter::FindParagraphTag);
-  if (!syncs.Find(text, bodyEnd, 0)) return;
-
+// One pass over the tags of the body, in the order a search from the start
+// of the text meets them, up to the body end tag. Every P tag names a
+// class. A caption is the text after a P tag up to the next SYNC or P tag,
+// or up to the end of the body, and starts at the time of the SYNC tag that
+// the walk read last: from a SYNC tag the walk goes on to the first P tag
+// after it, so a SYNC tag that directly follows another (no P between) is
+// passed over and its time never read. Text before the first P tag after a
+// SYNC tag belongs to no caption, and P tags before the first SYNC tag only
+// name classes.
+void WalkBody(const char16_t* text, std::int32_t length, Classes& classes) {
+  enum class State { kBeforeFirstSync, kAfterSync, kInCaption };
+  State state = State::kBeforeFirstSync;
   CSamiConverter::CleaningBuffers buffers;
   std::u16string name;
   std::u16string caption;
   std::uint32_t start = 0;
-  bool atSync = true;
-  std::int32_t open = syncs.Open();
-  std::int32_t close = syncs.Close();
-  for (;;) {
-    if (atSync) {
-      start = CSamiConverter::SyncStartTime(text, open, close);
-      if (!paragraphs.Find(text, bodyEnd, close + 1)) return;
-      open = paragraphs.Open();
-      close = paragraphs.Close();
+  std::size_t track = 0;
+  std::int32_t first = 0;
+  const auto fileCaption = [&](std::int32_t last) {
+    CSamiConverter::CleanCaptionText(text, first, last, buffers, caption);
+    classes.Track(track).Collect({start, caption});
+  };
+
+  std::int32_t bodyEnd = length;
+  std::int32_t open = 0;
+  std::int32_t close = 0;
+  for (std::int32_t from = 0; CSamiConverter::FindTag(text, length, from, open, close) == 1;
+       from = close + 1) {
+    const detail::TagKind kind = detail::KindOfTag(text, open);
+    if (kind == detail::TagKind::kOther) continue;
+    if (kind == detail::TagKind::kBodyEnd) {
+      bodyEnd = open;
+      break;
+    }
+    if (state == State::kInCaption) fileCaption(open - 1);
+    if (kind == detail::TagKind::kSync) {
+      if (state != State::kAfterSync) start = CSamiConverter::SyncStartTime(text, open, close);
+      state = State::kAfterSync;
+      continue;
     }
     CSamiConverter::ExtractClassName(text, open, close, name);
-    const std::int32_t first = close + 1;
-    const bool sync = syncs.Find(text, bodyEnd, first);
-    const bool paragraph = paragraphs.Find(text, bodyEnd, first);
-    std::int32_t last = bodyEnd - 1;
-    if (paragraph && (!sync || paragraphs.Open() < syncs.Open())) {
-      atSync = false;
-      open = paragraphs.Open();
-      close = paragraphs.Close();
-      last = open - 1;
-    } else if (sync) {
-      atSync = true;
-      open = syncs.Open();
-      close = syncs.Close();
-      last = open - 1;
-    }
-    CSamiConverter::CleanCaptionText(text, first, last, buffers, caption);
-    tracks[static_cast<std::size_t>(classes.TrackOf(name))].Collect({start, caption});
-    if (!paragraph && !sync) return;
+    const std::size_t named = classes.IndexOf(name);
+    if (state == State::kBeforeFirstSync) continue;
+    track = named;
+    first = close + 1;
+    state = State::kInCaption;
   }
+  if (state == State::kInCaption) fileCaption(bodyEnd - 1);
 }
 
 // Writes each output beside the input: its path without the last four
@@ -162,26 +144,21 @@ int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs) noexcept 
 int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length,
                                 ISamiOutput& out) noexcept {
   if (length < 0 || (text == nullptr && length > 0)) return kLoadFailed;
-  std::vector<CaptionTrack> tracks;
-  ClassList classes;
+  Classes classes;
   try {
-    // Everything from the body end tag on is ignored.
-    const std::int32_t bodyEnd = FindBodyEnd(text, length, 0);
-    classes = CollectClasses(text, bodyEnd);
-    if (classes.names.empty()) return kNoClass;
-    tracks.resize(classes.names.size());
-    WalkCaptions(text, bodyEnd, classes, tracks);
+    WalkBody(text, length, classes);
   } catch (...) {
     return kLoadFailed;
   }
+  if (classes.size() == 0) return kNoClass;
 
   // Every class is written, even after one has failed.
   bool failed = false;
-  for (std::size_t i = 0; i < tracks.size(); ++i) {
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    CaptionTrack& track = classes.Track(i);
     try {
-      CaptionTrack& track = tracks[i];
       track.Order();
-      const bool written = out.WriteClass(classes.names[i], [&track](ITextSink& sink) {
+      const bool written = out.WriteClass(classes.Name(i), [&track](ITextSink& sink) {
         ComposeSrt(track, sink);
       });
       if (!written) failed = true;
@@ -189,9 +166,9 @@ int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length,
       failed = true;
     }
     // The track is not needed again: its memory goes back at once.
-    tracks[i] = CaptionTrack();
+    track = CaptionTrack();
   }
-  return failed ? kWriteFailed : static_cast<int>(classes.names.size());
+  return failed ? kWriteFailed : static_cast<int>(classes.size());
 }
 
 }  // namespace carvelin

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "sami/TagKind.h"
+#include "sami/UnitSearch.h"
 #include "textfile/WideString.h"
 
 namespace carvelin {
@@ -19,46 +21,33 @@ bool HasPrefix(const char16_t* at, std::u16string_view word) {
   return true;
 }
 
-bool IsSyncTag(const char16_t* text, std::int32_t open) { return HasPrefix(text + open + 1, u"sync"); }
-
-bool IsParagraphTag(const char16_t* text, std::int32_t open) {
-  return FoldAscii(text[open + 1]) == u'p';
-}
-
-// A name of exactly "/body" or "/sami": the unit after it ends the name.
-// When the five units match, none of them is the tag's ">", so the unit
-// after them still lies inside the tag.
-bool IsBodyEndTag(const char16_t* text, std::int32_t open) {
-  const char16_t* name = text + open + 1;
-  if (!HasPrefix(name, u"/body") && !HasPrefix(name, u"/sami")) return false;
-  return name[5] == u'>' || IsWhiteSpace(name[5]);
-}
-
 // The loop that every kind of search shares: each tag from start in turn,
-// until one passes the test.
-template <typename Test>
+// until one of the kind is found.
 int FindTagOfKind(const char16_t* text, std::int32_t end, std::int32_t start, std::int32_t& open,
-                  std::int32_t& close, Test isKind) {
+                  std::int32_t& close, detail::TagKind kind) {
   std::int32_t from = start;
   while (CSamiConverter::FindTag(text, end, from, open, close) == 1) {
-    if (isKind(text, open)) return 1;
+    if (detail::KindOfTag(text, open) == kind) return 1;
     from = close + 1;
   }
   return 0;
 }
 
 // Where the value of the attribute called name (lower case) lies in the tag
-// from open to close: [first, last). The name matches in any case when no
+// whose name ends before from and whose ">" is at close: [first, last). The name matches in any case when no
 // ASCII letter or digit stands before it and optional white space, "=" and
 // optional white space follow it; the first place that fits counts. The
 // value starts after one optional quote and ends at the first white space,
 // quote or the tag's ">". Returns false when the tag has no such attribute.
-bool FindAttributeValue(const char16_t* text, std::int32_t open, std::int32_t close,
+bool FindAttributeValue(const char16_t* text, std::int32_t from, std::int32_t close,
                         std::u16string_view name, std::int32_t& first, std::int32_t& last) {
   const auto length = static_cast<std::int32_t>(name.size());
   const auto isQuote = [](char16_t u) { return u == u'"' || u == u'\''; };
-  for (std::int32_t at = open + 1; at + length <= close; ++at) {
-    if (IsAsciiLetterOrDigit(text[at - 1]) || !HasPrefix(text + at, name)) continue;
+  for (std::int32_t at = from; at + length <= close; ++at) {
+    if (FoldAscii(text[at]) != name[0] || IsAsciiLetterOrDigit(text[at - 1]) ||
+        !HasPrefix(text + at, name)) {
+      continue;
+    }
     std::int32_t p = at + length;
     while (p < close && IsWhiteSpace(text[p])) ++p;
     if (p >= close || text[p] != u'=') continue;
@@ -75,33 +64,48 @@ bool FindAttributeValue(const char16_t* text, std::int32_t open, std::int32_t cl
 
 }  // namespace
 
+detail::TagKind detail::KindOfTag(const char16_t* text, std::int32_t open) noexcept {
+  const char16_t* name = text + open + 1;
+  if (FoldAscii(name[0]) == u'p') return TagKind::kParagraph;
+  if (HasPrefix(name, u"sync")) return TagKind::kSync;
+  // A name of exactly "/body" or "/sami": the unit after it ends the name.
+  // When the five units match, none of them is the tag's ">", so the unit
+  // after them still lies inside the tag.
+  if ((HasPrefix(name, u"/body") || HasPrefix(name, u"/sami")) &&
+      (name[5] == u'>' || IsWhiteSpace(name[5]))) {
+    return TagKind::kBodyEnd;
+  }
+  return TagKind::kOther;
+}
+
 int CSamiConverter::FindTag(const char16_t* text, std::int32_t end, std::int32_t start,
                             std::int32_t& open, std::int32_t& close) noexcept {
-  std::int32_t p = start;
-  while (p < end && text[p] != u'<') ++p;
-  if (p >= end) return 0;
-  open = p;
-  while (p < end && text[p] != u'>') ++p;
-  if (p >= end) return 0;
-  close = p;
+  if (start >= end) return 0;
+  const char16_t* last = text + end;
+  const char16_t* lt = detail::FindUnit(text + start, last, u'<');
+  if (lt == last) return 0;
+  open = static_cast<std::int32_t>(lt - text);
+  const char16_t* gt = detail::FindUnit(lt, last, u'>');
+  if (gt == last) return 0;
+  close = static_cast<std::int32_t>(gt - text);
   return 1;
 }
 
 int CSamiConverter::FindSyncTag(const char16_t* text, std::int32_t end, std::int32_t start,
                                 std::int32_t& open, std::int32_t& close) noexcept {
-  return FindTagOfKind(text, end, start, open, close, IsSyncTag);
+  return FindTagOfKind(text, end, start, open, close, detail::TagKind::kSync);
 }
 
 int CSamiConverter::FindParagraphTag(const char16_t* text, std::int32_t end, std::int32_t start,
                                      std::int32_t& open, std::int32_t& close) noexcept {
-  return FindTagOfKind(text, end, start, open, close, IsParagraphTag);
+  return FindTagOfKind(text, end, start, open, close, detail::TagKind::kParagraph);
 }
 
 std::int32_t CSamiConverter::FindBodyEnd(const char16_t* text, std::int32_t end,
                                          std::int32_t start) noexcept {
   std::int32_t open = 0;
   std::int32_t close = 0;
-  return FindTagOfKind(text, end, start, open, close, IsBodyEndTag) == 1 ? open : end;
+  return FindTagOfKind(text, end, start, open, close, detail::TagKind::kBodyEnd) == 1 ? open : end;
 }
 
 std::uint32_t CSamiConverter::ParseDigits(const char16_t* text, std::int32_t first,
@@ -119,7 +123,9 @@ std::uint32_t CSamiConverter::SyncStartTime(const char16_t* text, std::int32_t o
   std::int32_t last = 0;
   // Without a Start attribute every digit of the tag counts, as older files
   // that write the time in some other way expect.
-  if (!FindAttributeValue(text, open, close, u"start", first, last)) {
+  // An attribute cannot begin inside the tag's name: the search starts
+  // behind "<sync", and behind "<p" for the class below.
+  if (!FindAttributeValue(text, open + 5, close, u"start", first, last)) {
     return ParseDigits(text, open, close);
   }
   return ParseDigits(text, first, last);
@@ -137,7 +143,7 @@ void CSamiConverter::ExtractClassName(const char16_t* text, std::int32_t open, s
   name.clear();
   std::int32_t first = 0;
   std::int32_t last = 0;
-  if (!FindAttributeValue(text, open, close, u"class", first, last)) return;
+  if (!FindAttributeValue(text, open + 2, close, u"class", first, last)) return;
   for (std::int32_t p = first; p < last; ++p) {
     if (IsAsciiLetterOrDigit(text[p])) name.push_back(text[p]);
   }
