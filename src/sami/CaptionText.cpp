@@ -4,6 +4,8 @@
 // times its length.
 #include "sami/SamiConverter.h"
 
+#include "sami/CaptionScan.h"
+
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -29,12 +31,9 @@ class CaptionWriter {
  public:
   explicit CaptionWriter(std::u16string& out) : m_out(out) { m_out.clear(); }
 
-  // Returns false once the caption has ended.
+  // Returns false when u ends the caption.
   bool Put(char16_t u) {
-    if (u == u'\0') {
-      m_ended = true;
-      return false;
-    }
+    if (u == u'\0') return false;
     if (u == kCr) {
       while (!m_out.empty() && m_out.back() == u' ') m_out.pop_back();
       if (!m_out.empty() && m_out.back() != kCr) m_out.push_back(kCr);
@@ -61,12 +60,10 @@ class CaptionWriter {
     return Put(tag);
   }
 
-  bool Ended() const { return m_ended; }
   bool WroteTag() const { return m_wroteTag; }
 
  private:
   std::u16string& m_out;
-  bool m_ended = false;
   bool m_wroteTag = false;
 };
 
@@ -149,29 +146,38 @@ const char16_t* FindSpecial(const char16_t* p, const char16_t* end) {
 // takes in the rest of the range. The entity "&nbsp" counts as a space
 // everywhere, inside tags too; since it holds neither "<" nor ">", it
 // never straddles a tag's brackets, and each piece can be decoded alone.
-void RewriteRange(std::u16string_view range, std::u16string& entities, CaptionWriter& out) {
+// With stop set, the pass ends at the first SYNC, P or body end tag, which
+// it returns (positions within range). After a U+0000 nothing more is
+// written, but the tags are still looked at, for that tag.
+detail::CaptionEnd RewriteRange(std::u16string_view range, bool stop, std::u16string& entities,
+                                CaptionWriter& out) {
+  const char16_t* const units = range.data();
+  const char16_t* const end = units + range.size();
+  bool writing = true;
   std::size_t i = 0;
   while (i < range.size()) {
-    const auto plain = static_cast<std::size_t>(
-        FindSpecial(range.data() + i, range.data() + range.size()) - range.data());
-    if (plain > i) {
-      out.PutPlain(range.substr(i, plain - i));
-      i = plain;
-      if (i == range.size()) return;
-    }
+    const auto next = static_cast<std::size_t>(
+        (writing ? FindSpecial(units + i, end) : detail::FindUnit(units + i, end, u'<')) - units);
+    if (writing && next > i) out.PutPlain(range.substr(i, next - i));
+    i = next;
+    if (i == range.size()) break;
     const char16_t u = range[i];
     if (u == u'<') {
-      const std::size_t close = range.find(u'>', i + 1);
-      const std::size_t innerEnd = close == std::u16string_view::npos ? range.size() : close;
-      const std::u16string_view inner = range.substr(i + 1, innerEnd - i - 1);
-      if (!PutTag(Trim(ReplaceEntities(inner, entities)), out)) return;
-      i = innerEnd + 1;
+      const auto close = static_cast<std::size_t>(detail::FindUnit(units + i, end, u'>') - units);
+      if (close < range.size() && stop) {
+        const auto open = static_cast<std::int32_t>(i);
+        const detail::TagKind kind = detail::KindOfTag(units, open);
+        if (kind != detail::TagKind::kOther) return {kind, open, static_cast<std::int32_t>(close)};
+      }
+      if (writing) writing = PutTag(Trim(ReplaceEntities(range.substr(i + 1, close - i - 1), entities)), out);
+      i = close + 1;
       continue;
     }
     const std::size_t entity = u == u'&' ? EntityLength(range.substr(i)) : 0;
-    if (!out.Put(entity > 0 ? u' ' : u)) return;
+    writing = out.Put(entity > 0 ? u' ' : u);
     i += entity > 0 ? entity : 1;
   }
+  return {};
 }
 
 // True for the units that may stand inside an empty style pair: U+0000 to
@@ -245,6 +251,18 @@ void TidyLines(std::u16string& s) {
   s.resize(w);
 }
 
+// Removes empty pairs and tidies once more where the tag pass wrote style
+// tags; otherwise only white space at the end remains to go.
+void FinishCaption(CaptionWriter& writer, CSamiConverter::CleaningBuffers& buffers,
+                   std::u16string& caption) {
+  if (writer.WroteTag()) {
+    RemoveEmptyPairs(caption, buffers.openTags);
+    TidyLines(caption);
+  } else {
+    while (!caption.empty() && IsWhiteSpace(caption.back())) caption.pop_back();
+  }
+}
+
 }  // namespace
 
 std::u16string CSamiConverter::CleanCaptionText(const char16_t* text, std::int32_t first,
@@ -259,13 +277,23 @@ void CSamiConverter::CleanCaptionText(const char16_t* text, std::int32_t first, 
                                       CleaningBuffers& buffers, std::u16string& caption) {
   const std::u16string_view range(text + first, static_cast<std::size_t>(last + 1 - first));
   CaptionWriter writer(caption);
-  RewriteRange(range, buffers.entities, writer);
-  if (writer.WroteTag()) {
-    RemoveEmptyPairs(caption, buffers.openTags);
-    TidyLines(caption);
-  } else {
-    while (!caption.empty() && IsWhiteSpace(caption.back())) caption.pop_back();
+  RewriteRange(range, false, buffers.entities, writer);
+  FinishCaption(writer, buffers, caption);
+}
+
+detail::CaptionEnd detail::CleanCaptionUpToTag(const char16_t* text, std::int32_t first,
+                                               std::int32_t end,
+                                               CSamiConverter::CleaningBuffers& buffers,
+                                               std::u16string& caption) {
+  const std::u16string_view range(text + first, static_cast<std::size_t>(end - first));
+  CaptionWriter writer(caption);
+  CaptionEnd captionEnd = RewriteRange(range, true, buffers.entities, writer);
+  FinishCaption(writer, buffers, caption);
+  if (captionEnd.kind != TagKind::kOther) {
+    captionEnd.open += first;
+    captionEnd.close += first;
   }
+  return captionEnd;
 }
 
 int CSamiConverter::ReadTagText(const char16_t* text, std::int32_t end, std::int32_t start,

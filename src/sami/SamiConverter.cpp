@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/PathRules.h"
+#include "sami/CaptionScan.h"
 #include "sami/TagKind.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
@@ -61,7 +62,8 @@ class Classes {
 // after it, so a SYNC tag that directly follows another (no P between) is
 // passed over and its time never read. Text before the first P tag after a
 // SYNC tag belongs to no caption, and P tags before the first SYNC tag only
-// name classes.
+// name classes. A caption is cleaned while the tag that ends it is looked
+// for, so its text is read once.
 void WalkBody(const char16_t* text, std::int32_t length, Classes& classes) {
   enum class State { kBeforeFirstSync, kAfterSync, kInCaption };
   State state = State::kBeforeFirstSync;
@@ -70,37 +72,40 @@ void WalkBody(const char16_t* text, std::int32_t length, Classes& classes) {
   std::u16string caption;
   std::uint32_t start = 0;
   std::size_t track = 0;
-  std::int32_t first = 0;
-  const auto fileCaption = [&](std::int32_t last) {
-    CSamiConverter::CleanCaptionText(text, first, last, buffers, caption);
-    classes.Track(track).Collect({start, caption});
-  };
-
-  std::int32_t bodyEnd = length;
-  std::int32_t open = 0;
-  std::int32_t close = 0;
-  for (std::int32_t from = 0; CSamiConverter::FindTag(text, length, from, open, close) == 1;
-       from = close + 1) {
-    const detail::TagKind kind = detail::KindOfTag(text, open);
-    if (kind == detail::TagKind::kOther) continue;
-    if (kind == detail::TagKind::kBodyEnd) {
-      bodyEnd = open;
-      break;
+  std::int32_t from = 0;
+  for (;;) {
+    detail::TagKind kind = detail::TagKind::kOther;
+    std::int32_t open = 0;
+    std::int32_t close = 0;
+    if (state == State::kInCaption) {
+      const detail::CaptionEnd end =
+          detail::CleanCaptionUpToTag(text, from, length, buffers, caption);
+      classes.Track(track).Collect({start, caption});
+      kind = end.kind;
+      open = end.open;
+      close = end.close;
+      if (kind == detail::TagKind::kOther) return;
+    } else {
+      if (CSamiConverter::FindTag(text, length, from, open, close) == 0) return;
+      kind = detail::KindOfTag(text, open);
     }
-    if (state == State::kInCaption) fileCaption(open - 1);
-    if (kind == detail::TagKind::kSync) {
-      if (state != State::kAfterSync) start = CSamiConverter::SyncStartTime(text, open, close);
-      state = State::kAfterSync;
-      continue;
+    from = close + 1;
+    switch (kind) {
+      case detail::TagKind::kOther:
+        break;
+      case detail::TagKind::kBodyEnd:
+        return;
+      case detail::TagKind::kSync:
+        if (state != State::kAfterSync) start = CSamiConverter::SyncStartTime(text, open, close);
+        state = State::kAfterSync;
+        break;
+      case detail::TagKind::kParagraph:
+        CSamiConverter::ExtractClassName(text, open, close, name);
+        track = classes.IndexOf(name);
+        if (state != State::kBeforeFirstSync) state = State::kInCaption;
+        break;
     }
-    CSamiConverter::ExtractClassName(text, open, close, name);
-    const std::size_t named = classes.IndexOf(name);
-    if (state == State::kBeforeFirstSync) continue;
-    track = named;
-    first = close + 1;
-    state = State::kInCaption;
   }
-  if (state == State::kInCaption) fileCaption(bodyEnd - 1);
 }
 
 // Writes each output beside the input: its path without the last four

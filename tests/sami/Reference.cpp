@@ -1,5 +1,8 @@
 #include "sami/Reference.h"
 
+#include <algorithm>
+
+#include "sami/SamiConverter.h"
 #include "textfile/WideString.h"
 
 namespace carvelin::reference {
@@ -203,6 +206,76 @@ void InsertEntry(Track& track, std::uint32_t start, std::u16string_view text) {
       return;
     }
   }
+}
+
+Conversion ConvertText(std::u16string_view view, bool* fontTakesLt) {
+  if (fontTakesLt != nullptr) *fontTakesLt = false;
+  const char16_t* text = view.data();
+  const auto length = static_cast<std::int32_t>(view.size());
+  const std::int32_t bodyEnd = CSamiConverter::FindBodyEnd(text, length, 0);
+
+  std::vector<String> classes;
+  std::int32_t open = 0;
+  std::int32_t close = 0;
+  for (std::int32_t from = 0;
+       CSamiConverter::FindParagraphTag(text, bodyEnd, from, open, close) == 1; from = close + 1) {
+    const String name = CSamiConverter::ExtractClassName(text, open, close);
+    if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
+  }
+  Conversion conversion;
+  if (classes.empty()) return conversion;
+
+  std::vector<Track> tracks(classes.size());
+  if (CSamiConverter::FindSyncTag(text, bodyEnd, 0, open, close) == 1) {
+    bool atSync = true;
+    std::uint32_t start = 0;
+    for (;;) {
+      if (atSync) {
+        start = CSamiConverter::SyncStartTime(text, open, close);
+        if (CSamiConverter::FindParagraphTag(text, bodyEnd, close + 1, open, close) == 0) break;
+      }
+      const String name = CSamiConverter::ExtractClassName(text, open, close);
+      const std::int32_t pos = close + 1;
+      std::int32_t syncOpen = 0;
+      std::int32_t syncClose = 0;
+      std::int32_t pOpen = 0;
+      std::int32_t pClose = 0;
+      const bool sync = CSamiConverter::FindSyncTag(text, bodyEnd, pos, syncOpen, syncClose) == 1;
+      const bool paragraph = CSamiConverter::FindParagraphTag(text, bodyEnd, pos, pOpen, pClose) == 1;
+      std::int32_t last = bodyEnd - 1;
+      bool more = true;
+      if (paragraph && (!sync || pOpen < syncOpen)) {
+        atSync = false;
+        open = pOpen;
+        close = pClose;
+        last = pOpen - 1;
+      } else if (sync) {
+        atSync = true;
+        open = syncOpen;
+        close = syncClose;
+        last = syncOpen - 1;
+      } else {
+        more = false;
+      }
+      bool lt = false;
+      const String caption = CleanCaptionText(
+          view.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(last + 1 - pos)), &lt);
+      if (lt && fontTakesLt != nullptr) *fontTakesLt = true;
+      const std::int32_t index = CSamiConverter::FindTrackIndex(classes, name);
+      InsertEntry(tracks[static_cast<std::size_t>(index)], start, caption);
+      if (!more) break;
+    }
+  }
+
+  conversion.result = static_cast<int>(classes.size());
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    CaptionTrack track;
+    for (const auto& [start, caption] : tracks[i]) track.Insert(track.size(), {start, caption});
+    StringSink sink;
+    CSamiConverter::ComposeSrt(track, sink);
+    conversion.outputs.emplace_back(classes[i], sink.Text());
+  }
+  return conversion;
 }
 
 }  // namespace carvelin::reference

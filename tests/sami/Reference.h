@@ -22,6 +22,18 @@ namespace carvelin::reference {
 // substring search does not.
 std::u16string CleanCaptionText(std::u16string_view range, bool* fontTakesLt = nullptr);
 
+// The outputs of a conversion of text: the result, and each class's name
+// and SubRip text. The walk is the plain one: the body end first, then the
+// class list from every P tag, then from each SYNC tag to its P tags with
+// the tag searches, each caption cleaned by CleanCaptionText above and
+// filed with InsertEntry below. fontTakesLt is set as above when any
+// caption has such a font tag.
+struct Conversion {
+  int result = 0;
+  std::vector<std::pair<std::u16string, std::u16string>> outputs;
+};
+Conversion ConvertText(std::u16string_view text, bool* fontTakesLt = nullptr);
+
 // A track as a list of (start, text), and the entry filed the slow way:
 // at the tail when it orders after the last entry, else before the first
 // entry that orders after it, else (it equals the last entry) not at all.

@@ -69,6 +69,50 @@ TEST(CaptionTextReference, RawMarkup) {
   EXPECT_GT(compared, 15000);
 }
 
+// Whole files of random markup: SYNC and P tags in every form, body ends
+// real and not, tags inside tags, stray brackets, U+0000. The converter
+// walks them in one pass and cleans each caption while it looks for its
+// end; it must find the same captions as the plain walk.
+TEST(SamiConvertReference, RandomFiles) {
+  // Tags that shape the walk come often, body ends seldom, so that most
+  // files hold captions.
+  static constexpr std::array<std::u16string_view, 48> kPieces = {
+      u"<SYNC Start=1000>", u"<SYNC Start=500>", u"<Sync start=\"2000\" end=9>", u"<SYNC>",
+      u"<SYNC Start=4294967295>", u"<SYNC Start=1000>", u"<SYNC Start=3000>", u"<SYNC Start=7>",
+      u"<P Class=A>", u"<p class=B>", u"<P>", u"<PRE>", u"<P Class=A>", u"<P Class=B>",
+      u"<P Class=A>", u"</P>", u"</BODY>", u"</SAMIParam>", u"<BODY>", u"<br>", u"<i>", u"</i>",
+      u"<b> ", u"<font color=red>", u"</font>", u"<", u">", u"&nbsp;", u"&nbsp", u"Hi", u"x",
+      u"Hello", u"there", u"a b", u"Hi", u"x", u" ", u" ", u"\r", u"\r", u"\t",
+      u"<!-- c -->", u"\u3000", u"\0"sv, u"text", u"one two", u"<SYNC Start=2500>", u"<P Class=C>"};
+  std::mt19937 random(31337);
+  int compared = 0;
+  int withCaptions = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::u16string text = RandomText(random, kPieces, 30);
+    bool fontTakesLt = false;
+    const reference::Conversion expected = reference::ConvertText(text, &fontTakesLt);
+    if (fontTakesLt) continue;
+    ++compared;
+    for (const auto& output : expected.outputs) withCaptions += output.second.empty() ? 0 : 1;
+    SamiStringOutput out;
+    ASSERT_EQ(CSamiConverter::ConvertText(text.data(), static_cast<std::int32_t>(text.size()), out),
+              expected.result)
+        << "text: " << Utf8(text);
+    std::vector<std::pair<std::u16string, std::u16string>> outputs;
+    for (const SamiStringOutput::Output& output : out.Outputs()) {
+      outputs.emplace_back(output.className, output.text);
+    }
+    ASSERT_EQ(outputs.size(), expected.outputs.size()) << "text: " << Utf8(text);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      ASSERT_EQ(Utf8(outputs[i].first), Utf8(expected.outputs[i].first)) << "text: " << Utf8(text);
+      ASSERT_EQ(Utf8(outputs[i].second), Utf8(expected.outputs[i].second)) << "text: " << Utf8(text);
+    }
+  }
+  // The generator must not drift into files without captions.
+  EXPECT_GT(compared, 15000);
+  EXPECT_GT(withCaptions, 6000);
+}
+
 // Random tracks filed three ways: entry by entry with InsertEntry, in bulk
 // with Collect and Order, and by the plain walk. Start times include the
 // ten-digit ones, which must order by value; texts include prefixes of one

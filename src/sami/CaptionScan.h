@@ -1,0 +1,28 @@
+// The cleaning of a caption whose end is not known beforehand: the walk
+// over a file cleans each caption while it looks for the tag that ends it,
+// so that the text of a caption is read once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sami/SamiConverter.h"
+#include "sami/TagKind.h"
+
+namespace carvelin::detail {
+
+// The tag that ended a caption: a SYNC, P or body end tag, or kOther when
+// the caption ran to the end of the text.
+struct CaptionEnd {
+  TagKind kind = TagKind::kOther;
+  std::int32_t open = 0;
+  std::int32_t close = 0;
+};
+
+// Cleans the units from first on, as CleanCaptionText does, up to the
+// first SYNC, P or body end tag among the tags that a search from first
+// meets, or up to end when there is none; returns that tag. first <= end.
+CaptionEnd CleanCaptionUpToTag(const char16_t* text, std::int32_t first, std::int32_t end,
+                               CSamiConverter::CleaningBuffers& buffers, std::u16string& caption);
+
+}  // namespace carvelin::detail
