@@ -1,8 +1,10 @@
 // Loading bytes in any encoding: whatever arrives, the loaded text holds no
 // LF and no U+0000, is never longer than the input, survives a save and a
 // reload, and well-formed UTF-8 comes back byte for byte.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "FuzzChecks.h"
 #include "support/MemoryFileSystem.h"
 #include "textfile/TextBuffer.h"
+#include "textfile/Utf8Writer.h"
 
 namespace {
 
@@ -103,6 +106,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string encoded = CTextBuffer::EncodeUtf8(buffer.m_pszText, buffer.m_nLength);
   Require(saved->substr(carvelin::fuzz::kByteOrderMark.size()) == encoded,
           "the saved body is what EncodeUtf8 gives");
+
+  // The block writer gives the same bytes however the text is cut into
+  // appends, a surrogate pair split between two of them included; for a
+  // quarter of the inputs, the text starts just before the block's end.
+  {
+    std::string expected(carvelin::fuzz::kByteOrderMark);
+    const std::unique_ptr<carvelin::IOutputFile> file = fs.CreateReplacing("pieces.srt");
+    carvelin::Utf8Writer writer(*file);
+    if ((data[0] & 0x30) == 0x30) {
+      const std::u16string padding(carvelin::Utf8Writer::kBlockSize - 3 - data[1] % 8, u'a');
+      writer.Append(padding);
+      expected.append(padding.size(), 'a');
+    }
+    for (std::size_t pos = 0, i = 0; pos < text.size(); ++i) {
+      const std::size_t piece = std::min<std::size_t>(1 + data[i % size] % 5, text.size() - pos);
+      writer.Append(text.substr(pos, piece));
+      pos += piece;
+    }
+    Require(writer.Finish() && file->Commit(), "the block writer writes to memory");
+    Require(fs.Get("pieces.srt") == expected + encoded, "appends in pieces give the same bytes");
+  }
 
   // Reloading the saved file gives the text back.
   CTextBuffer reloaded;
