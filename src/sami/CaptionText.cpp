@@ -53,11 +53,12 @@ class CaptionWriter {
     if (m_out.empty()) units = TrimLeft(units);
     m_out.append(units);
   }
-  // Puts one of the style tags; they are what the empty-pair removal looks
-  // at.
-  bool PutTag(std::u16string_view tag) {
+  // Puts one of the style tags, or the start of a font tag; they are what
+  // the empty-pair removal looks at. They begin with "<" and hold no CR
+  // and no U+0000.
+  void PutTag(std::u16string_view tag) {
     m_wroteTag = true;
-    return Put(tag);
+    m_out.append(tag);
   }
 
   bool WroteTag() const { return m_wroteTag; }
@@ -95,25 +96,30 @@ std::u16string_view ReplaceEntities(std::u16string_view text, std::u16string& ou
 bool PutTag(std::u16string_view tag, CaptionWriter& out) {
   if (tag.empty()) return true;
   if (StartsWithIgnoreAsciiCase(tag, u"br")) return out.Put(kCr);
+  std::u16string_view rewritten;
   switch (FoldAscii(tag[0])) {
-    case u'b': return out.PutTag(u"<b>");
-    case u'i': return out.PutTag(u"<i>");
-    case u'u': return out.PutTag(u"<u>");
+    case u'b': rewritten = u"<b>"; break;
+    case u'i': rewritten = u"<i>"; break;
+    case u'u': rewritten = u"<u>"; break;
     default: break;
   }
-  if (tag.size() == 1) return true;
-  if (tag[0] == u'/') {
+  if (rewritten.empty() && tag.size() > 1 && tag[0] == u'/') {
     switch (FoldAscii(tag[1])) {
-      case u'b': return out.PutTag(u"</b>");
-      case u'i': return out.PutTag(u"</i>");
-      case u'u': return out.PutTag(u"</u>");
+      case u'b': rewritten = u"</b>"; break;
+      case u'i': rewritten = u"</i>"; break;
+      case u'u': rewritten = u"</u>"; break;
       default: break;
     }
   }
-  if (StartsWithIgnoreAsciiCase(tag, u"font")) {
-    return out.PutTag(u"<font ") && out.Put(Trim(tag.substr(4))) && out.Put(u'>');
+  if (rewritten.empty() && tag.size() > 1) {
+    if (StartsWithIgnoreAsciiCase(tag, u"font")) {
+      // The attributes may hold line ends, which are tidied like any other.
+      out.PutTag(u"<font ");
+      return out.Put(Trim(tag.substr(4))) && out.Put(u'>');
+    }
+    if (StartsWithIgnoreAsciiCase(tag, u"/font")) rewritten = u"</font>";
   }
-  if (StartsWithIgnoreAsciiCase(tag, u"/font")) return out.PutTag(u"</font>");
+  if (!rewritten.empty()) out.PutTag(rewritten);
   return true;
 }
 

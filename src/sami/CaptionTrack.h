@@ -79,7 +79,8 @@ class CaptionTrack {
   Slot Keep(CaptionEntry entry);
 
   CaptionTextStore* m_shared = nullptr;
-  CaptionTextStore m_own;
+  // Made on the first text kept by a track without a shared store.
+  std::unique_ptr<CaptionTextStore> m_own;
   std::vector<Slot> m_slots;
   // The index of the greatest entry collected so far, while size() > 0.
   std::size_t m_greatest = 0;

@@ -97,7 +97,8 @@ std::u16string_view CaptionTextStore::Keep(std::u16string_view text) {
 }
 
 CaptionTrack::Slot CaptionTrack::Keep(CaptionEntry entry) {
-  const std::u16string_view text = (m_shared != nullptr ? *m_shared : m_own).Keep(entry.text);
+  if (m_shared == nullptr && m_own == nullptr) m_own = std::make_unique<CaptionTextStore>();
+  const std::u16string_view text = (m_shared != nullptr ? *m_shared : *m_own).Keep(entry.text);
   return {entry.start, static_cast<std::uint32_t>(text.size()), text.data()};
 }
 

@@ -2,7 +2,9 @@
 // between the SYNC and P tags, and one output per class.
 #include "sami/SamiConverter.h"
 
+#include <deque>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/PathRules.h"
@@ -16,42 +18,50 @@ namespace carvelin {
 namespace {
 
 // The classes in the order of their first P tags, each with its track.
+// Classes and tracks never move once added, and the tracks keep their
+// texts in one store, so that a file with a class for every caption costs
+// little more than one with two classes.
 class Classes {
  public:
   // The index of the class called name, which is added when it is new.
-  std::size_t IndexOf(const std::u16string& name) {
+  std::size_t IndexOf(std::u16string_view name) {
     // Files name a handful of classes, which a look along the list finds
     // faster than a hash; a file that names many is looked up in the index.
-    if (m_names.size() <= kListed) {
-      for (std::size_t i = 0; i < m_names.size(); ++i) {
-        if (m_names[i] == name) return i;
+    if (m_classes.size() <= kListed) {
+      for (std::size_t i = 0; i < m_classes.size(); ++i) {
+        if (m_classes[i].name == name) return i;
       }
       Add(name);
-      if (m_names.size() > kListed) {
-        for (std::size_t i = 0; i < m_names.size(); ++i) m_index.emplace(m_names[i], i);
+      if (m_classes.size() > kListed) {
+        for (std::size_t i = 0; i < m_classes.size(); ++i) m_index.emplace(m_classes[i].name, i);
       }
-      return m_names.size() - 1;
+      return m_classes.size() - 1;
     }
-    const auto [it, added] = m_index.try_emplace(name, m_names.size());
-    if (added) Add(name);
-    return it->second;
+    const auto it = m_index.find(name);
+    if (it != m_index.end()) return it->second;
+    Add(name);
+    m_index.emplace(m_classes.back().name, m_classes.size() - 1);
+    return m_classes.size() - 1;
   }
 
-  std::size_t size() const { return m_names.size(); }
-  const std::u16string& Name(std::size_t i) const { return m_names[i]; }
-  CaptionTrack& Track(std::size_t i) { return m_tracks[i]; }
+  std::size_t size() const { return m_classes.size(); }
+  const std::u16string& Name(std::size_t i) const { return m_classes[i].name; }
+  CaptionTrack& Track(std::size_t i) { return m_classes[i].track; }
 
  private:
   static constexpr std::size_t kListed = 8;
 
-  void Add(const std::u16string& name) {
-    m_names.push_back(name);
-    m_tracks.emplace_back();
-  }
+  struct Class {
+    std::u16string name;
+    CaptionTrack track;
+  };
 
-  std::vector<std::u16string> m_names;
-  std::vector<CaptionTrack> m_tracks;
-  std::unordered_map<std::u16string, std::size_t> m_index;
+  void Add(std::u16string_view name) { m_classes.push_back({std::u16string(name), CaptionTrack(m_texts)}); }
+
+  CaptionTextStore m_texts;
+  std::deque<Class> m_classes;
+  // Views of the names in m_classes.
+  std::unordered_map<std::u16string_view, std::size_t> m_index;
 };
 
 // One pass over the tags of the body, in the order a search from the start

@@ -142,6 +142,29 @@ TEST(CaptionText, ReusedBuffersGiveTheSameResults) {
   EXPECT_EQ(Utf8(caption), " x");
 }
 
+// Long captions come out whole and right; each rule is applied in one pass,
+// so these take no longer than reading them.
+TEST(CaptionText, LongCaptionsAreCleanedWhole) {
+  const std::u16string spaces = u"a" + std::u16string(1000000, u' ') + u"\rb";
+  EXPECT_EQ(Utf8(Clean(spaces)), "a\rb");
+
+  std::u16string nested;
+  for (int i = 0; i < 100000; ++i) nested += u"<i><B>";
+  nested += u" \r ";
+  for (int i = 0; i < 100000; ++i) nested += u"</b></I>";
+  EXPECT_EQ(Utf8(Clean(nested + u"x")), "\r x");
+  EXPECT_EQ(Utf8(Clean(u"y" + nested)), "y");
+
+  std::u16string unclosed = u"x";
+  for (int i = 0; i < 100000; ++i) unclosed += u"<i>z";
+  const std::u16string cleaned = Clean(unclosed);
+  EXPECT_EQ(cleaned.size(), unclosed.size());
+
+  std::u16string lineEnds = u"a";
+  for (int i = 0; i < 100000; ++i) lineEnds += u" <br> \r";
+  EXPECT_EQ(Utf8(Clean(lineEnds + u"b")), "a\rb");
+}
+
 struct ReadTagCase {
   const char* name;
   std::u16string_view text;

@@ -124,6 +124,22 @@ TEST(SamiConvert, LargeStartTimesOrderByValue) {
   });
 }
 
+// A hundred thousand captions in descending order, each filed before all
+// the others, come out in ascending order.
+TEST(SamiConvert, ManyCaptionsInDescendingOrder) {
+  constexpr int kCaptions = 100000;
+  std::string input;
+  for (int i = kCaptions; i >= 1; --i) {
+    input += "<SYNC Start=" + std::to_string(i * 10) + "><P Class=A>c" + std::to_string(i) + "\n";
+  }
+  Files outputs;
+  EXPECT_EQ(ConvertBytes(input, outputs), 1);
+  ASSERT_EQ(outputs.size(), 1u);
+  const std::string& srt = outputs.begin()->second;
+  EXPECT_TRUE(srt.starts_with("\xEF\xBB\xBF" "1\r\n00:00:00,010 --> 00:00:00,020\r\nc1\r\n\r\n2\r\n"));
+  EXPECT_TRUE(srt.ends_with("\r\n100000\r\n00:16:40,000 --> 00:16:50,000\r\nc100000\r\n\r\n"));
+}
+
 TEST(SamiConvert, MissingInputGivesMinusOne) {
   testing::MemoryFileSystem fs;
   CSamiConverter converter;
