@@ -4,13 +4,12 @@
 // times its length.
 #include "sami/SamiConverter.h"
 
-#include "sami/CaptionScan.h"
-
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "sami/CaptionScan.h"
 #include "sami/UnitSearch.h"
 #include "textfile/WideString.h"
 
@@ -73,7 +72,7 @@ class CaptionWriter {
 std::size_t EntityLength(std::u16string_view text) {
   if (!StartsWithIgnoreAsciiCase(text, kEntity)) return 0;
   return text.size() > kEntity.size() && text[kEntity.size()] == u';' ? kEntity.size() + 1
-                                                                       : kEntity.size();
+                                                                      : kEntity.size();
 }
 
 // The text with each "&nbsp;" or "&nbsp" (any case) as one space. No other
@@ -89,44 +88,41 @@ std::u16string_view ReplaceEntities(std::u16string_view text, std::u16string& ou
   return out;
 }
 
+// "<b>", "<i>" or "<u>" for the letter b, i or u in any case, or the
+// closing form; nothing for any other letter.
+std::u16string_view StyleTag(char16_t letter, bool closing) {
+  static constexpr std::u16string_view kLetters = u"biu";
+  static constexpr std::u16string_view kOpening[] = {u"<b>", u"<i>", u"<u>"};
+  static constexpr std::u16string_view kClosing[] = {u"</b>", u"</i>", u"</u>"};
+  const std::size_t k = kLetters.find(FoldAscii(letter));
+  if (k == std::u16string_view::npos) return {};
+  return closing ? kClosing[k] : kOpening[k];
+}
+
 // Puts what the tag whose trimmed inner text is tag becomes: the first
 // rule that fits decides, on the first units of the text alone. So "br /"
-// is a line break, "big" bold, "img src=a" italic, "ul" underline and
-// "fontsize=2" a font tag; "p", "span", "sup" and any other tag vanish.
+// is a line break, "big" bold, "img src=a" italic, "ul" underline, "/br"
+// a closing bold and "fontsize=2" a font tag; "p", "span", "sup" and any
+// other tag vanish. Returns false when the caption has ended.
 bool PutTag(std::u16string_view tag, CaptionWriter& out) {
   if (tag.empty()) return true;
   if (StartsWithIgnoreAsciiCase(tag, u"br")) return out.Put(kCr);
-  std::u16string_view rewritten;
-  switch (FoldAscii(tag[0])) {
-    case u'b': rewritten = u"<b>"; break;
-    case u'i': rewritten = u"<i>"; break;
-    case u'u': rewritten = u"<u>"; break;
-    default: break;
+  std::u16string_view rewritten = StyleTag(tag[0], false);
+  if (rewritten.empty() && tag.size() > 1 && tag[0] == u'/') rewritten = StyleTag(tag[1], true);
+  if (rewritten.empty() && StartsWithIgnoreAsciiCase(tag, u"font")) {
+    // The attributes may hold line ends, which are tidied like any other.
+    out.PutTag(u"<font ");
+    return out.Put(Trim(tag.substr(4))) && out.Put(u'>');
   }
-  if (rewritten.empty() && tag.size() > 1 && tag[0] == u'/') {
-    switch (FoldAscii(tag[1])) {
-      case u'b': rewritten = u"</b>"; break;
-      case u'i': rewritten = u"</i>"; break;
-      case u'u': rewritten = u"</u>"; break;
-      default: break;
-    }
-  }
-  if (rewritten.empty() && tag.size() > 1) {
-    if (StartsWithIgnoreAsciiCase(tag, u"font")) {
-      // The attributes may hold line ends, which are tidied like any other.
-      out.PutTag(u"<font ");
-      return out.Put(Trim(tag.substr(4))) && out.Put(u'>');
-    }
-    if (StartsWithIgnoreAsciiCase(tag, u"/font")) rewritten = u"</font>";
-  }
+  if (rewritten.empty() && StartsWithIgnoreAsciiCase(tag, u"/font")) rewritten = u"</font>";
   if (!rewritten.empty()) out.PutTag(rewritten);
   return true;
 }
 
 // True for the units that the tag pass and the tidying must look at one by
 // one: U+0000, CR, "&" and "<". Everything else is copied in runs.
-constexpr std::uint64_t kSpecialUnits = (1ull << u'\0') | (1ull << u'\r') | (1ull << u'&') |
-                                        (1ull << u'<');
+constexpr std::uint64_t kSpecialUnits =
+    (1ull << u'\0') | (1ull << u'\r') | (1ull << u'&') | (1ull << u'<');
 // Without a branch on u < 64, which text of spaces and digits between
 // letters would mispredict at every other unit.
 constexpr bool IsSpecial(char16_t u) {
@@ -175,7 +171,10 @@ detail::CaptionEnd RewriteRange(std::u16string_view range, bool stop, std::u16st
         const detail::TagKind kind = detail::KindOfTag(units, open);
         if (kind != detail::TagKind::kOther) return {kind, open, static_cast<std::int32_t>(close)};
       }
-      if (writing) writing = PutTag(Trim(ReplaceEntities(range.substr(i + 1, close - i - 1), entities)), out);
+      if (writing) {
+        const std::u16string_view inner = range.substr(i + 1, close - i - 1);
+        writing = PutTag(Trim(ReplaceEntities(inner, entities)), out);
+      }
       i = close + 1;
       continue;
     }
@@ -209,7 +208,8 @@ void Erase(std::u16string& s, std::size_t first, std::size_t last) {
 // pair with the last of them when that is of its kind. A pair around a
 // pair that goes thus goes too, at any depth. A caption cut short inside a
 // font tag (by U+0000) ends in text that pairs with nothing.
-void RemoveEmptyPairs(std::u16string& s, std::vector<std::pair<std::size_t, std::size_t>>& openTags) {
+void RemoveEmptyPairs(std::u16string& s,
+                      std::vector<std::pair<std::size_t, std::size_t>>& openTags) {
   openTags.clear();
   std::size_t p = 0;
   while (p < s.size()) {

@@ -1,8 +1,10 @@
 // Caption tracks: choosing the track of a class, keeping a track in order,
 // and composing a track's SubRip text.
-#include <algorithm>
-
 #include "sami/CaptionTrack.h"
+
+#include <algorithm>
+#include <memory>
+
 #include "sami/SamiConverter.h"
 #include "textfile/WideString.h"
 
@@ -172,7 +174,8 @@ void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
     // A clearing point only ends the caption before it.
     if (entry.text.empty()) continue;
     const std::uint64_t start = entry.start;
-    const std::uint64_t end = i + 1 < track.size() ? track[i + 1].start : start + kLastCaptionLength;
+    const std::uint64_t end =
+        i + 1 < track.size() ? track[i + 1].start : start + kLastCaptionLength;
     number.Next();
     char16_t* p = std::copy(number.Digits().begin(), number.Digits().end(), head);
     *p++ = kCr;

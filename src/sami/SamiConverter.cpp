@@ -56,7 +56,9 @@ class Classes {
     CaptionTrack track;
   };
 
-  void Add(std::u16string_view name) { m_classes.push_back({std::u16string(name), CaptionTrack(m_texts)}); }
+  void Add(std::u16string_view name) {
+    m_classes.push_back({std::u16string(name), CaptionTrack(m_texts)});
+  }
 
   CaptionTextStore m_texts;
   std::deque<Class> m_classes;
@@ -173,9 +175,8 @@ int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length,
     CaptionTrack& track = classes.Track(i);
     try {
       track.Order();
-      const bool written = out.WriteClass(classes.Name(i), [&track](ITextSink& sink) {
-        ComposeSrt(track, sink);
-      });
+      const bool written =
+          out.WriteClass(classes.Name(i), [&track](ITextSink& sink) { ComposeSrt(track, sink); });
       if (!written) failed = true;
     } catch (...) {
       failed = true;

@@ -34,11 +34,12 @@ int FindTagOfKind(const char16_t* text, std::int32_t end, std::int32_t start, st
 }
 
 // Where the value of the attribute called name (lower case) lies in the tag
-// whose name ends before from and whose ">" is at close: [first, last). The name matches in any case when no
-// ASCII letter or digit stands before it and optional white space, "=" and
-// optional white space follow it; the first place that fits counts. The
-// value starts after one optional quote and ends at the first white space,
-// quote or the tag's ">". Returns false when the tag has no such attribute.
+// whose name ends before from and whose ">" is at close: [first, last).
+// The name matches in any case when no ASCII letter or digit stands before
+// it and optional white space, "=" and optional white space follow it; the
+// first place that fits counts. The value starts after one optional quote
+// and ends at the first white space, quote or the tag's ">". Returns false
+// when the tag has no such attribute.
 bool FindAttributeValue(const char16_t* text, std::int32_t from, std::int32_t close,
                         std::u16string_view name, std::int32_t& first, std::int32_t& last) {
   const auto length = static_cast<std::int32_t>(name.size());

@@ -31,7 +31,8 @@ void ExpectCleaned(const CleanCase* begin, const CleanCase* end) {
 
 TEST(CaptionText, EntitiesBecomeSpaces) {
   static const CleanCase cases[] = {
-      {"entity and line break", u"\rHello&nbsp;world<br>Second line\r", u"Hello world\rSecond line"},
+      {"entity and line break", u"\rHello&nbsp;world<br>Second line\r",
+       u"Hello world\rSecond line"},
       {"an entity alone", u"&nbsp;", u""},
       {"upper case, no semicolon", u"&NBSP", u""},
       {"without its semicolon", u"A&nbspB", u"A B"},
@@ -53,7 +54,8 @@ TEST(CaptionText, TagsAreRewrittenOrDropped) {
       {"an empty tag", u"<>", u""},
       {"font without attributes", u"<FONT>x</FONT>", u"<font >x</font>"},
       {"font glued to its attribute", u"x<fontcolor=red>y", u"x<font color=red>y"},
-      {"a font pair is kept as it is", u"<font color=red>Red</font>", u"<font color=red>Red</font>"},
+      {"a font pair is kept as it is", u"<font color=red>Red</font>",
+       u"<font color=red>Red</font>"},
       {"font attributes trimmed", u"<font   size=2\t>x", u"<font size=2>x"},
       {"upper case style tags", u"<U>u</U><I>i</I>", u"<u>u</u><i>i</i>"},
       {"big is bold", u"<big>x</big>", u"<b>x</b>"},
@@ -124,21 +126,24 @@ TEST(CaptionTextRegression, FontAttributesNeverPairWithAClosingTag) {
       {"italic end in the attributes", u"<font x<i> </i>y</font>", u"<font x<i> </i>y</font>"},
       {"bold end, then only white space", u"<font x<b> ", u""},
       {"closing font in the attributes", u"<font a</font>b", u"<font a</font>b"},
-      {"a lost > before a bold tag", u"<font color=red <b>bold</b>", u"<font color=red <b>bold</b>"},
+      {"a lost > before a bold tag", u"<font color=red <b>bold</b>",
+       u"<font color=red <b>bold</b>"},
   };
   ExpectCleaned(std::begin(cases), std::end(cases));
 }
 
 TEST(CaptionText, ReusedBuffersGiveTheSameResults) {
-  const std::u16string_view longRange = u"<i>a long caption with <b>bold</b> and <font c=1>colour</font></i>";
+  const std::u16string_view longRange =
+      u"<i>a long caption with <b>bold</b> and <font c=1>colour</font></i>";
   const std::u16string_view shortRange = u"<i> </i>x";
+  const auto last = [](std::u16string_view range) {
+    return static_cast<std::int32_t>(range.size()) - 1;
+  };
   CSamiConverter::CleaningBuffers buffers;
   std::u16string caption;
-  CSamiConverter::CleanCaptionText(longRange.data(), 0, static_cast<std::int32_t>(longRange.size()) - 1,
-                                   buffers, caption);
+  CSamiConverter::CleanCaptionText(longRange.data(), 0, last(longRange), buffers, caption);
   EXPECT_EQ(caption, Clean(longRange));
-  CSamiConverter::CleanCaptionText(shortRange.data(), 0,
-                                   static_cast<std::int32_t>(shortRange.size()) - 1, buffers, caption);
+  CSamiConverter::CleanCaptionText(shortRange.data(), 0, last(shortRange), buffers, caption);
   EXPECT_EQ(Utf8(caption), " x");
 }
 

@@ -241,7 +241,8 @@ Conversion ConvertText(std::u16string_view view, bool* fontTakesLt) {
       std::int32_t pOpen = 0;
       std::int32_t pClose = 0;
       const bool sync = CSamiConverter::FindSyncTag(text, bodyEnd, pos, syncOpen, syncClose) == 1;
-      const bool paragraph = CSamiConverter::FindParagraphTag(text, bodyEnd, pos, pOpen, pClose) == 1;
+      const bool paragraph =
+          CSamiConverter::FindParagraphTag(text, bodyEnd, pos, pOpen, pClose) == 1;
       std::int32_t last = bodyEnd - 1;
       bool more = true;
       if (paragraph && (!sync || pOpen < syncOpen)) {
@@ -258,8 +259,9 @@ Conversion ConvertText(std::u16string_view view, bool* fontTakesLt) {
         more = false;
       }
       bool lt = false;
-      const String caption = CleanCaptionText(
-          view.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(last + 1 - pos)), &lt);
+      const auto first = static_cast<std::size_t>(pos);
+      const String caption =
+          CleanCaptionText(view.substr(first, static_cast<std::size_t>(last + 1 - pos)), &lt);
       if (lt && fontTakesLt != nullptr) *fontTakesLt = true;
       const std::int32_t index = CSamiConverter::FindTrackIndex(classes, name);
       InsertEntry(tracks[static_cast<std::size_t>(index)], start, caption);

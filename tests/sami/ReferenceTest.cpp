@@ -41,7 +41,8 @@ TEST(CaptionTextReference, StyleTagsAndBlanks) {
   std::mt19937 random(20240611);
   for (int round = 0; round < 20000; ++round) {
     const std::u16string text = RandomText(random, kPieces, 16);
-    ASSERT_EQ(Utf8(Clean(text)), Utf8(reference::CleanCaptionText(text))) << "range: " << Utf8(text);
+    ASSERT_EQ(Utf8(Clean(text)), Utf8(reference::CleanCaptionText(text)))
+        << "range: " << Utf8(text);
   }
 }
 
@@ -105,7 +106,8 @@ TEST(SamiConvertReference, RandomFiles) {
     ASSERT_EQ(outputs.size(), expected.outputs.size()) << "text: " << Utf8(text);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       ASSERT_EQ(Utf8(outputs[i].first), Utf8(expected.outputs[i].first)) << "text: " << Utf8(text);
-      ASSERT_EQ(Utf8(outputs[i].second), Utf8(expected.outputs[i].second)) << "text: " << Utf8(text);
+      ASSERT_EQ(Utf8(outputs[i].second), Utf8(expected.outputs[i].second))
+          << "text: " << Utf8(text);
     }
   }
   // The generator must not drift into files without captions.
@@ -138,7 +140,9 @@ TEST(CaptionTracksReference, InsertionAndBulkFilingAgree) {
     collected.Order();
 
     CaptionTrack fromReference;
-    for (const auto& [start, text] : expected) fromReference.Insert(fromReference.size(), {start, text});
+    for (const auto& [start, text] : expected) {
+      fromReference.Insert(fromReference.size(), {start, text});
+    }
     ASSERT_EQ(Utf8(testing::Dump(inserted)), Utf8(testing::Dump(fromReference)));
     ASSERT_EQ(Utf8(testing::Dump(collected)), Utf8(testing::Dump(fromReference)));
   }

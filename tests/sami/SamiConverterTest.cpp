@@ -59,7 +59,8 @@ void ExpectConversions(const std::vector<ConvertCase>& cases) {
 TEST(SamiConvert, CaptionsLieBetweenSyncAndPTags) {
   ExpectConversions({
       {"a clearing point ends a caption",
-       "<SAMI>\n<BODY>\n<SYNC Start=1000><P Class=ENCC>Hello\n<SYNC Start=2500><P Class=ENCC>&nbsp;\n"
+       "<SAMI>\n<BODY>\n<SYNC Start=1000><P Class=ENCC>Hello\n"
+       "<SYNC Start=2500><P Class=ENCC>&nbsp;\n"
        "<SYNC Start=4000><P Class=ENCC>Bye\n</BODY>\n</SAMI>\n",
        1,
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:02,500", "Hello", "", "2",
@@ -72,7 +73,9 @@ TEST(SamiConvert, CaptionsLieBetweenSyncAndPTags) {
                                           "00:00:03,000 --> 00:00:13,000", "Bye", ""})},
         {"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hello", ""})}}},
       {"a SYNC tag without P lends its time to the next P",
-       "<SYNC Start=1000><P Class=ENCC>One\n<SYNC Start=2000>\n<SYNC Start=3000><P Class=ENCC>Two\n", 1,
+       "<SYNC Start=1000><P Class=ENCC>One\n<SYNC Start=2000>\n"
+       "<SYNC Start=3000><P Class=ENCC>Two\n",
+       1,
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:02,000", "One", "", "2",
                                           "00:00:02,000 --> 00:00:12,000", "Two", ""})}}},
       {"a last SYNC tag without P only ends the text",
@@ -91,7 +94,9 @@ TEST(SamiConvert, CaptionsLieBetweenSyncAndPTags) {
       {"the empty class", "<SYNC Start=0><P>Text\n", 1,
        {{"/subs/movie..srt", SrtFile({"1", "00:00:00,000 --> 00:00:10,000", "Text", ""})}}},
       {"nothing after the body end counts",
-       "<BODY>\n<SYNC Start=1000><P Class=ENCC>In\n</BODY>\n<SYNC Start=2000><P Class=KRCC>Out\n", 1,
+       "<BODY>\n<SYNC Start=1000><P Class=ENCC>In\n</BODY>\n"
+       "<SYNC Start=2000><P Class=KRCC>Out\n",
+       1,
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "In", ""})}}},
       {"no P tag: no class, nothing written", "<SAMI><BODY><SYNC Start=1000>Hello</BODY></SAMI>", 0,
        {}},
@@ -105,8 +110,8 @@ TEST(SamiConvert, StartAndClassComeFromTheirAttributes) {
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "X", ""})}}},
       {"class among other attributes", "<SYNC Start=1000><P Class=KRCC ID=Source>Hi\n", 1,
        {{"/subs/movie.KRCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hi", ""})}}},
-      {"quoted values, closing tags", "<SYNC Start=\"1500\"><P Class=\"ENUSCC\" ID=\"Source\">Hi</P></SYNC>\n",
-       1,
+      {"quoted values, closing tags",
+       "<SYNC Start=\"1500\"><P Class=\"ENUSCC\" ID=\"Source\">Hi</P></SYNC>\n", 1,
        {{"/subs/movie.ENUSCC.srt", SrtFile({"1", "00:00:01,500 --> 00:00:11,500", "Hi", ""})}}},
   });
 }
@@ -136,7 +141,8 @@ TEST(SamiConvert, ManyCaptionsInDescendingOrder) {
   EXPECT_EQ(ConvertBytes(input, outputs), 1);
   ASSERT_EQ(outputs.size(), 1u);
   const std::string& srt = outputs.begin()->second;
-  EXPECT_TRUE(srt.starts_with("\xEF\xBB\xBF" "1\r\n00:00:00,010 --> 00:00:00,020\r\nc1\r\n\r\n2\r\n"));
+  EXPECT_TRUE(srt.starts_with("\xEF\xBB\xBF"
+                              "1\r\n00:00:00,010 --> 00:00:00,020\r\nc1\r\n\r\n2\r\n"));
   EXPECT_TRUE(srt.ends_with("\r\n100000\r\n00:16:40,000 --> 00:16:50,000\r\nc100000\r\n\r\n"));
 }
 
@@ -206,15 +212,16 @@ class FailFirstOutput final : public ISamiOutput {
 
 TEST(SamiConvertText, RunsOnTextInMemory) {
   const std::u16string_view text = u"<SYNC Start=1000><P Class=KRCC>안녕<P Class=ENCC>Hello";
+  const auto length = static_cast<std::int32_t>(text.size());
   SamiStringOutput out;
-  EXPECT_EQ(CSamiConverter::ConvertText(text.data(), static_cast<std::int32_t>(text.size()), out), 2);
+  EXPECT_EQ(CSamiConverter::ConvertText(text.data(), length, out), 2);
   ASSERT_EQ(out.Outputs().size(), 2u);
   EXPECT_EQ(out.Outputs()[0].className, u"KRCC");
   EXPECT_EQ(Utf8(out.Outputs()[0].text), "1\r00:00:01,000 --> 00:00:11,000\r안녕\r\r");
   EXPECT_EQ(out.Outputs()[1].className, u"ENCC");
 
   FailFirstOutput failing;
-  EXPECT_EQ(CSamiConverter::ConvertText(text.data(), static_cast<std::int32_t>(text.size()), failing), -2);
+  EXPECT_EQ(CSamiConverter::ConvertText(text.data(), length, failing), -2);
   EXPECT_EQ(failing.written, (std::vector<std::string>{
                                  "KRCC=1\r00:00:01,000 --> 00:00:11,000\r안녕\r\r",
                                  "ENCC=1\r00:00:01,000 --> 00:00:11,000\rHello\r\r"}));

@@ -51,7 +51,9 @@ std::vector<std::string> FileNames(const fs::path& folder) {
 std::vector<std::string> GoldenCases() {
   std::vector<std::string> cases;
   for (const std::string& name : FileNames(kDataDir)) {
-    if (name.ends_with(kInputSuffix)) cases.push_back(name.substr(0, name.size() - kInputSuffix.size()));
+    if (name.ends_with(kInputSuffix)) {
+      cases.push_back(name.substr(0, name.size() - kInputSuffix.size()));
+    }
   }
   return cases;
 }
@@ -111,8 +113,8 @@ TEST(SamiEncodings, EveryEncodingGivesTheSameOutputs) {
     CSamiConverter converter;
     EXPECT_EQ(converter.Convert(PathToText(path)), 2);
     for (const std::string cls : {"KRCC", "ENCC"}) {
-      EXPECT_EQ(folder.Read(name + "." + cls + ".srt"), ReadBytes(dir / ("expected." + cls + ".srt")))
-          << cls;
+      const std::string output = name + "." + cls + ".srt";
+      EXPECT_EQ(folder.Read(output), ReadBytes(dir / ("expected." + cls + ".srt"))) << output;
     }
   }
 }

@@ -102,7 +102,8 @@ TEST(SamiTags, BodyEndsAtARealEndTag) {
   for (const BodyEndCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::int32_t end = Length(c.text);
-    EXPECT_EQ(CSamiConverter::FindBodyEnd(c.text.data(), end, 0), c.expected < 0 ? end : c.expected);
+    EXPECT_EQ(CSamiConverter::FindBodyEnd(c.text.data(), end, 0),
+              c.expected < 0 ? end : c.expected);
   }
 }
 
