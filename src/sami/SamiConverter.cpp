@@ -2,13 +2,13 @@
 // between the SYNC and P tags, and one output per class.
 #include "sami/SamiConverter.h"
 
-#include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/PathRules.h"
 #include "sami/CaptionScan.h"
+#include "sami/ClassList.h"
 #include "sami/TagKind.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
@@ -16,55 +16,6 @@
 namespace carvelin {
 
 namespace {
-
-// The classes in the order of their first P tags, each with its track.
-// Classes and tracks never move once added, and the tracks keep their
-// texts in one store, so that a file with a class for every caption costs
-// little more than one with two classes.
-class Classes {
- public:
-  // The index of the class called name, which is added when it is new.
-  std::size_t IndexOf(std::u16string_view name) {
-    // Files name a handful of classes, which a look along the list finds
-    // faster than a hash; a file that names many is looked up in the index.
-    if (m_classes.size() <= kListed) {
-      for (std::size_t i = 0; i < m_classes.size(); ++i) {
-        if (m_classes[i].name == name) return i;
-      }
-      Add(name);
-      if (m_classes.size() > kListed) {
-        for (std::size_t i = 0; i < m_classes.size(); ++i) m_index.emplace(m_classes[i].name, i);
-      }
-      return m_classes.size() - 1;
-    }
-    const auto it = m_index.find(name);
-    if (it != m_index.end()) return it->second;
-    Add(name);
-    m_index.emplace(m_classes.back().name, m_classes.size() - 1);
-    return m_classes.size() - 1;
-  }
-
-  std::size_t size() const { return m_classes.size(); }
-  const std::u16string& Name(std::size_t i) const { return m_classes[i].name; }
-  CaptionTrack& Track(std::size_t i) { return m_classes[i].track; }
-
- private:
-  static constexpr std::size_t kListed = 8;
-
-  struct Class {
-    std::u16string name;
-    CaptionTrack track;
-  };
-
-  void Add(std::u16string_view name) {
-    m_classes.push_back({std::u16string(name), CaptionTrack(m_texts)});
-  }
-
-  CaptionTextStore m_texts;
-  std::deque<Class> m_classes;
-  // Views of the names in m_classes.
-  std::unordered_map<std::u16string_view, std::size_t> m_index;
-};
 
 // One pass over the tags of the body, in the order a search from the start
 // of the text meets them, up to the body end tag. Every P tag names a
@@ -76,7 +27,7 @@ class Classes {
 // SYNC tag belongs to no caption, and P tags before the first SYNC tag only
 // name classes. A caption is cleaned while the tag that ends it is looked
 // for, so its text is read once.
-void WalkBody(const char16_t* text, std::int32_t length, Classes& classes) {
+void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
   enum class State { kBeforeFirstSync, kAfterSync, kInCaption };
   State state = State::kBeforeFirstSync;
   CSamiConverter::CleaningBuffers buffers;
@@ -161,7 +112,7 @@ int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs) noexcept 
 int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length,
                                 ISamiOutput& out) noexcept {
   if (length < 0 || (text == nullptr && length > 0)) return kLoadFailed;
-  Classes classes;
+  ClassList classes;
   try {
     WalkBody(text, length, classes);
   } catch (...) {

@@ -146,6 +146,38 @@ TEST(SamiConvert, ManyCaptionsInDescendingOrder) {
   EXPECT_TRUE(srt.ends_with("\r\n100000\r\n00:16:40,000 --> 00:16:50,000\r\nc100000\r\n\r\n"));
 }
 
+// Classes in the order of their first P tags, however many there are, and
+// each caption in the track of its own class.
+TEST(SamiConvertText, ManyClassesKeepTheirOrderAndCaptions) {
+  constexpr int kClasses = 1000;
+  // Names in an order that a sorted or hashed walk would not give back.
+  const auto nameOf = [](int i) {
+    return u"C" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+           std::u16string(static_cast<std::size_t>(i / 26), u'x');
+  };
+  std::u16string text;
+  for (const std::u16string_view round : {u"1000>first", u"2000>second"}) {
+    const std::u16string_view start = round.substr(0, 4);
+    const std::u16string_view words = round.substr(5);
+    for (int i = 0; i < kClasses; ++i) {
+      text += u"<SYNC Start=" + std::u16string(start) + u"><P Class=" + nameOf(i) + u">" +
+              std::u16string(words) + u" " + nameOf(i);
+    }
+  }
+  SamiStringOutput out;
+  EXPECT_EQ(CSamiConverter::ConvertText(text.data(), static_cast<std::int32_t>(text.size()), out),
+            kClasses);
+  ASSERT_EQ(out.Outputs().size(), static_cast<std::size_t>(kClasses));
+  for (int i = 0; i < kClasses; ++i) {
+    const std::string name = Utf8(nameOf(i));
+    const SamiStringOutput::Output& output = out.Outputs()[static_cast<std::size_t>(i)];
+    ASSERT_EQ(Utf8(output.className), name);
+    ASSERT_EQ(Utf8(output.text), "1\r00:00:01,000 --> 00:00:02,000\rfirst " + name +
+                                     "\r\r2\r00:00:02,000 --> 00:00:12,000\rsecond " + name +
+                                     "\r\r");
+  }
+}
+
 TEST(SamiConvert, MissingInputGivesMinusOne) {
   testing::MemoryFileSystem fs;
   CSamiConverter converter;
