@@ -25,13 +25,6 @@ class DiscardFile final : public IOutputFile {
 // that the benchmarks' own memory is swamped.
 constexpr std::size_t kCacheLimit = std::size_t{1} << 30;
 
-// Said once in every program's context lines.
-const bool g_contextAdded = [] {
-  benchmark::AddCustomContext("large_blocks",
-                              LargeBlocksAreFresh() ? "fresh pages each time" : "reused");
-  return true;
-}();
-
 }  // namespace
 
 std::string SizeName(std::size_t bytes) {

@@ -59,8 +59,9 @@ class DiscardBlocks final : public floor::IBlockSink {
   std::size_t m_bytes = 0;
 };
 
-// True when every large block comes from fresh memory (see HeapCounter.cpp).
-bool LargeBlocksAreFresh();
+// Gives the heap's free memory back to the system, so that the next
+// allocations touch fresh pages.
+void ReturnFreeMemory();
 
 // The heap as the replaced operator new sees it.
 std::size_t HeapLiveBytes();
@@ -73,11 +74,24 @@ void ResetHeapPeak();
 // Runs body once per iteration and reports bytes per second over input
 // bytes, the heap that one run needed beyond what was live before it per
 // input byte, and the allocations of one run.
+//
+// A converter run once per file gets fresh pages for its arrays, and
+// touching fresh memory is much of what a conversion costs. In a loop the
+// heap would hand the same, already touched memory to every iteration from
+// the second on, so for inputs of kFreshFrom and more the free memory goes
+// back to the system before each iteration, outside the timing.
+inline constexpr std::size_t kFreshFrom = 1 << 20;
+
 template <typename Body>
 void Measure(benchmark::State& state, std::size_t inputBytes, Body&& body) {
   std::size_t extra = 0;
   const std::size_t allocationsBefore = HeapAllocations();
   for (auto _ : state) {
+    if (inputBytes >= kFreshFrom) {
+      state.PauseTiming();
+      ReturnFreeMemory();
+      state.ResumeTiming();
+    }
     const std::size_t before = HeapLiveBytes();
     ResetHeapPeak();
     body();

@@ -1,14 +1,7 @@
 // Replaces the global operator new and delete of a benchmark program, so
 // that it can report the heap's high-water mark. Sizes come from the
 // allocator itself, which covers the unsized forms of delete too.
-//
-// It also fixes the allocator's threshold for mapping large blocks. Left to
-// itself, glibc raises that threshold after the first large block is freed,
-// so from the second iteration on every array of up to 32 MiB comes from
-// memory already touched, while a converter run once per file always gets
-// fresh pages, and touching fresh memory is most of the cost of a
-// conversion. With the threshold fixed, every iteration pays it as a real
-// run does.
+
 #include <malloc.h>
 
 #include <cstdlib>
@@ -47,10 +40,7 @@ void* AllocateOrThrow(std::size_t size) {
 }  // namespace
 
 namespace carvelin::bench {
-bool LargeBlocksAreFresh() {
-  static const bool fresh = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
-  return fresh;
-}
+void ReturnFreeMemory() { malloc_trim(0); }
 std::size_t HeapLiveBytes() { return g_live; }
 std::size_t HeapPeakBytes() { return g_peak; }
 std::size_t HeapAllocations() { return g_count; }
