@@ -49,8 +49,8 @@ class CaptionTrack {
   std::size_t size() const noexcept { return m_slots.size(); }
   bool empty() const noexcept { return m_slots.empty(); }
 
-  // The entry at index (< size()). Its text stays valid until the track is
-  // next changed.
+  // The entry at index (< size()). Its text lies in the track's store and
+  // stays valid as long as that store.
   CaptionEntry operator[](std::size_t index) const noexcept {
     const Slot& slot = m_slots[index];
     return {slot.start, std::u16string_view(slot.text, slot.length)};

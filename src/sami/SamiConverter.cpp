@@ -96,6 +96,26 @@ class FileOutput final : public ISamiOutput {
   IFileSystem& m_fs;
 };
 
+// Composes and hands out every class's SubRip text, in class-list order,
+// each track released once written. Every class is tried, even after one
+// has failed. Never throws.
+int WriteOutputs(ClassList& classes, ISamiOutput& out) noexcept {
+  bool failed = false;
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    CaptionTrack& track = classes.Track(i);
+    try {
+      track.Order();
+      const bool written = out.WriteClass(
+          classes.Name(i), [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
+      if (!written) failed = true;
+    } catch (...) {
+      failed = true;
+    }
+    track = CaptionTrack();
+  }
+  return failed ? CSamiConverter::kWriteFailed : static_cast<int>(classes.size());
+}
+
 }  // namespace
 
 int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs) noexcept {
@@ -112,30 +132,15 @@ int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs) noexcept 
 int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length,
                                 ISamiOutput& out) noexcept {
   if (length < 0 || (text == nullptr && length > 0)) return kLoadFailed;
-  ClassList classes;
   try {
+    ClassList classes;
     WalkBody(text, length, classes);
+    if (classes.size() == 0) return kNoClass;
+    return WriteOutputs(classes, out);
   } catch (...) {
+    // Memory ran out before any output was started.
     return kLoadFailed;
   }
-  if (classes.size() == 0) return kNoClass;
-
-  // Every class is written, even after one has failed.
-  bool failed = false;
-  for (std::size_t i = 0; i < classes.size(); ++i) {
-    CaptionTrack& track = classes.Track(i);
-    try {
-      track.Order();
-      const bool written =
-          out.WriteClass(classes.Name(i), [&track](ITextSink& sink) { ComposeSrt(track, sink); });
-      if (!written) failed = true;
-    } catch (...) {
-      failed = true;
-    }
-    // The track is not needed again: its memory goes back at once.
-    track = CaptionTrack();
-  }
-  return failed ? kWriteFailed : static_cast<int>(classes.size());
 }
 
 }  // namespace carvelin
