@@ -67,8 +67,9 @@ class CaptionWriter {
   bool m_wroteTag = false;
 };
 
-// True when text begins with the entity, in any case, with or without its
-// semicolon; an entity is replaced only when it lies wholly in the range.
+// The length of the entity &nbsp; (any case, with or without its
+// semicolon) that text begins with, or 0. An entity counts only when it
+// lies wholly in the range.
 std::size_t EntityLength(std::u16string_view text) {
   if (!StartsWithIgnoreAsciiCase(text, kEntity)) return 0;
   return text.size() > kEntity.size() && text[kEntity.size()] == u';' ? kEntity.size() + 1
@@ -150,7 +151,9 @@ const char16_t* FindSpecial(const char16_t* p, const char16_t* end) {
 // never straddles a tag's brackets, and each piece can be decoded alone.
 // With stop set, the pass ends at the first SYNC, P or body end tag, which
 // it returns (positions within range). After a U+0000 nothing more is
-// written, but the tags are still looked at, for that tag.
+// written, but the tags are still looked at, for that tag. No line end is
+// put behind the range: at the end of a caption it would only be trimmed
+// away with the white space before it.
 detail::CaptionEnd RewriteRange(std::u16string_view range, bool stop, std::u16string& entities,
                                 CaptionWriter& out) {
   const char16_t* const units = range.data();
