@@ -65,14 +65,22 @@ bool HasOnlyWrittenTags(std::u16string_view caption) {
   return true;
 }
 
-// What cleaning makes of text without "<" and "&": it is only tidied.
+// What cleaning makes of text without "<" and "&": it is only tidied. The
+// spaces before each line end go, then every run of line ends becomes one,
+// then white space goes from both ends.
 std::u16string Tidied(std::u16string_view units) {
   std::u16string text(units);
   text += u'\r';
-  text = std::u16string(carvelin::TrimLeft(text.substr(0, text.find(u'\0'))));
-  for (std::size_t p; (p = text.find(u" \r")) != std::u16string::npos;) text.erase(p, 1);
-  for (std::size_t p; (p = text.find(u"\r\r")) != std::u16string::npos;) text.erase(p, 1);
-  return std::u16string(carvelin::TrimRight(text));
+  const std::u16string_view kept = carvelin::TrimLeft(std::u16string_view(text).substr(0, text.find(u'\0')));
+  std::u16string tidied;
+  for (const char16_t u : kept) {
+    if (u == u'\r') {
+      while (!tidied.empty() && tidied.back() == u' ') tidied.pop_back();
+      if (!tidied.empty() && tidied.back() == u'\r') continue;
+    }
+    tidied += u;
+  }
+  return std::u16string(carvelin::TrimRight(tidied));
 }
 
 }  // namespace

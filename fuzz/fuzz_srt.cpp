@@ -14,6 +14,7 @@
 #include "support/MemoryFileSystem.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/TextSink.h"
+#include "textfile/WideString.h"
 
 namespace {
 
@@ -44,11 +45,9 @@ std::int32_t RequireNumberedCues(std::u16string_view text) {
     text.remove_prefix(end + 2);
 
     ++cues;
-    const std::u16string number = [](std::int32_t n) {
-      std::u16string digits;
-      for (const char c : std::to_string(n)) digits += static_cast<char16_t>(c);
-      return digits + u"\r";
-    }(cues);
+    std::u16string number;
+    carvelin::AppendDecimal(number, static_cast<std::uint64_t>(cues));
+    number += u'\r';
     Require(cue.substr(0, number.size()) == number, "cues are numbered 1..n");
     cue.remove_prefix(number.size());
     Require(BeginsWithTimes(cue), "each number is followed by a timing line");
