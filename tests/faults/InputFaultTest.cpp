@@ -1,9 +1,10 @@
-// Inputs that cannot be read as listed: a file gone or turned into a folder
-// after it was listed, and a file too large to load. Each fails with its
+// Inputs that cannot be read as listed: a file gone, or turned into a folder
+// or a named pipe, after it was listed; a file too large to load. Each fails with its
 // status and leaves no output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -29,9 +30,9 @@ constexpr std::string_view kSami = "<SYNC Start=1000><P Class=ENCC>Hello\r\n";
 const std::u16string kRewriteFailed(kStatusRewriteFailed);
 const std::u16string kConvertFailed(kStatusConvertFailed);
 
-TEST(InputFaults, InputGoneBetweenListingAndConvert) {
+TEST(InputFaults, InputGoneOrReplacedAfterListing) {
   TempFolder folder;
-  const Names names = {"gone.srt", "gone.smi", "folder.srt", "folder.smi"};
+  const Names names = {"gone.srt", "gone.smi", "folder.srt", "folder.smi", "pipe.srt", "pipe.smi"};
   std::vector<std::filesystem::path> files;
   for (const std::string& name : names) {
     folder.Write(name, name.ends_with(".srt") ? kSrt : kSami);
@@ -40,15 +41,16 @@ TEST(InputFaults, InputGoneBetweenListingAndConvert) {
   MemoryRowStore rows;
   ListFiles(rows, files);
 
-  std::filesystem::remove(folder / "gone.srt");
-  std::filesystem::remove(folder / "gone.smi");
-  for (const char* name : {"folder.srt", "folder.smi"}) {
-    std::filesystem::remove(folder / name);
-    std::filesystem::create_directory(folder / name);
-  }
+  for (const std::string& name : names) std::filesystem::remove(folder / name);
+  std::filesystem::create_directory(folder / "folder.srt");
+  std::filesystem::create_directory(folder / "folder.smi");
+  // A named pipe that no one writes to: reading it would wait forever.
+  ASSERT_EQ(mkfifo((folder / "pipe.srt").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((folder / "pipe.smi").c_str(), 0644), 0);
 
-  EXPECT_EQ(ConvertRows(rows), (Statuses{kRewriteFailed, kConvertFailed, kRewriteFailed, kConvertFailed}));
-  EXPECT_EQ(ListFolder(folder.Path()), (Names{"folder.smi", "folder.srt"}));
+  EXPECT_EQ(ConvertRows(rows), (Statuses{kRewriteFailed, kConvertFailed, kRewriteFailed, kConvertFailed,
+                                         kRewriteFailed, kConvertFailed}));
+  EXPECT_EQ(ListFolder(folder.Path()), (Names{"folder.smi", "folder.srt", "pipe.smi", "pipe.srt"}));
   EXPECT_TRUE(ListFolder(folder / "folder.srt").empty());
   EXPECT_TRUE(ListFolder(folder / "folder.smi").empty());
 }
