@@ -1,6 +1,6 @@
 // Inputs that cannot be read as listed: a file gone, or turned into a folder
-// or a named pipe, after it was listed; a file too large to load. Each fails with its
-// status and leaves no output.
+// or a named pipe, after it was listed; a file too large to load. Each fails
+// with its status and leaves no output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "ConvertHelpers.h"
-#include "support/TempFolder.h"
 #include "batch/StatusText.h"
+#include "support/TempFolder.h"
 #include "textfile/TextBuffer.h"
 
 namespace carvelin::testing {

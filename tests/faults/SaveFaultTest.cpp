@@ -10,10 +10,10 @@
 
 #include "ConvertHelpers.h"
 #include "FaultyFileSystem.h"
-#include "support/TempFolder.h"
 #include "batch/ConvertRun.h"
 #include "batch/StatusText.h"
 #include "platform/PathRules.h"
+#include "support/TempFolder.h"
 
 namespace carvelin::testing {
 namespace {
