@@ -64,6 +64,11 @@ std::string_view Input(Shape shape, Encoding encoding, std::size_t bytes) {
   return std::string_view(it->second.bytes.data(), it->second.bytes.size() - 2);
 }
 
+void BM_Floor(benchmark::State& state, Shape shape, Encoding encoding, std::size_t size) {
+  const std::string_view input = Input(shape, encoding, size);
+  Measure(state, input.size(), [&] { RunFloor(input); });
+}
+
 bool BenchFileSystem::ReadAll(const std::filesystem::path&, FileBytes& out) {
   try {
     out = FileBytes::Allocate(m_input.size());

@@ -19,6 +19,7 @@
 #include "inputs/Inputs.h"
 #include "floor/FloorConvert.h"
 #include "platform/FileSystem.h"
+#include "textfile/TextBuffer.h"
 
 namespace carvelin::bench {
 
@@ -141,5 +142,18 @@ inline void RunFloor(std::string_view input) {
   if (!floor::EncodeUtf8(text.units.get(), text.size, sink)) std::abort();
   benchmark::DoNotOptimize(sink.m_bytes);
 }
+
+// The floor's work on the input of that shape, encoding and size: the
+// yardstick that the converters' benchmarks are set against.
+void BM_Floor(benchmark::State& state, Shape shape, Encoding encoding, std::size_t size);
+
+// The input's text as the program loads it, for benchmarks of the stages
+// behind loading.
+struct LoadedText {
+  CTextBuffer buffer;
+  explicit LoadedText(std::string_view input) {
+    if (buffer.LoadBytes(Bytes(input), input.size()) != 1) std::abort();
+  }
+};
 
 }  // namespace carvelin::bench

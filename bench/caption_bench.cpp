@@ -13,13 +13,6 @@
 namespace carvelin::bench {
 namespace {
 
-struct LoadedText {
-  CTextBuffer buffer;
-  explicit LoadedText(std::string_view input) {
-    if (buffer.LoadBytes(Bytes(input), input.size()) != 1) std::abort();
-  }
-};
-
 // The caption ranges of a SAMI text: from behind each P tag up to the next
 // SYNC or P tag, as the conversion takes them.
 std::vector<std::pair<std::int32_t, std::int32_t>> CaptionRanges(const CTextBuffer& buffer) {

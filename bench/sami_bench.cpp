@@ -54,17 +54,12 @@ void BM_ConvertSamiText(benchmark::State& state, std::size_t size) {
   });
 }
 
-void BM_FloorSami(benchmark::State& state, Encoding encoding, std::size_t size) {
-  const std::string_view input = Input(Shape::kRealisticSami, encoding, size);
-  Measure(state, input.size(), [&] { RunFloor(input); });
-}
-
 const bool registered = [] {
   for (std::size_t size : kSizes) {
     const std::string at = SizeName(size);
     for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kCp949}) {
       const std::string_view name = EncodingName(encoding);
-      Register(Name({"BM_FloorSami", name, at}), BM_FloorSami, encoding, size);
+      Register(Name({"BM_FloorSami", name, at}), BM_Floor, Shape::kRealisticSami, encoding, size);
       Register(Name({"BM_ConvertSami", name, at}), BM_ConvertSami, Shape::kRealisticSami,
                encoding, size);
     }

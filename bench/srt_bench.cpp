@@ -16,17 +16,12 @@ void BM_RewriteSrt(benchmark::State& state, Shape shape, Encoding encoding, std:
   });
 }
 
-void BM_FloorSrt(benchmark::State& state, Encoding encoding, std::size_t size) {
-  const std::string_view input = Input(Shape::kRealisticSrt, encoding, size);
-  Measure(state, input.size(), [&] { RunFloor(input); });
-}
-
 const bool registered = [] {
   for (std::size_t size : kSizes) {
     const std::string at = SizeName(size);
     for (Encoding encoding : {Encoding::kUtf8, Encoding::kCp949}) {
       const std::string_view name = EncodingName(encoding);
-      Register(Name({"BM_FloorSrt", name, at}), BM_FloorSrt, encoding, size);
+      Register(Name({"BM_FloorSrt", name, at}), BM_Floor, Shape::kRealisticSrt, encoding, size);
       Register(Name({"BM_RewriteSrt", name, at}), BM_RewriteSrt, Shape::kRealisticSrt, encoding,
                size);
     }

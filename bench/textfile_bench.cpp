@@ -49,13 +49,6 @@ void BM_DecodeUtf8(benchmark::State& state, std::size_t size) {
   });
 }
 
-struct LoadedText {
-  CTextBuffer buffer;
-  explicit LoadedText(std::string_view input) {
-    if (buffer.LoadBytes(Bytes(input), input.size()) != 1) std::abort();
-  }
-};
-
 void BM_EncodeUtf8(benchmark::State& state, std::size_t size) {
   const std::string_view input = Input(Shape::kRealisticSami, Encoding::kUtf8, size);
   const LoadedText loaded(input);

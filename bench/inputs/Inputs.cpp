@@ -304,11 +304,13 @@ std::string ToCp949(std::string_view utf8) {
   return out;
 }
 
-struct NamedShape {
+template <typename T>
+struct Named {
   std::string_view name;
-  Shape shape;
+  T value;
 };
-constexpr std::array<NamedShape, 8> kShapes = {{
+
+constexpr std::array<Named<Shape>, 8> kShapes = {{
     {"sami", Shape::kRealisticSami},
     {"srt", Shape::kRealisticSrt},
     {"descending", Shape::kDescendingCaptions},
@@ -319,11 +321,7 @@ constexpr std::array<NamedShape, 8> kShapes = {{
     {"near-miss-srt", Shape::kNearMissSrt},
 }};
 
-struct NamedEncoding {
-  std::string_view name;
-  Encoding encoding;
-};
-constexpr std::array<NamedEncoding, 5> kEncodings = {{
+constexpr std::array<Named<Encoding>, 5> kEncodings = {{
     {"utf8", Encoding::kUtf8},
     {"utf8bom", Encoding::kUtf8Bom},
     {"utf16le", Encoding::kUtf16Le},
@@ -331,40 +329,32 @@ constexpr std::array<NamedEncoding, 5> kEncodings = {{
     {"cp949", Encoding::kCp949},
 }};
 
+template <typename T, std::size_t N>
+std::string_view NameOf(const std::array<Named<T>, N>& table, T value) {
+  for (const auto& entry : table) {
+    if (entry.value == value) return entry.name;
+  }
+  return "?";
+}
+
+template <typename T, std::size_t N>
+bool ValueOf(const std::array<Named<T>, N>& table, std::string_view name, T& value) {
+  for (const auto& entry : table) {
+    if (entry.name == name) {
+      value = entry.value;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-std::string_view ShapeName(Shape shape) {
-  for (const auto& s : kShapes) {
-    if (s.shape == shape) return s.name;
-  }
-  return "?";
-}
-
-std::string_view EncodingName(Encoding encoding) {
-  for (const auto& e : kEncodings) {
-    if (e.encoding == encoding) return e.name;
-  }
-  return "?";
-}
-
-bool ParseShape(std::string_view name, Shape& shape) {
-  for (const auto& s : kShapes) {
-    if (s.name == name) {
-      shape = s.shape;
-      return true;
-    }
-  }
-  return false;
-}
-
+std::string_view ShapeName(Shape shape) { return NameOf(kShapes, shape); }
+std::string_view EncodingName(Encoding encoding) { return NameOf(kEncodings, encoding); }
+bool ParseShape(std::string_view name, Shape& shape) { return ValueOf(kShapes, name, shape); }
 bool ParseEncoding(std::string_view name, Encoding& encoding) {
-  for (const auto& e : kEncodings) {
-    if (e.name == name) {
-      encoding = e.encoding;
-      return true;
-    }
-  }
-  return false;
+  return ValueOf(kEncodings, name, encoding);
 }
 
 std::string MakeText(Shape shape, std::size_t bytes, std::uint32_t seed) {

@@ -65,7 +65,8 @@ int Run(int argc, char** argv) {
     char name[32];
     std::snprintf(name, sizeof name, "/episode-%04zu.%s", i, srt ? "srt" : "smi");
     const auto seed = static_cast<std::uint32_t>(i);
-    if (!WriteFile(target + name, carvelin::bench::MakeInput(shape, encoding, bytes, seed))) return 1;
+    const std::string input = carvelin::bench::MakeInput(shape, encoding, bytes, seed);
+    if (!WriteFile(target + name, input)) return 1;
   }
   return 0;
 }
