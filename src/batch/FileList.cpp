@@ -39,15 +39,26 @@ int FileList::FindFile(std::u16string_view path) const noexcept {
     if (!IsAcceptedExtension(ext)) return kNotSubtitleFile;
 
     // Exact comparison: on this file system names that differ in case are
-    // different files. The row count is read anew on every step.
-    for (int i = 0; i < m_rows.RowCount(); ++i) {
-      if (m_rows.CellText(i, kColumnFolder) + m_rows.CellText(i, kColumnName) == path) return i;
-    }
-    return kNotListed;
+    // different files.
+    const int rowCount = m_rows.RowCount();
+    if (rowCount != m_indexedRows) Reindex(rowCount);
+    const auto found = m_firstRow.find(path);
+    return found == m_firstRow.end() ? kNotListed : found->second;
   } catch (...) {
     // Out of memory: nothing can be added safely, so the path is refused.
     return kNotSubtitleFile;
   }
+}
+
+void FileList::Reindex(int rowCount) const {
+  // A build cut short by a lack of memory leaves the index untrusted.
+  m_indexedRows = -1;
+  m_firstRow.clear();
+  for (int i = 0; i < rowCount; ++i) {
+    // emplace keeps the first row of a path listed twice.
+    m_firstRow.emplace(m_rows.CellText(i, kColumnFolder) + m_rows.CellText(i, kColumnName), i);
+  }
+  m_indexedRows = rowCount;
 }
 
 void FileList::AddFile(std::u16string_view path) noexcept {
@@ -60,12 +71,26 @@ void FileList::AddFile(std::u16string_view path) noexcept {
     m_rows.AppendRow(name);
     m_rows.SetCellText(row, kColumnFolder, folder);
   } catch (...) {
+    m_indexedRows = -1;
     // A row without its folder would convert a file of the same name in the
     // working folder instead, so a half-made row goes again.
     try {
       if (row >= 0 && m_rows.RowCount() > row) m_rows.DeleteRow(row);
     } catch (...) {
     }
+    return;
+  }
+  // The index follows only when it described exactly the rows before this
+  // one; otherwise it is built again on the next look-up.
+  if (row != m_indexedRows) {
+    m_indexedRows = -1;
+    return;
+  }
+  try {
+    m_firstRow.emplace(path, row);
+    m_indexedRows = row + 1;
+  } catch (...) {
+    m_indexedRows = -1;
   }
 }
 
@@ -81,6 +106,7 @@ int FileList::DeleteSelected() noexcept {
     }
   } catch (...) {
   }
+  // The row count has changed, so the next look-up builds the index again.
   return deleted;
 }
 

@@ -2,7 +2,11 @@
 // duplicate is found, how a path becomes a row, how selected rows go.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "batch/RowStore.h"
 
@@ -16,6 +20,13 @@ inline constexpr int kNotSubtitleFile = 99999;
 // FindFile's result for a subtitle file that is not listed yet.
 inline constexpr int kNotListed = -1;
 
+// The list remembers the first row of every listed path, so that bringing in
+// n paths costs n look-ups rather than n * n row reads. It keeps that index
+// up to date itself when it adds or deletes rows, and builds it again from
+// the rows whenever their count is not the one it last saw: rows added or
+// deleted by other hands (a window emptying its list) are noticed that way.
+// Other hands must not change rows in ways that keep the count (a name or
+// folder rewritten, a row deleted and another added between two calls).
 class FileList {
  public:
   explicit FileList(IRowStore& rows) : m_rows(rows) {}
@@ -37,7 +48,22 @@ class FileList {
   int DeleteSelected() noexcept;
 
  private:
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view path) const noexcept {
+      return std::hash<std::u16string_view>{}(path);
+    }
+  };
+  using PathIndex = std::unordered_map<std::u16string, int, PathHash, std::equal_to<>>;
+
+  // Builds the index from the rows' folder + name cells. May throw.
+  void Reindex(int rowCount) const;
+
   IRowStore& m_rows;
+  // Full path -> its first row. Trusted only while the store holds exactly
+  // m_indexedRows rows; -1 when it must be built again.
+  mutable PathIndex m_firstRow;
+  mutable int m_indexedRows = -1;
 };
 
 }  // namespace carvelin

@@ -121,7 +121,8 @@ TEST(FileListFindFile, DifferentSpellingsAreDifferentFiles) {
       u"subs/Movie.srt",
   };
   for (const std::u16string_view path : others) BringIn(list, path);
-  EXPECT_EQ(rows.RowCount(), 1 + static_cast<int>(std::size(others)));
+  ASSERT_EQ(rows.RowCount(), 1 + static_cast<int>(std::size(others)));
+  for (int i = 0; i < static_cast<int>(std::size(others)); ++i) EXPECT_EQ(list.FindFile(others[i]), i + 1);
 }
 
 TEST(FileListFindFile, SamePathTwiceIsListedOnce) {
@@ -139,6 +140,100 @@ TEST(FileListFindFile, FirstMatchingRowWins) {
   list.AddFile(u"/s/x.srt");
   list.AddFile(u"/s/a.srt");
   list.AddFile(u"/s/a.srt");
+  EXPECT_EQ(list.FindFile(u"/s/a.srt"), 1);
+}
+
+// Counts the cell reads of the list's logic.
+class CountingRowStore final : public MemoryRowStore {
+ public:
+  std::u16string CellText(int row, int column) const override {
+    ++cellReads;
+    return MemoryRowStore::CellText(row, column);
+  }
+  mutable long cellReads = 0;
+};
+
+std::u16string NumberedPath(int i) {
+  const std::string digits = std::to_string(i);
+  return u"/subs/" + std::u16string(digits.begin(), digits.end()) + u".smi";
+}
+
+TEST(FileListIndex, BringingInPathsReadsEachRowAFewTimesAtMost) {
+  constexpr int kPaths = 5000;
+  CountingRowStore rows;
+  FileList list(rows);
+  // Every path twice: the second round finds them all listed.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kPaths; ++i) BringIn(list, NumberedPath(i));
+  }
+  ASSERT_EQ(rows.RowCount(), kPaths);
+  EXPECT_EQ(list.FindFile(NumberedPath(kPaths - 1)), kPaths - 1);
+  // A scan of every row for every path would read n * n / 2 cells.
+  EXPECT_LE(rows.cellReads, 10L * kPaths);
+
+  // Building the index again after a deletion reads each row once.
+  rows.cellReads = 0;
+  rows.SetSelected(0, true);
+  ASSERT_EQ(list.DeleteSelected(), 1);
+  for (int i = 0; i < kPaths; ++i) BringIn(list, NumberedPath(i));
+  EXPECT_EQ(rows.RowCount(), kPaths);
+  EXPECT_EQ(list.FindFile(NumberedPath(0)), kPaths - 1);
+  EXPECT_LE(rows.cellReads, 10L * kPaths);
+}
+
+TEST(FileListIndex, FollowsDeletedRows) {
+  MemoryRowStore rows;
+  FileList list(rows);
+  for (const std::u16string_view path : {u"/s/a.srt", u"/s/b.srt", u"/s/c.srt", u"/s/d.srt"}) BringIn(list, path);
+  rows.SetSelected(1, true);
+  rows.SetSelected(2, true);
+  ASSERT_EQ(list.DeleteSelected(), 2);
+  EXPECT_EQ(list.FindFile(u"/s/a.srt"), 0);
+  EXPECT_EQ(list.FindFile(u"/s/d.srt"), 1);
+  EXPECT_EQ(list.FindFile(u"/s/b.srt"), kNotListed);
+  BringIn(list, u"/s/c.srt");
+  BringIn(list, u"/s/d.srt");
+  EXPECT_EQ(FullPaths(rows), (std::vector<std::u16string>{u"/s/a.srt", u"/s/d.srt", u"/s/c.srt"}));
+  EXPECT_EQ(list.FindFile(u"/s/c.srt"), 2);
+}
+
+TEST(FileListIndex, NoticesRowsChangedBehindItsBack) {
+  MemoryRowStore rows;
+  FileList list(rows);
+  BringIn(list, u"/s/a.srt");
+  BringIn(list, u"/s/b.srt");
+
+  // Emptied, as the window's Delete all does, then filled through the list
+  // to the same count before the next look-up.
+  rows.DeleteAllRows();
+  list.AddFile(u"/s/c.srt");
+  list.AddFile(u"/s/d.srt");
+  EXPECT_EQ(list.FindFile(u"/s/a.srt"), kNotListed);
+  EXPECT_EQ(list.FindFile(u"/s/d.srt"), 1);
+
+  // A row added by other hands.
+  rows.AppendRow(u"e.smi");
+  rows.SetCellText(2, kColumnFolder, u"/t/");
+  EXPECT_EQ(list.FindFile(u"/t/e.smi"), 2);
+  BringIn(list, u"/t/e.smi");
+  BringIn(list, u"/s/f.srt");
+  EXPECT_EQ(FullPaths(rows), (std::vector<std::u16string>{u"/s/c.srt", u"/s/d.srt", u"/t/e.smi", u"/s/f.srt"}));
+
+  // A row deleted by other hands.
+  rows.DeleteRow(0);
+  EXPECT_EQ(list.FindFile(u"/s/c.srt"), kNotListed);
+  EXPECT_EQ(list.FindFile(u"/s/f.srt"), 2);
+}
+
+TEST(FileListIndex, LaterCopyOfAPathIsFoundOnceTheFirstIsDeleted) {
+  MemoryRowStore rows;
+  FileList list(rows);
+  list.AddFile(u"/s/a.srt");
+  list.AddFile(u"/s/x.srt");
+  list.AddFile(u"/s/a.srt");
+  EXPECT_EQ(list.FindFile(u"/s/a.srt"), 0);
+  rows.SetSelected(0, true);
+  ASSERT_EQ(list.DeleteSelected(), 1);
   EXPECT_EQ(list.FindFile(u"/s/a.srt"), 1);
 }
 
