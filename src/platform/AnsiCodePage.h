@@ -14,4 +14,8 @@ namespace carvelin {
 // byte. Returns the number of units written. Never throws.
 std::size_t DecodeAnsi(const std::uint8_t* bytes, std::size_t size, char16_t* out) noexcept;
 
+// The same, with the line-end pass done on the way: of the converted units,
+// CR LF, LF and CR each become one CR.
+std::size_t DecodeAnsiFoldingLineEnds(const std::uint8_t* bytes, std::size_t size, char16_t* out) noexcept;
+
 }  // namespace carvelin

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "platform/AnsiCodePage.h"
-#include "textfile/LineEnds.h"
 #include "textfile/Utf16Decoder.h"
 #include "textfile/Utf8Decoder.h"
 #include "textfile/Utf8Encoder.h"
@@ -24,8 +23,7 @@ int EncodingOf(const std::uint8_t* bytes, std::size_t size) {
 }
 
 // Decodes size bytes by their encoding into an array of the largest size
-// the text can have, with line ends folded: on the way for UTF-8 and
-// UTF-16, in place behind the code page's conversion. Returns false for
+// the text can have, with line ends folded on the way. Returns false for
 // fewer than 2 bytes. Throws std::bad_alloc.
 bool DecodeText(const std::uint8_t* bytes, std::size_t size, std::unique_ptr<char16_t[]>& text,
                 std::size_t& length) {
@@ -46,7 +44,7 @@ bool DecodeText(const std::uint8_t* bytes, std::size_t size, std::unique_ptr<cha
       break;
     default:
       text = std::make_unique_for_overwrite<char16_t[]>(size + 1);
-      length = detail::FoldLineEnds(text.get(), DecodeAnsi(bytes, size, text.get()));
+      length = DecodeAnsiFoldingLineEnds(bytes, size, text.get());
       break;
   }
   text[length] = 0;

@@ -1,44 +1,15 @@
 #include "textfile/Utf8Decoder.h"
 
 #include <bit>
-#include <cstring>
 
+#include "textfile/AsciiRuns.h"
 #include "textfile/LineEnds.h"
 
 namespace carvelin::detail {
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-constexpr std::uint64_t kLowBits = 0x0101010101010101u;
 constexpr char16_t kReplacement = 0xFFFD;
-
-// Eight bytes with the first in the lowest bits, whatever the machine's
-// byte order.
-std::uint64_t Load8(const std::uint8_t* p) {
-  std::uint64_t v;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, p, sizeof v);
-  } else {
-    v = 0;
-    for (int k = 7; k >= 0; --k) v = v << 8 | p[k];
-  }
-  return v;
-}
-
-// The top bit of each byte of v that is zero. Bits above the lowest one
-// may be set for bytes that are not zero, so only the lowest is exact.
-std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kLowBits) & ~v & kHighBits; }
-
-// How many of the 8 bytes at p, from the first, are ASCII that the decoder
-// copies as it is: 01..7F, and neither LF nor CR when line ends are folded.
-template <bool kFoldLineEnds>
-std::size_t PlainAsciiRun(const std::uint8_t* p) {
-  const std::uint64_t v = Load8(p);
-  std::uint64_t stop = (v & kHighBits) | ZeroBytes(v);
-  if constexpr (kFoldLineEnds) stop |= ZeroBytes(v ^ (kLowBits * '\n')) | ZeroBytes(v ^ (kLowBits * '\r'));
-  return stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
-}
 
 bool IsContinuation(unsigned b) { return (b & 0xC0u) == 0x80u; }
 
@@ -94,11 +65,10 @@ std::size_t Decode(const std::uint8_t* bytes, std::size_t count, char16_t* out) 
     unsigned unit;
     if (b0 < 0x80) {
       if (i + 8 <= count) {
-        // All 8 are widened; out has room, since no unit is ever written
-        // ahead of its bytes, but only the plain ones count.
-        const std::size_t run = PlainAsciiRun<kFoldLineEnds>(bytes + i);
+        // out has room for the 8 units, since no unit is ever written ahead
+        // of its bytes.
+        const std::size_t run = CopyPlainAsciiRun<kFoldLineEnds>(bytes + i, o);
         if (run != 0) {
-          for (std::size_t k = 0; k < 8; ++k) o[k] = bytes[i + k];
           o += run;
           i += run;
           folder.WroteOthers();

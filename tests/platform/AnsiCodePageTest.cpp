@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/AnsiCodePage.h"
+#include "textfile/LineEnds.h"
 
 namespace carvelin {
 namespace {
@@ -122,6 +123,25 @@ TEST(AnsiCodePage, RandomBytesMatchIconv) {
     // Mostly high bytes, so that most positions begin a pair.
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random() % 4 ? 0x80 | random() : random());
     ASSERT_EQ(Decode(bytes), Reference(bytes)) << "round " << round;
+  }
+}
+
+// Folding on the way gives what the separate line-end pass gives behind the
+// plain conversion, across ASCII runs, pairs and every kind of line end.
+TEST(AnsiCodePage, FoldingOnTheWayMatchesTheSeparatePass) {
+  std::mt19937 random(0x0D0A);
+  const std::uint8_t pieces[] = {'\r', '\n', 'a', ' ', 0xB0, 0xA1, 0xC7, 0xD1, 0x80, 0xFF, 0x00};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> bytes(random() % 80);
+    for (auto& b : bytes) {
+      // Rarely a zero byte, so that most texts run to their end.
+      do b = pieces[random() % sizeof pieces]; while (b == 0 && random() % 8 != 0);
+    }
+    std::u16string separate(bytes.size() + 1, u'\0');
+    separate.resize(detail::FoldLineEnds(separate.data(), DecodeAnsi(bytes.data(), bytes.size(), separate.data())));
+    std::u16string folded(bytes.size(), u'\0');
+    folded.resize(DecodeAnsiFoldingLineEnds(bytes.data(), bytes.size(), folded.data()));
+    ASSERT_EQ(folded, separate) << "round " << round;
   }
 }
 
