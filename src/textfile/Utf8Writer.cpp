@@ -1,6 +1,7 @@
 #include "textfile/Utf8Writer.h"
 
 #include <algorithm>
+#include <new>
 
 #include "textfile/Utf8Encoder.h"
 
@@ -13,7 +14,7 @@ constexpr std::uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 }  // namespace
 
 Utf8Writer::Utf8Writer(IOutputFile& file)
-    : m_file(file), m_block(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize)) {
+    : m_file(file), m_block(std::make_unique_for_overwrite<std::uint8_t[]>(kFirstBlockSize)) {
   std::copy(std::begin(kByteOrderMark), std::end(kByteOrderMark), m_block.get());
   m_used = sizeof kByteOrderMark;
 }
@@ -22,11 +23,8 @@ Utf8Writer::~Utf8Writer() = default;
 
 void Utf8Writer::Append(const char16_t* text, std::size_t count) {
   while (count > 0 && m_ok) {
-    std::size_t room = kBlockSize - m_used;
-    if (room < detail::MaxUtf8Bytes(1)) {
-      Flush();
-      room = kBlockSize;
-    }
+    if (m_capacity - m_used < detail::MaxUtf8Bytes(1)) MakeRoom();
+    const std::size_t room = m_capacity - m_used;
     // As many units as surely fit in what is left of the block.
     const std::size_t units = std::min(count, (room - detail::MaxUtf8Bytes(0)) / 3);
     std::uint8_t* end = detail::EncodeUtf8Units(text, units, m_block.get() + m_used, m_pendingHigh);
@@ -37,11 +35,26 @@ void Utf8Writer::Append(const char16_t* text, std::size_t count) {
 }
 
 bool Utf8Writer::Finish() {
-  if (kBlockSize - m_used < detail::MaxUtf8Bytes(0)) Flush();
+  if (m_capacity - m_used < detail::MaxUtf8Bytes(0)) Flush();
   std::uint8_t* end = detail::FinishUtf8Units(m_block.get() + m_used, m_pendingHigh);
   m_used = static_cast<std::size_t>(end - m_block.get());
   Flush();
   return m_ok;
+}
+
+void Utf8Writer::MakeRoom() {
+  if (m_capacity < kBlockSize) {
+    try {
+      auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(2 * m_capacity);
+      std::copy_n(m_block.get(), m_used, bigger.get());
+      m_block = std::move(bigger);
+      m_capacity *= 2;
+      return;
+    } catch (const std::bad_alloc&) {
+      // The smaller block only costs more writes.
+    }
+  }
+  Flush();
 }
 
 void Utf8Writer::Flush() {

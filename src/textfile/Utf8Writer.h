@@ -1,6 +1,8 @@
 // Writes UTF-16 text to a file as UTF-8 behind a byte-order mark, every CR
 // as CR LF, encoding into one reused block so that no copy of the whole
-// output is ever held.
+// output is ever held. The block starts small and doubles as output arrives,
+// up to its full size, so a short output touches little memory and a long
+// one is written in full blocks.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +16,11 @@ namespace carvelin {
 
 class Utf8Writer final : public ITextSink {
  public:
+  static constexpr std::size_t kFirstBlockSize = 4 * 1024;
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
   // Starts the output with EF BB BF. file must outlive the writer. Throws
-  // std::bad_alloc when the block cannot be had.
+  // std::bad_alloc when the first block cannot be had.
   explicit Utf8Writer(IOutputFile& file);
   ~Utf8Writer() override;
   Utf8Writer(const Utf8Writer&) = delete;
@@ -28,6 +31,8 @@ class Utf8Writer final : public ITextSink {
   // (also when the pair is split between two calls), a lone surrogate half
   // as EF BF BD, every other unit (U+0000 too) as its 1-, 2- or 3-byte form.
   // A full block is written out; after a failed write nothing more is.
+  // Does not throw: when a bigger block cannot be had, the one in hand is
+  // written out and reused.
   void Append(const char16_t* text, std::size_t count) override;
 
   // Writes what is still in the block. Returns true when every write so far
@@ -35,10 +40,14 @@ class Utf8Writer final : public ITextSink {
   [[nodiscard]] bool Finish();
 
  private:
+  // Makes room for at least one more unit: a block below its full size
+  // doubles, keeping what it holds; a full one is written out.
+  void MakeRoom();
   void Flush();
 
   IOutputFile& m_file;
   std::unique_ptr<std::uint8_t[]> m_block;
+  std::size_t m_capacity = kFirstBlockSize;
   std::size_t m_used = 0;
   char16_t m_pendingHigh = 0;
   bool m_ok = true;

@@ -3,6 +3,8 @@
 // write fails the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "support/MemoryFileSystem.h"
@@ -27,6 +29,18 @@ std::string Expected(const std::u16string& text) {
   return "\xEF\xBB\xBF" + CTextBuffer::EncodeUtf8(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
+// Empty when the file holds exactly Expected(text), else where it first
+// differs: outputs of half a megabyte are too long to print whole.
+std::string Mismatch(const MemoryFileSystem& fs, const char* name, const std::u16string& text) {
+  const std::optional<std::string> written = fs.Get(name);
+  if (!written) return "no file";
+  const std::string expected = Expected(text);
+  const auto [w, e] = std::mismatch(written->begin(), written->end(), expected.begin(), expected.end());
+  if (w == written->end() && e == expected.end()) return "";
+  return "differs at byte " + std::to_string(w - written->begin()) + " of " + std::to_string(written->size()) +
+         " written, " + std::to_string(expected.size()) + " expected";
+}
+
 TEST(Utf8Writer, OutputDoesNotDependOnHowTextArrives) {
   const std::u16string text = MixedText(3 * Utf8Writer::kBlockSize / 2);
   // Piece sizes chosen so that pieces end inside pairs, and the block fills
@@ -43,7 +57,7 @@ TEST(Utf8Writer, OutputDoesNotDependOnHowTextArrives) {
       ASSERT_TRUE(writer.Finish());
     }
     ASSERT_TRUE(file->Commit());
-    EXPECT_EQ(fs.Get("out.srt"), Expected(text));
+    EXPECT_EQ(Mismatch(fs, "out.srt", text), "");
     EXPECT_GT(fs.writeCalls, 1);
   }
 }
@@ -74,7 +88,33 @@ TEST(Utf8Writer, EveryAlignmentOfTheBlockEnd) {
     writer.Append(body);
     ASSERT_TRUE(writer.Finish());
     ASSERT_TRUE(file->Commit());
-    EXPECT_EQ(fs.Get("out.srt"), Expected(head + body));
+    EXPECT_EQ(Mismatch(fs, "out.srt", head + body), "");
+  }
+}
+
+// The block starts small and doubles as output arrives. Text fed in pieces
+// of five units (so pieces end inside pairs) that fills each size up to
+// somewhere near its end, with a pair right there: the bytes are the same
+// wherever it grows, and an output shorter than a full block takes one write.
+TEST(Utf8Writer, GrowsWhereverTheTextReachesABlockSize) {
+  for (std::size_t size = Utf8Writer::kFirstBlockSize; size <= Utf8Writer::kBlockSize; size *= 2) {
+    for (std::size_t prefix = 0; prefix < 9; ++prefix) {
+      SCOPED_TRACE(::testing::Message() << size << " bytes, prefix " << prefix);
+      const std::u16string text =
+          std::u16string(prefix, u'a') + std::u16string((size - 3 - prefix) / 3, u'\uD55C') + u"\U0001F600\r";
+      MemoryFileSystem fs;
+      auto file = fs.CreateReplacing("out.srt");
+      Utf8Writer writer(*file);
+      for (std::size_t at = 0; at < text.size(); at += 5) {
+        writer.Append(text.data() + at, std::min<std::size_t>(5, text.size() - at));
+      }
+      ASSERT_TRUE(writer.Finish());
+      ASSERT_TRUE(file->Commit());
+      EXPECT_EQ(Mismatch(fs, "out.srt", text), "");
+      if (size < Utf8Writer::kBlockSize) {
+        EXPECT_EQ(fs.writeCalls, 1);
+      }
+    }
   }
 }
 
