@@ -1,6 +1,8 @@
 #include "srt/SrtRewriter.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "platform/PathRules.h"
 #include "textfile/TextBuffer.h"
@@ -50,6 +52,36 @@ std::int32_t FindCueLine(const char16_t* text, std::int32_t length, std::int32_t
     if (BeginsCueLine(text, length, p)) return p;
   }
   return CSrtRewriter::kNotFound;
+}
+
+// The length of the cue line that begins at p (BeginsCueLine holds there),
+// its CR included; a line cut short by the end of the text runs to that end.
+// The times are not looked at again.
+std::int32_t CueLineLength(const char16_t* text, std::int32_t length, std::int32_t p) {
+  for (std::int32_t i = p + CSrtRewriter::kTimesLength; i < length; ++i) {
+    if (text[i] == kCr) return i + 1 - p;
+  }
+  return length - p;
+}
+
+// Writes a cue's number, its CR and its timing line (lineLength units at
+// line) with one call on out when they fit in a small block, as nearly
+// every timing line does; a longer line goes on its own.
+void WriteCueHead(std::int32_t number, const char16_t* line, std::int32_t lineLength,
+                  ITextSink& out) {
+  // 20 digits and the CR, and a timing line with room for coordinates.
+  char16_t head[21 + 3 * CSrtRewriter::kTimingLineLength];
+  char16_t* end = WriteDecimal(head, static_cast<std::uint64_t>(number));
+  *end++ = kCr;
+  const auto used = static_cast<std::size_t>(end - head);
+  const auto count = static_cast<std::size_t>(lineLength);
+  if (count <= std::size(head) - used) {
+    std::char_traits<char16_t>::copy(end, line, count);
+    out.Append(head, used + count);
+  } else {
+    out.Append(head, used);
+    out.Append(line, count);
+  }
 }
 
 // Where the next cue's timing line begins when a cue has no caption: at pos,
@@ -107,16 +139,10 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t f
   std::int32_t pos = first;
   while (pos >= 0) {
     ++cues;
-    char16_t number[20];
-    const char16_t* numberEnd = WriteDecimal(number, static_cast<std::uint64_t>(cues));
-    out.Append(number, static_cast<std::size_t>(numberEnd - number));
-    out.Append(&kCr, 1);
-
     // A timing line cut short by the end of the text runs to that end; the
     // closing of the last cue below gives it its CR.
-    std::int32_t lineLength = CSrtRewriter::IsTimingLine(text + pos, length - pos);
-    if (lineLength == 0) lineLength = length - pos;
-    out.Append(text + pos, static_cast<std::size_t>(lineLength));
+    const std::int32_t lineLength = CueLineLength(text, length, pos);
+    WriteCueHead(cues, text + pos, lineLength, out);
     pos += lineLength;
     // Blank lines between a timing line and its text are dropped.
     while (pos < length && text[pos] == kCr) ++pos;
@@ -141,17 +167,24 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t f
       out.Append(&kCr, 1);
       break;
     }
-    out.Append(text + pos, static_cast<std::size_t>(blank + 1 - pos));
     // The next cue is looked for behind the blank line only, so a timing
     // line inside a caption stays part of it. A caption may hold an empty
     // line: the lines behind it up to the next cue's number belong to the
     // same cue and are kept rather than dropped as stray text; the empty
     // lines go, so that no cue of the output holds a blank line.
+    const std::int32_t caption = pos;
     const std::int32_t begin = blank + 2;
     pos = FindCueLine(text, length, begin);
     const std::int32_t captionEnd = pos < 0 ? length : CaptionEndBeforeCue(text, begin, pos);
-    WriteNonBlankLines(text, begin, captionEnd, out);
-    out.Append(&kCr, 1);
+    if (captionEnd == begin) {
+      // Nothing to keep behind the blank line, as in most cues: the caption
+      // and the blank line that closes the cue go out in one piece.
+      out.Append(text + caption, static_cast<std::size_t>(begin - caption));
+    } else {
+      out.Append(text + caption, static_cast<std::size_t>(blank + 1 - caption));
+      WriteNonBlankLines(text, begin, captionEnd, out);
+      out.Append(&kCr, 1);
+    }
   }
   return cues;
 }

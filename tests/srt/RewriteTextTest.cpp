@@ -101,6 +101,22 @@ TEST(RewriteText, ACueWithoutCaptionEndsBeforeTheNextCue) {
   for (const auto& c : cases) ExpectRewrites(c);
 }
 
+// A timing line of any length goes out whole and unchanged, however the cue
+// around it is put together.
+TEST(RewriteText, KeepsLongTimingLinesWhole) {
+  for (const std::size_t tail : {1u, 77u, 78u, 79u, 200u, 5000u}) {
+    const std::u16string line = std::u16string(kT1) + u" " + std::u16string(tail, u'x');
+    const CueCase cases[] = {
+        {"with a caption", Lines({u"1", line, u"A", u"", u"2", kT2, u"B"}),
+         Lines({u"1", line, u"A", u"", u"2", kT2, u"B", u""})},
+        {"without a caption", Lines({u"7", line, u"", u"8", line, u"B"}),
+         Lines({u"1", line, u"", u"2", line, u"B", u""})},
+    };
+    SCOPED_TRACE(tail);
+    for (const auto& c : cases) ExpectRewrites(c);
+  }
+}
+
 TEST(RewriteText, ACaptionThatLooksLikeACueStartStaysText) {
   const CueCase cases[] = {
       {"a number followed by caption text", Lines({u"1", kT1, u"42", u"A", u"", u"2", kT2, u"B"}),
