@@ -73,13 +73,16 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 // Six letters or digits that differ from call to call and from process to
-// process; O_EXCL settles any collision.
+// process; O_EXCL settles any collision. The process id is asked for once:
+// it costs a system call, and a forked child that keeps its parent's value
+// still differs by the clock, and O_EXCL catches the rest.
 std::string UniqueSuffix() {
   static std::atomic<std::uint64_t> counter{0};
+  static const std::uint64_t process = static_cast<std::uint64_t>(::getpid()) << 32;
   static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::uint64_t x = static_cast<std::uint64_t>(
                         std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                    (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                    process ^
                     (counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15u);
   // A 64-bit mix so that consecutive counters give unrelated names.
   x ^= x >> 31;
