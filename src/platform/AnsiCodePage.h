@@ -1,5 +1,5 @@
 // The system's ANSI code page. This platform has none, so it is CP949, the
-// Korean code page, decoded by a table built once from iconv.
+// Korean code page, decoded by a table that the build takes from iconv.
 #pragma once
 
 #include <cstddef>
