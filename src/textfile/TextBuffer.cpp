@@ -12,13 +12,22 @@ namespace carvelin {
 
 namespace {
 
+// The encoding that a byte-order mark at the start of size bytes gives, or
+// kUnmarked.
+constexpr int kUnmarked = -1;
+int MarkedEncoding(const std::uint8_t* bytes, std::size_t size) {
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return encodingUtf16Le;
+  if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return encodingUtf16Be;
+  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return encodingUtf8Bom;
+  return kUnmarked;
+}
+
 // The encoding of size bytes; the same as DetectEncoding over size + 1
 // bytes whose last is zero, without needing that byte (the test takes bytes
 // past its count as zero).
 int EncodingOf(const std::uint8_t* bytes, std::size_t size) {
-  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return encodingUtf16Le;
-  if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return encodingUtf16Be;
-  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return encodingUtf8Bom;
+  const int marked = MarkedEncoding(bytes, size);
+  if (marked != kUnmarked) return marked;
   return detail::TestUtf8(bytes, size) == detail::Utf8TestResult::utf8 ? encodingUtf8 : encodingAnsi;
 }
 
@@ -28,7 +37,7 @@ int EncodingOf(const std::uint8_t* bytes, std::size_t size) {
 bool DecodeText(const std::uint8_t* bytes, std::size_t size, std::unique_ptr<char16_t[]>& text,
                 std::size_t& length) {
   if (size < 2) return false;
-  switch (EncodingOf(bytes, size)) {
+  switch (MarkedEncoding(bytes, size)) {
     case encodingUtf16Le:
     case encodingUtf16Be:
       text = std::make_unique_for_overwrite<char16_t[]>((size - 2) / 2 + 1);
@@ -38,13 +47,15 @@ bool DecodeText(const std::uint8_t* bytes, std::size_t size, std::unique_ptr<cha
       text = std::make_unique_for_overwrite<char16_t[]>(size - 3 + 1);
       length = detail::DecodeUtf8FoldingLineEnds(bytes + 3, size - 3, text.get());
       break;
-    case encodingUtf8:
-      text = std::make_unique_for_overwrite<char16_t[]>(size + 1);
-      length = detail::DecodeUtf8FoldingLineEnds(bytes, size, text.get());
-      break;
     default:
+      // Decoding as UTF-8 applies the UTF-8 test on the way; when the bytes
+      // fail it, the code page starts over from the first byte. Text with no
+      // byte above 7F, which the test sends to the code page, comes out the
+      // same from either.
       text = std::make_unique_for_overwrite<char16_t[]>(size + 1);
-      length = DecodeAnsiFoldingLineEnds(bytes, size, text.get());
+      if (!detail::DecodeUtf8FoldingLineEndsIfUtf8(bytes, size, text.get(), length)) {
+        length = DecodeAnsiFoldingLineEnds(bytes, size, text.get());
+      }
       break;
   }
   text[length] = 0;

@@ -37,4 +37,12 @@ std::size_t DecodeUtf8Into(const std::uint8_t* bytes, std::size_t count, char16_
 // any form that decodes to LF).
 std::size_t DecodeUtf8FoldingLineEnds(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept;
 
+// DecodeUtf8FoldingLineEnds and TestUtf8 in one pass: when TestUtf8 would
+// not give notUtf8 for the count bytes, returns true with length set to the
+// number of units written, as DecodeUtf8FoldingLineEnds writes them.
+// Otherwise returns false, having written part of out, often after reading
+// only the start of the bytes.
+bool DecodeUtf8FoldingLineEndsIfUtf8(const std::uint8_t* bytes, std::size_t count, char16_t* out,
+                                     std::size_t& length) noexcept;
+
 }  // namespace carvelin::detail

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textfile/TextBuffer.h"
+#include "textfile/Utf8Decoder.h"
 
 namespace carvelin {
 namespace {
@@ -159,6 +160,37 @@ TEST(Utf8Test, OneByteFoundAtEveryPosition) {
     text = std::string(40, 'a');
     text[at] = '\0';
     EXPECT_EQ(CTextBuffer::DecodeUtf8(Bytes(text), text.size()), std::u16string(at, u'a'));
+  }
+}
+
+// Decoding with the test on the way passes exactly when the test alone does
+// not fail, and then gives the units of the plain decoder: zero bytes and
+// C0 80 end the text but not the test, and every kind of form is mixed in.
+TEST(Utf8Decoder, TestOnTheWayMatchesTheSeparateTest) {
+  std::mt19937 random(0xC080);
+  const std::vector<std::string> pieces = {
+      "a", "\r", "\n", "\r\n", "\xC3\xA9", "\xED\x95\x9C", "\xF0\x9F\x98\x80", "\xF5\x80\x80\x80",
+      "\xF4\x90\x80\x80", "\xC0\x80", std::string(1, '\0'), "\x80", "\xC3", "\xED\x95", "\xF8", "plain text"};
+  for (int round = 0; round < 5000; ++round) {
+    std::string bytes;
+    const std::size_t count = random() % 24;
+    for (std::size_t k = 0; k < count; ++k) {
+      // Failing pieces are rare, so that most texts pass.
+      std::size_t piece = random() % pieces.size();
+      if (piece >= 11 && random() % 6 != 0) piece = random() % 11;
+      bytes += pieces[piece];
+    }
+    const auto result = detail::TestUtf8(Bytes(bytes), bytes.size());
+    std::vector<char16_t> plain(bytes.size() + 1);
+    plain.resize(detail::DecodeUtf8FoldingLineEnds(Bytes(bytes), bytes.size(), plain.data()));
+    std::vector<char16_t> tested(bytes.size() + 1);
+    std::size_t length = 0;
+    const bool passed = detail::DecodeUtf8FoldingLineEndsIfUtf8(Bytes(bytes), bytes.size(), tested.data(), length);
+    ASSERT_EQ(passed, result != detail::Utf8TestResult::notUtf8) << "round " << round;
+    if (passed) {
+      tested.resize(length);
+      ASSERT_EQ(tested, plain) << "round " << round;
+    }
   }
 }
 
