@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/PathRules.h"
 #include "textfile/TextBuffer.h"
@@ -19,14 +20,29 @@ constexpr char16_t kCr = u'\r';
 constexpr std::u16string_view kTimesTemplate = u"dd:dd:dd,ddd --> dd:dd:dd,ddd";
 static_assert(kTimesTemplate.size() == CSrtRewriter::kTimesLength);
 
-// True when the kTimesLength units from units on are two times. Gives up at
-// the first unit that does not fit, so that most positions cost one look.
-bool StartsWithTimes(const char16_t* units) {
-  for (std::size_t i = 0; i < kTimesTemplate.size(); ++i) {
-    const char16_t expected = kTimesTemplate[i];
-    if (expected == u'd' ? !IsAsciiDigit(units[i]) : units[i] != expected) return false;
+// True when unit fits place i of the template.
+template <std::size_t i>
+bool FitsTemplate(char16_t unit) {
+  if constexpr (kTimesTemplate[i] == u'd') {
+    return IsAsciiDigit(unit);
+  } else {
+    return unit == kTimesTemplate[i];
   }
-  return true;
+}
+
+template <std::size_t... i>
+bool FitsTemplateEverywhere(const char16_t* units, std::index_sequence<i...>) {
+  // Every place is tested, without a branch between them: once the first
+  // places fit, the rest nearly always do.
+  return (static_cast<unsigned>(FitsTemplate<i>(units[i])) & ...) != 0;
+}
+
+// True when the kTimesLength units from units on are two times. Most
+// positions fail at the first unit or at the first colon, and cost one or
+// two looks.
+bool StartsWithTimes(const char16_t* units) {
+  if (!FitsTemplate<0>(units[0]) || !FitsTemplate<2>(units[2])) return false;
+  return FitsTemplateEverywhere(units, std::make_index_sequence<kTimesTemplate.size()>());
 }
 
 // True when the unit behind the two times lets the line go on to its CR.
