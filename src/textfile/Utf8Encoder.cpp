@@ -1,5 +1,7 @@
 #include "textfile/Utf8Encoder.h"
 
+#include <cstring>
+
 namespace carvelin::detail {
 
 namespace {
@@ -22,6 +24,20 @@ std::uint8_t* PutPair(std::uint8_t* out, unsigned high, unsigned low) {
 
 constexpr unsigned kReplacement = 0xFFFD;
 
+// True when the 4 units at text are all ASCII and none is a CR, so that each
+// becomes its own one byte.
+bool FourPlainAscii(const char16_t* text) {
+  constexpr std::uint64_t kLowUnits = 0x0001000100010001u;
+  constexpr std::uint64_t kNotAscii = 0xFF80FF80FF80FF80u;
+  std::uint64_t v;
+  std::memcpy(&v, text, sizeof v);
+  if ((v & kNotAscii) != 0) return false;
+  // A unit that is CR is zero in w; on ASCII units no lane borrows from the
+  // next, so any such unit shows.
+  const std::uint64_t w = v ^ (kLowUnits * u'\r');
+  return ((w - kLowUnits) & ~w & (kLowUnits << 15)) == 0;
+}
+
 bool IsHigh(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -41,7 +57,11 @@ std::uint8_t* EncodeUtf8Units(const char16_t* text, std::size_t count, std::uint
   }
   for (; i < count; ++i) {
     const unsigned u = text[i];
-    if (u < 0x80) {
+    if (u < 0x80 && i + 4 <= count && FourPlainAscii(text + i)) {
+      for (std::size_t k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(text[i + k]);
+      out += 4;
+      i += 3;
+    } else if (u < 0x80) {
       if (u == u'\r') {
         out[0] = '\r';
         out[1] = '\n';
