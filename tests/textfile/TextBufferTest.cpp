@@ -128,6 +128,10 @@ const SaveCase kSaveCases[] = {
     {"U+0000 is written and ends the text", u"a\0b"s, "a\0"s},
     {"high half before U+0000", u"\xD83D\0b"s, "\xEF\xBF\xBD\0"s},
     {"U+07FF and U+0800", u"\u07FF\u0800", "\xDF\xBF\xE0\xA0\x80"},
+    {"ASCII runs with a CR at every place of four", u"abcd\refgh\rij\rk\rl\r\r\r\rmnop",
+     "abcd\r\nefgh\r\nij\r\nk\r\nl\r\n\r\n\r\n\r\nmnop"},
+    {"ASCII runs broken by units just above ASCII", u"abc\u0080defg\u0141hijk\u0100\u00FF",
+     "abc\xC2\x80" "defg\xC5\x81" "hijk\xC4\x80\xC3\xBF"},
 };
 
 TEST(TextBufferSave, Utf8Forms) {
