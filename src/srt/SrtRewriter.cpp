@@ -1,5 +1,7 @@
 #include "srt/SrtRewriter.h"
 
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -43,6 +45,25 @@ bool FitsTemplateEverywhere(const char16_t* units, std::index_sequence<i...>) {
 bool StartsWithTimes(const char16_t* units) {
   if (!FitsTemplate<0>(units[0]) || !FitsTemplate<2>(units[2])) return false;
   return FitsTemplateEverywhere(units, std::make_index_sequence<kTimesTemplate.size()>());
+}
+
+// The first position p, from <= p < end, that holds a CR, or end. Caption
+// text is looked at four units at a time.
+std::int32_t FindCr(const char16_t* text, std::int32_t from, std::int32_t end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLowUnits = 0x0001000100010001u;
+    for (; end - from >= 4; from += 4) {
+      std::uint64_t v;
+      std::memcpy(&v, text + from, sizeof v);
+      // A CR unit is zero in w. Only the lowest unit found is exact, since
+      // a borrow can mark the units above it.
+      const std::uint64_t w = v ^ (kLowUnits * kCr);
+      const std::uint64_t zero = (w - kLowUnits) & ~w & (kLowUnits << 15);
+      if (zero != 0) return from + std::countr_zero(zero) / 16;
+    }
+  }
+  while (from < end && text[from] != kCr) ++from;
+  return from;
 }
 
 // True when the unit behind the two times lets the line go on to its CR.
@@ -272,17 +293,14 @@ std::int32_t CSrtRewriter::FindTimingLine(const char16_t* text, std::int32_t len
 
 std::int32_t CSrtRewriter::FindBlankLine(const char16_t* text, std::int32_t length,
                                          std::int32_t start) noexcept {
+  const std::int32_t last = length - 1;
   std::int32_t p = start;
-  while (p < length - 1) {
-    // When the unit at p + 1 is no CR, neither p nor p + 1 begins a blank
-    // line: two units are done with one look.
-    if (text[p + 1] != kCr) {
-      p += 2;
-    } else if (text[p] == kCr) {
-      return p;
-    } else {
-      ++p;
-    }
+  while (p < last) {
+    p = FindCr(text, p, last);
+    if (p == last) break;
+    if (text[p + 1] == kCr) return p;
+    // The unit behind this CR is no CR, so no blank line begins there.
+    p += 2;
   }
   return kNotFound;
 }

@@ -120,6 +120,17 @@ TEST(FindBlankLine, FindsTheFirstTwoCrsAtOrAfterStart) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CSrtRewriter::FindBlankLine(c.text.data(), Length(c.text), c.start), c.expected);
   }
+  // Longer lines, with the blank line and single CRs at every place.
+  for (std::int32_t at = 0; at < 12; ++at) {
+    SCOPED_TRACE(at);
+    std::u16string text;
+    for (std::int32_t k = 0; k < at; ++k) text += k % 4 == 1 && k + 1 < at ? u'\r' : u'x';
+    text += u"\r\rx\rxxxx";
+    for (std::int32_t start = 0; start <= at; ++start) {
+      EXPECT_EQ(CSrtRewriter::FindBlankLine(text.data(), Length(text), start), at);
+    }
+    EXPECT_EQ(CSrtRewriter::FindBlankLine(text.data(), Length(text), at + 1), -1);
+  }
 }
 
 }  // namespace
