@@ -21,12 +21,12 @@ inline constexpr int kNotSubtitleFile = 99999;
 inline constexpr int kNotListed = -1;
 
 // The list remembers the first row of every listed path, so that bringing in
-// n paths costs n look-ups rather than n * n row reads. It keeps that index
-// up to date itself when it adds or deletes rows, and builds it again from
-// the rows whenever their count is not the one it last saw: rows added or
-// deleted by other hands (a window emptying its list) are noticed that way.
-// Other hands must not change rows in ways that keep the count (a name or
-// folder rewritten, a row deleted and another added between two calls).
+// n paths costs n look-ups rather than n * n row reads. It adds to that index
+// as it adds rows, and builds it again from the rows whenever their count is
+// not the one it last saw: after its own deletions, and after rows added or
+// deleted by other hands (a window emptying its list). Other hands must not
+// change rows in ways that keep the count (a name or folder rewritten, a row
+// deleted and another added between two calls).
 class FileList {
  public:
   explicit FileList(IRowStore& rows) : m_rows(rows) {}

@@ -135,12 +135,22 @@ TEST(FileListFindFile, SamePathTwiceIsListedOnce) {
 }
 
 TEST(FileListFindFile, FirstMatchingRowWins) {
-  MemoryRowStore rows;
-  FileList list(rows);
-  list.AddFile(u"/s/x.srt");
-  list.AddFile(u"/s/a.srt");
-  list.AddFile(u"/s/a.srt");
-  EXPECT_EQ(list.FindFile(u"/s/a.srt"), 1);
+  // Looked up before every addition, the list adds each row to what it
+  // remembers; otherwise it reads the rows when first asked.
+  for (const bool lookUpFirst : {false, true}) {
+    SCOPED_TRACE(lookUpFirst ? "looked up before each addition" : "added without looking");
+    MemoryRowStore rows;
+    FileList list(rows);
+    for (const std::u16string_view path : {u"/s/x.srt", u"/s/a.srt", u"/s/y.srt", u"/s/a.srt"}) {
+      if (lookUpFirst) (void)list.FindFile(path);
+      list.AddFile(path);
+    }
+    EXPECT_EQ(list.FindFile(u"/s/a.srt"), 1);
+    // Once the first copy goes, the later one is found where it now stands.
+    rows.SetSelected(1, true);
+    ASSERT_EQ(list.DeleteSelected(), 1);
+    EXPECT_EQ(list.FindFile(u"/s/a.srt"), 2);
+  }
 }
 
 // Counts the cell reads of the list's logic.
@@ -223,18 +233,6 @@ TEST(FileListIndex, NoticesRowsChangedBehindItsBack) {
   rows.DeleteRow(0);
   EXPECT_EQ(list.FindFile(u"/s/c.srt"), kNotListed);
   EXPECT_EQ(list.FindFile(u"/s/f.srt"), 2);
-}
-
-TEST(FileListIndex, LaterCopyOfAPathIsFoundOnceTheFirstIsDeleted) {
-  MemoryRowStore rows;
-  FileList list(rows);
-  list.AddFile(u"/s/a.srt");
-  list.AddFile(u"/s/x.srt");
-  list.AddFile(u"/s/a.srt");
-  EXPECT_EQ(list.FindFile(u"/s/a.srt"), 0);
-  rows.SetSelected(0, true);
-  ASSERT_EQ(list.DeleteSelected(), 1);
-  EXPECT_EQ(list.FindFile(u"/s/a.srt"), 1);
 }
 
 TEST(FileListDeleteSelected, DeletesExactlyTheSelectedRows) {
