@@ -108,18 +108,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the saved body is what EncodeUtf8 gives");
 
   // The block writer gives the same bytes however the text is cut into
-  // appends, a surrogate pair split between two of them included.
+  // appends, a surrogate pair split between two of them included; for a
+  // quarter of the inputs, the text starts just before the first block is
+  // full, so that it grows in the middle of the text.
   {
+    std::string expected(carvelin::fuzz::kByteOrderMark);
     const std::unique_ptr<carvelin::IOutputFile> file = fs.CreateReplacing("pieces.srt");
     carvelin::Utf8Writer writer(*file);
+    if ((data[0] & 0x30) == 0x30) {
+      const std::u16string padding(carvelin::Utf8Writer::kFirstBlockSize - 3 - data[1] % 8, u'a');
+      writer.Append(padding);
+      expected.append(padding.size(), 'a');
+    }
     for (std::size_t pos = 0, i = 0; pos < text.size(); ++i) {
       const std::size_t piece = std::min<std::size_t>(1 + data[i % size] % 5, text.size() - pos);
       writer.Append(text.substr(pos, piece));
       pos += piece;
     }
     Require(writer.Finish() && file->Commit(), "the block writer writes to memory");
-    Require(fs.Get("pieces.srt") == std::string(carvelin::fuzz::kByteOrderMark) + encoded,
-            "appends in pieces give the same bytes");
+    Require(fs.Get("pieces.srt") == expected + encoded, "appends in pieces give the same bytes");
   }
 
   // Reloading the saved file gives the text back.
