@@ -95,10 +95,8 @@ std::int32_t FindCueLine(const char16_t* text, std::int32_t length, std::int32_t
 // its CR included; a line cut short by the end of the text runs to that end.
 // The times are not looked at again.
 std::int32_t CueLineLength(const char16_t* text, std::int32_t length, std::int32_t p) {
-  for (std::int32_t i = p + CSrtRewriter::kTimesLength; i < length; ++i) {
-    if (text[i] == kCr) return i + 1 - p;
-  }
-  return length - p;
+  const std::int32_t cr = FindCr(text, p + CSrtRewriter::kTimesLength, length);
+  return (cr < length ? cr + 1 : length) - p;
 }
 
 // Writes a cue's number, its CR and its timing line (lineLength units at

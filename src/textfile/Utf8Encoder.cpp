@@ -73,6 +73,8 @@ std::uint8_t* EncodeUtf8Units(const char16_t* text, std::size_t count, std::uint
       out[0] = static_cast<std::uint8_t>(0xC0 | (u >> 6));
       out[1] = static_cast<std::uint8_t>(0x80 | (u & 0x3F));
       out += 2;
+    } else if (u - 0xD800u >= 0x800u) {
+      out = Put3(out, u);  // no surrogate half
     } else if (IsHigh(u)) {
       if (i + 1 == count) {
         pendingHigh = static_cast<char16_t>(u);
@@ -82,10 +84,8 @@ std::uint8_t* EncodeUtf8Units(const char16_t* text, std::size_t count, std::uint
       } else {
         out = Put3(out, kReplacement);
       }
-    } else if (IsLow(u)) {
-      out = Put3(out, kReplacement);
     } else {
-      out = Put3(out, u);
+      out = Put3(out, kReplacement);  // a low half without its high half
     }
   }
   return out;
