@@ -2,8 +2,6 @@
 // loaded text holds no LF and every line end is a single CR.
 #pragma once
 
-#include <cstddef>
-
 namespace carvelin::detail {
 
 // Writes units one by one with their line ends folded; the decoders use it
@@ -32,10 +30,5 @@ class LineEndFolder {
  private:
   bool m_afterCr = false;
 };
-
-// Folds the line ends of the first count units of text in place, stopping
-// early at a U+0000, and writes U+0000 behind the result (text has room for
-// count + 1 units). Returns the new number of units.
-std::size_t FoldLineEnds(char16_t* text, std::size_t count) noexcept;
 
 }  // namespace carvelin::detail

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/AnsiCodePage.h"
-#include "textfile/LineEnds.h"
+#include "support/LineEndsReference.h"
 
 namespace carvelin {
 namespace {
@@ -138,7 +138,7 @@ TEST(AnsiCodePage, FoldingOnTheWayMatchesTheSeparatePass) {
       do b = pieces[random() % sizeof pieces]; while (b == 0 && random() % 8 != 0);
     }
     std::u16string separate(bytes.size() + 1, u'\0');
-    separate.resize(detail::FoldLineEnds(separate.data(), DecodeAnsi(bytes.data(), bytes.size(), separate.data())));
+    separate.resize(testing::FoldLineEnds(separate.data(), DecodeAnsi(bytes.data(), bytes.size(), separate.data())));
     std::u16string folded(bytes.size(), u'\0');
     folded.resize(DecodeAnsiFoldingLineEnds(bytes.data(), bytes.size(), folded.data()));
     ASSERT_EQ(folded, separate) << "round " << round;

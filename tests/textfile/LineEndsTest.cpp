@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "textfile/LineEnds.h"
+#include "support/LineEndsReference.h"
 #include "textfile/TextBuffer.h"
 
 namespace carvelin {
@@ -33,11 +33,12 @@ const Case kCases[] = {
     {"text ends at U+0000", u"a\r\n\0b\n"s, u"a\r"},
 };
 
+// The reference pass that the loaders are checked against.
 TEST(LineEnds, FoldedInPlace) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::u16string text = c.text + u'\xFFFF';  // room for the terminator
-    const std::size_t n = detail::FoldLineEnds(text.data(), c.text.size());
+    const std::size_t n = testing::FoldLineEnds(text.data(), c.text.size());
     EXPECT_EQ(text.substr(0, n), c.folded);
     EXPECT_EQ(text[n], u'\0');
   }
