@@ -14,7 +14,7 @@
 #include "support/MemoryFileSystem.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/TextSink.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace {
 

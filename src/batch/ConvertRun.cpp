@@ -5,7 +5,7 @@
 #include "batch/StatusText.h"
 #include "sami/SamiConverter.h"
 #include "srt/SrtRewriter.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin {
 

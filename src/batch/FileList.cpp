@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/PathRules.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin {
 

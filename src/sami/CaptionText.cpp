@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "sami/CaptionScan.h"
+#include "sami/CaptionCleaning.h"
 #include "sami/UnitSearch.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "sami/SamiConverter.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/PathRules.h"
-#include "sami/CaptionScan.h"
+#include "sami/CaptionCleaning.h"
 #include "sami/ClassList.h"
 #include "sami/TagKind.h"
 #include "textfile/TextBuffer.h"

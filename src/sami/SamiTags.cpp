@@ -6,7 +6,7 @@
 
 #include "sami/TagKind.h"
 #include "sami/UnitSearch.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin {
 

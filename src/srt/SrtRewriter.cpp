@@ -10,7 +10,7 @@
 #include "platform/PathRules.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin {
 

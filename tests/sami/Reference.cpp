@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sami/SamiConverter.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin::reference {
 

@@ -9,7 +9,7 @@
 
 #include "sami/CaptionTrack.h"
 #include "sami/SamiConverter.h"
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin::testing {
 

@@ -1,4 +1,4 @@
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 #include <algorithm>
 

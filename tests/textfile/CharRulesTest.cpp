@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "textfile/WideString.h"
+#include "textfile/CharRules.h"
 
 namespace carvelin {
 namespace {
@@ -33,11 +33,11 @@ void ExpectEveryUnitClassified() {
   }
 }
 
-TEST(WideString, EveryUnit) { ExpectEveryUnitClassified(); }
+TEST(CharRules, EveryUnit) { ExpectEveryUnitClassified(); }
 
 // Under a Turkish locale towlower('I') is not 'i' and the C library's
 // white-space set differs; the program's rules do not change.
-TEST(WideString, EveryUnitIgnoresTheLocale) {
+TEST(CharRules, EveryUnitIgnoresTheLocale) {
   const std::string old = std::setlocale(LC_ALL, nullptr);
   if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
   ExpectEveryUnitClassified();
@@ -46,7 +46,7 @@ TEST(WideString, EveryUnitIgnoresTheLocale) {
   std::setlocale(LC_ALL, old.c_str());
 }
 
-TEST(WideString, CaseInsensitiveComparisons) {
+TEST(CharRules, CaseInsensitiveComparisons) {
   struct Case {
     const char* name;
     std::u16string_view a;
@@ -72,7 +72,7 @@ TEST(WideString, CaseInsensitiveComparisons) {
   EXPECT_EQ(ToAsciiLower(u"ÀB\u0130c"), u"Àb\u0130c");
 }
 
-TEST(WideString, Trims) {
+TEST(CharRules, Trims) {
   EXPECT_EQ(TrimLeft(u"\t\r x \n"), u"x \n");
   EXPECT_EQ(TrimRight(u"\t\r x \n"), u"\t\r x");
   EXPECT_EQ(Trim(u"\u2028\u205Fx y\u0085"), u"x y");
@@ -82,7 +82,7 @@ TEST(WideString, Trims) {
   EXPECT_EQ(TrimLeft(withNul), withNul);  // U+0000 is no white space
 }
 
-TEST(WideString, Decimal) {
+TEST(CharRules, Decimal) {
   struct Case {
     std::uint64_t value;
     int minDigits;
