@@ -1,5 +1,5 @@
 # Front door for people: `make run` and `make test` set up everything they need.
-.PHONY: all deps build run test test-release test-asan bench compare fuzz fuzz-smoke screenshot clean
+.PHONY: all deps build run test format format-check test-release test-asan bench compare fuzz fuzz-smoke screenshot clean
 
 FUZZ_SECONDS ?= 60
 
@@ -15,7 +15,14 @@ build: deps
 run: build
 	./build/carvelin
 
-test: test-release test-asan
+test: format-check test-release test-asan
+
+# Every C++ file as clang-format writes it (.clang-format: Google style, 100 columns).
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
 
 test-release: build
 	ctest --preset release -j$$(nproc)

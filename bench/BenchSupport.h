@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "inputs/Inputs.h"
 #include "floor/FloorConvert.h"
+#include "inputs/Inputs.h"
 #include "platform/FileSystem.h"
 #include "textfile/TextBuffer.h"
 

@@ -60,8 +60,8 @@ const bool registered = [] {
     for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kCp949}) {
       const std::string_view name = EncodingName(encoding);
       Register(Name({"BM_FloorSami", name, at}), BM_Floor, Shape::kRealisticSami, encoding, size);
-      Register(Name({"BM_ConvertSami", name, at}), BM_ConvertSami, Shape::kRealisticSami,
-               encoding, size);
+      Register(Name({"BM_ConvertSami", name, at}), BM_ConvertSami, Shape::kRealisticSami, encoding,
+               size);
     }
     Register(Name({"BM_ConvertSamiText/utf8", at}), BM_ConvertSamiText, size);
   }
@@ -69,9 +69,8 @@ const bool registered = [] {
   // Why each one is hard is said where the shapes are declared.
   for (std::size_t size : kShapeSizes) {
     const std::string at = SizeName(size);
-    for (Shape shape : {Shape::kRealisticSami, Shape::kDescendingCaptions,
-                        Shape::kShuffledCaptions, Shape::kMillionSpaces,
-                        Shape::kEmptyStylePairs, Shape::kManyClasses}) {
+    for (Shape shape : {Shape::kRealisticSami, Shape::kDescendingCaptions, Shape::kShuffledCaptions,
+                        Shape::kMillionSpaces, Shape::kEmptyStylePairs, Shape::kManyClasses}) {
       Register(Name({"BM_ConvertSamiShape", ShapeName(shape), at}), BM_ConvertSami, shape,
                Encoding::kUtf8, size);
     }

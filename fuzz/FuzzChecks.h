@@ -71,7 +71,8 @@ inline bool HasOnlyCrLfLineEnds(std::string_view bytes) {
 // What every written file must look like: the byte-order mark, then strict
 // UTF-8 with CR LF line ends.
 inline void RequireWrittenText(std::string_view bytes) {
-  Require(bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark, "output begins with the byte-order mark");
+  Require(bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark,
+          "output begins with the byte-order mark");
   Require(IsStrictUtf8(bytes), "output is well-formed UTF-8");
   Require(HasOnlyCrLfLineEnds(bytes), "output line ends are CR LF");
 }

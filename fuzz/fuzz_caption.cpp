@@ -29,7 +29,8 @@ std::u16string ToUnits(const std::uint8_t* data, std::size_t size) {
   if (data[0] % 2 == 0) {
     for (std::size_t i = 1; i < size; ++i) units += static_cast<char16_t>(data[i]);
   } else {
-    for (std::size_t i = 1; i + 1 < size; i += 2) units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    for (std::size_t i = 1; i + 1 < size; i += 2)
+      units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
   }
   return units;
 }
@@ -44,7 +45,8 @@ std::u16string Clean(std::u16string_view units) {
 
 // True when every "<" of caption opens a tag that the cleaning writes.
 bool HasOnlyWrittenTags(std::u16string_view caption) {
-  static constexpr std::u16string_view kTags[] = {u"<b>", u"<i>", u"<u>", u"</b>", u"</i>", u"</u>", u"</font>"};
+  static constexpr std::u16string_view kTags[] = {u"<b>",  u"<i>",  u"<u>",    u"</b>",
+                                                  u"</i>", u"</u>", u"</font>"};
   std::size_t pos = 0;
   while ((pos = caption.find(u'<', pos)) != std::u16string_view::npos) {
     const std::u16string_view rest = caption.substr(pos);
@@ -71,7 +73,8 @@ bool HasOnlyWrittenTags(std::u16string_view caption) {
 std::u16string Tidied(std::u16string_view units) {
   std::u16string text(units);
   text += u'\r';
-  const std::u16string_view kept = carvelin::TrimLeft(std::u16string_view(text).substr(0, text.find(u'\0')));
+  const std::u16string_view kept =
+      carvelin::TrimLeft(std::u16string_view(text).substr(0, text.find(u'\0')));
   std::u16string tidied;
   for (const char16_t u : kept) {
     if (u == u'\r') {
@@ -93,8 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(caption.find(u'\0') == std::u16string::npos, "a caption holds no U+0000");
   Require(caption.find(u"\r\r") == std::u16string::npos, "a caption holds no empty line");
   Require(caption.find(u" \r") == std::u16string::npos, "no space stands before a line end");
-  Require(caption.empty() || !carvelin::IsWhiteSpace(caption.back()), "a caption does not end in white space");
-  Require(caption.size() <= units.size() + units.size() / 6 + 2, "a caption grows only by rewritten font tags");
+  Require(caption.empty() || !carvelin::IsWhiteSpace(caption.back()),
+          "a caption does not end in white space");
+  Require(caption.size() <= units.size() + units.size() / 6 + 2,
+          "a caption grows only by rewritten font tags");
   // A U+0000 inside a tag ends the caption there, in the middle of the tag;
   // loaded text never holds one.
   if (units.find(u'\0') == std::u16string::npos) {
@@ -108,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // continue a tag or an entity.
   const std::u16string around = u"<font &nbsp" + units + u"nbsp; x>";
   const auto first = static_cast<std::int32_t>(11);
-  Require(CSamiConverter::CleanCaptionText(around.data(), first, first + static_cast<std::int32_t>(units.size()) - 1) ==
-              caption,
+  Require(CSamiConverter::CleanCaptionText(
+              around.data(), first, first + static_cast<std::int32_t>(units.size()) - 1) == caption,
           "a caption depends on its range alone");
 
   // Cleaning the three thirds with reused storage gives what cleaning each
@@ -121,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = from == 2 * third ? units.size() - from : third;
     CSamiConverter::CleanCaptionText(units.data(), static_cast<std::int32_t>(from),
                                      static_cast<std::int32_t>(from + count) - 1, buffers, reused);
-    Require(reused == Clean(std::u16string_view(units).substr(from, count)), "reused storage gives the same caption");
+    Require(reused == Clean(std::u16string_view(units).substr(from, count)),
+            "reused storage gives the same caption");
   }
   return 0;
 }

@@ -23,7 +23,8 @@ using carvelin::fuzz::Require;
 void RequireLoadedForm(const CTextBuffer& buffer, std::size_t size) {
   Require(buffer.m_pszText != nullptr, "a loaded buffer holds a text");
   Require(buffer.m_nLength >= 0, "the length is not negative");
-  Require(static_cast<std::size_t>(buffer.m_nLength) <= size, "the text has no more units than the file has bytes");
+  Require(static_cast<std::size_t>(buffer.m_nLength) <= size,
+          "the text has no more units than the file has bytes");
   const std::u16string_view text(buffer.m_pszText, static_cast<std::size_t>(buffer.m_nLength));
   Require(buffer.m_pszText[buffer.m_nLength] == u'\0', "the text is terminated");
   Require(text.find(u'\n') == std::u16string_view::npos, "the loaded text holds no LF");
@@ -51,7 +52,8 @@ std::u16string WithLoneSurrogatesReplaced(std::u16string_view text) {
   std::u16string out(text);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const char16_t u = out[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 &&
+        out[i + 1] <= 0xDFFF) {
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       out[i] = u'\xFFFD';
@@ -82,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs.Put("in.txt", std::string(input));
   CTextBuffer fromFile;
   Require(fromFile.Load("in.txt", fs) == 1, "the file loads as the bytes do");
-  Require(std::u16string_view(fromFile.m_pszText, static_cast<std::size_t>(fromFile.m_nLength)) == text,
-          "the file gives the same text as the bytes");
+  Require(
+      std::u16string_view(fromFile.m_pszText, static_cast<std::size_t>(fromFile.m_nLength)) == text,
+      "the file gives the same text as the bytes");
 
   // Big-endian UTF-16 is read exactly as the little-endian form.
   if (input.substr(0, 2) == "\xFF\xFE") {
@@ -92,9 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     swapped[1] = '\xFF';
     for (std::size_t i = 2; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
     CTextBuffer bigEndian;
-    Require(bigEndian.LoadBytes(reinterpret_cast<const std::uint8_t*>(swapped.data()), swapped.size()) == 1,
+    Require(bigEndian.LoadBytes(reinterpret_cast<const std::uint8_t*>(swapped.data()),
+                                swapped.size()) == 1,
             "big-endian UTF-16 loads");
-    Require(std::u16string_view(bigEndian.m_pszText, static_cast<std::size_t>(bigEndian.m_nLength)) == text,
+    Require(std::u16string_view(bigEndian.m_pszText,
+                                static_cast<std::size_t>(bigEndian.m_nLength)) == text,
             "big-endian UTF-16 gives the little-endian text");
   }
 
@@ -131,8 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Reloading the saved file gives the text back.
   CTextBuffer reloaded;
-  Require(reloaded.LoadBytes(reinterpret_cast<const std::uint8_t*>(saved->data()), saved->size()) == 1,
-          "the saved file loads");
+  Require(
+      reloaded.LoadBytes(reinterpret_cast<const std::uint8_t*>(saved->data()), saved->size()) == 1,
+      "the saved file loads");
   Require(std::u16string_view(reloaded.m_pszText, static_cast<std::size_t>(reloaded.m_nLength)) ==
               WithLoneSurrogatesReplaced(text),
           "a saved text reloads unchanged");

@@ -33,7 +33,8 @@ bool IsAsciiLetterOrDigit(char c) {
 std::uint64_t TakeNumber(std::string_view& text, std::size_t minDigits) {
   std::size_t n = 0;
   std::uint64_t value = 0;
-  while (n < text.size() && IsDigit(text[n]) && n < 18) value = value * 10 + static_cast<std::uint64_t>(text[n++] - '0');
+  while (n < text.size() && IsDigit(text[n]) && n < 18)
+    value = value * 10 + static_cast<std::uint64_t>(text[n++] - '0');
   Require(n >= minDigits, "a number has its digits");
   text.remove_prefix(n);
   return value;
@@ -78,7 +79,8 @@ void RequireOrderedCues(std::string_view text) {
     // after that it holds no empty line.
     const std::size_t captionEnd = text.find("\r\n\r\n", 1);
     Require(captionEnd != std::string_view::npos, "every cue ends in a blank line");
-    Require(captionEnd > 0 && text.substr(0, captionEnd) != "\r\n", "a written caption is not empty");
+    Require(captionEnd > 0 && text.substr(0, captionEnd) != "\r\n",
+            "a written caption is not empty");
     text.remove_prefix(captionEnd + 4);
   }
 }
@@ -112,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Take(className, "in.", "an output is named after the input");
     Require(carvelin::fuzz::EndsWith(className, ".srt"), "an output ends in .srt");
     className.remove_suffix(4);
-    for (const char c : className) Require(IsAsciiLetterOrDigit(c), "a class name is ASCII letters and digits");
+    for (const char c : className)
+      Require(IsAsciiLetterOrDigit(c), "a class name is ASCII letters and digits");
 
     carvelin::fuzz::RequireWrittenText(bytes);
     RequireOrderedCues(std::string_view(bytes).substr(carvelin::fuzz::kByteOrderMark.size()));
@@ -123,9 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   carvelin::CTextBuffer loaded;
   Require(loaded.LoadBytes(data, size) == 1, "the input loads");
   carvelin::SamiStringOutput inMemory;
-  Require(carvelin::CSamiConverter::ConvertText(loaded.m_pszText, loaded.m_nLength, inMemory) == result,
-          "ConvertText gives the result Convert gives");
-  Require(inMemory.Outputs().size() == outputs.size(), "ConvertText makes one output for each class");
+  Require(
+      carvelin::CSamiConverter::ConvertText(loaded.m_pszText, loaded.m_nLength, inMemory) == result,
+      "ConvertText gives the result Convert gives");
+  Require(inMemory.Outputs().size() == outputs.size(),
+          "ConvertText makes one output for each class");
   for (const auto& [className, text] : inMemory.Outputs()) {
     std::string name = "in.";
     for (const char16_t u : className) name += static_cast<char>(u);
@@ -133,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = outputs.find(name);
     Require(file != outputs.end(), "ConvertText names the classes Convert writes");
     Require(file->second == std::string(carvelin::fuzz::kByteOrderMark) +
-                                carvelin::CTextBuffer::EncodeUtf8(text.data(), static_cast<std::int32_t>(text.size())),
+                                carvelin::CTextBuffer::EncodeUtf8(
+                                    text.data(), static_cast<std::int32_t>(text.size())),
             "each file holds what ConvertText gives");
   }
   if (result == 0) return 0;
@@ -149,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(partial.size() + 1 == outputs.size(), "only the output whose write failed is missing");
   for (const auto& [name, bytes] : partial) {
     const auto clean = outputs.find(name);
-    Require(clean != outputs.end() && clean->second == bytes, "the other outputs are written whole");
+    Require(clean != outputs.end() && clean->second == bytes,
+            "the other outputs are written whole");
   }
   return 0;
 }

@@ -12,9 +12,9 @@
 #include "FuzzChecks.h"
 #include "srt/SrtRewriter.h"
 #include "support/MemoryFileSystem.h"
+#include "textfile/CharRules.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/TextSink.h"
-#include "textfile/CharRules.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ std::int32_t RequireNumberedCues(std::u16string_view text) {
     cue.remove_prefix(number.size());
     Require(BeginsWithTimes(cue), "each number is followed by a timing line");
     const char16_t behind = cue.size() > 29 ? cue[29] : u'\r';
-    Require(behind == u'\r' || behind == u' ' || behind == u'\t', "the timing line ends or goes on after a blank");
+    Require(behind == u'\r' || behind == u' ' || behind == u'\t',
+            "the timing line ends or goes on after a blank");
   }
   return cues;
 }
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int result = rewriter.Rewrite(u"in.srt", fs);
   const std::optional<std::string> output = fs.Get("in.UTF8.srt");
   Require(result == 0 || result == 1, "the result is 1 or 0");
-  Require(fs.Files().size() == (result == 1 ? 2u : 1u), "an output is written exactly when the rewrite succeeds");
+  Require(fs.Files().size() == (result == 1 ? 2u : 1u),
+          "an output is written exactly when the rewrite succeeds");
   Require(fs.Get("in.srt") == input, "the input is unchanged");
 
   // The in-memory rewrite finds the same cues.
@@ -80,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cues = CSrtRewriter::RewriteText(loaded.m_pszText, loaded.m_nLength, sink);
     Require(cues == RequireNumberedCues(sink.Text()), "RewriteText counts the cues it writes");
     if (result == 1) {
-      const std::string body =
-          carvelin::CTextBuffer::EncodeUtf8(sink.Text().data(), static_cast<std::int32_t>(sink.Text().size()));
+      const std::string body = carvelin::CTextBuffer::EncodeUtf8(
+          sink.Text().data(), static_cast<std::int32_t>(sink.Text().size()));
       Require(*output == std::string(carvelin::fuzz::kByteOrderMark) + body,
               "the file holds what RewriteText gives");
     }

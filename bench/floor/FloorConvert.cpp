@@ -56,8 +56,8 @@ std::size_t DecodeUtf8(const std::uint8_t* p, std::size_t size, char16_t* out) {
       *o++ = static_cast<char16_t>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
       i += 2;
     } else if (b >= 0xE0 && b <= 0xEF) {
-      *o++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
-                                   (p[i + 2] & 0x3F));
+      *o++ =
+          static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
       i += 3;
     } else if (b >= 0xF0 && b <= 0xF4 && i + 3 < size) {
       const std::uint32_t c = ((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) |

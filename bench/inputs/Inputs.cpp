@@ -31,22 +31,23 @@ class Random {
 };
 
 constexpr std::array<std::string_view, 56> kKoreanWords = {
-    "안녕하세요", "오늘", "날씨가", "정말", "좋네요", "우리", "같이", "가요",
-    "무슨", "일이야", "괜찮아", "조금만", "기다려", "어디", "가는", "거야",
-    "지금", "바로", "여기서", "만나자", "고마워", "미안해", "사랑해", "그래서",
-    "그런데", "아니", "진짜", "모르겠어", "내일", "다시", "이야기하자", "집에",
-    "빨리", "와", "선생님", "친구", "학교", "회사", "시간이", "없어",
-    "배고파", "밥", "먹자", "물론이지", "정말로", "대단해", "조심해", "문제",
-    "없어요", "알겠습니다", "감사합니다", "어머니", "아버지", "형", "누나", "동생"};
+    "안녕하세요", "오늘",       "날씨가",     "정말",   "좋네요", "우리",   "같이",
+    "가요",       "무슨",       "일이야",     "괜찮아", "조금만", "기다려", "어디",
+    "가는",       "거야",       "지금",       "바로",   "여기서", "만나자", "고마워",
+    "미안해",     "사랑해",     "그래서",     "그런데", "아니",   "진짜",   "모르겠어",
+    "내일",       "다시",       "이야기하자", "집에",   "빨리",   "와",     "선생님",
+    "친구",       "학교",       "회사",       "시간이", "없어",   "배고파", "밥",
+    "먹자",       "물론이지",   "정말로",     "대단해", "조심해", "문제",   "없어요",
+    "알겠습니다", "감사합니다", "어머니",     "아버지", "형",     "누나",   "동생"};
 
 constexpr std::array<std::string_view, 56> kEnglishWords = {
-    "hello", "today", "the", "weather", "is", "really", "nice", "let's",
-    "go", "together", "what", "happened", "it's", "okay", "wait", "a",
-    "moment", "where", "are", "you", "going", "now", "right", "here",
-    "meet", "me", "thanks", "sorry", "I", "love", "so", "but",
-    "no", "don't", "know", "tomorrow", "again", "talk", "home", "hurry",
-    "teacher", "friend", "school", "office", "time", "hungry", "eat", "of",
-    "course", "great", "careful", "problem", "understood", "mother", "father", "sister"};
+    "hello",   "today",    "the",     "weather",  "is",         "really", "nice",   "let's",
+    "go",      "together", "what",    "happened", "it's",       "okay",   "wait",   "a",
+    "moment",  "where",    "are",     "you",      "going",      "now",    "right",  "here",
+    "meet",    "me",       "thanks",  "sorry",    "I",          "love",   "so",     "but",
+    "no",      "don't",    "know",    "tomorrow", "again",      "talk",   "home",   "hurry",
+    "teacher", "friend",   "school",  "office",   "time",       "hungry", "eat",    "of",
+    "course",  "great",    "careful", "problem",  "understood", "mother", "father", "sister"};
 
 constexpr std::array<std::string_view, 4> kSentenceEnds = {".", "?", "!", "..."};
 
@@ -63,8 +64,8 @@ constexpr std::string_view kSamiHead =
 constexpr std::string_view kSamiTail = "</BODY>\r\n</SAMI>\r\n";
 
 template <std::size_t N>
-void AppendSentence(std::string& out, Random& random,
-                    const std::array<std::string_view, N>& words, bool decorate) {
+void AppendSentence(std::string& out, Random& random, const std::array<std::string_view, N>& words,
+                    bool decorate) {
   const std::size_t count = 2 + random.Below(5);
   const std::size_t fontAt = decorate && random.OneIn(6) ? random.Below(count) : count;
   for (std::size_t i = 0; i < count; ++i) {
@@ -164,9 +165,8 @@ void MakeRealisticSrt(std::string& out, std::size_t bytes, Random& random) {
 void MakeOrderedCaptions(std::string& out, std::size_t bytes, Random& random, bool shuffled) {
   out += kSamiHead;
   constexpr std::size_t kPerTenMiB = 100000;
-  const std::size_t count =
-      std::max<std::size_t>(1, static_cast<std::size_t>(
-                                   static_cast<double>(bytes) * kPerTenMiB / (10 << 20)));
+  const std::size_t count = std::max<std::size_t>(
+      1, static_cast<std::size_t>(static_cast<double>(bytes) * kPerTenMiB / (10 << 20)));
   const std::size_t perCaption = bytes / count;
   std::vector<std::uint64_t> starts(count);
   for (std::size_t i = 0; i < count; ++i) starts[i] = (count - i) * 1000;
@@ -202,9 +202,14 @@ void MakeMillionSpaces(std::string& out, std::size_t bytes) {
 }
 
 void MakeEmptyStylePairs(std::string& out, std::size_t bytes, Random& random) {
-  static constexpr std::array<std::string_view, 8> kPieces = {
-      "<i></i>", "<b> </b>", "<u>\r\n</u>", "<font color=\"#ffff00\"></font>",
-      "<b><i></i></b>", "<i><b> </b></i>", "<FONT COLOR=red> </FONT>", "말 "};
+  static constexpr std::array<std::string_view, 8> kPieces = {"<i></i>",
+                                                              "<b> </b>",
+                                                              "<u>\r\n</u>",
+                                                              "<font color=\"#ffff00\"></font>",
+                                                              "<b><i></i></b>",
+                                                              "<i><b> </b></i>",
+                                                              "<FONT COLOR=red> </FONT>",
+                                                              "말 "};
   constexpr std::size_t kCaption = 64 << 10;
   out += kSamiHead;
   std::uint64_t t = 1000;
@@ -362,29 +367,49 @@ std::string MakeText(Shape shape, std::size_t bytes, std::uint32_t seed) {
   std::string out;
   out.reserve(bytes + (64 << 10));
   switch (shape) {
-    case Shape::kRealisticSami: MakeRealisticSami(out, bytes, random); break;
-    case Shape::kRealisticSrt: MakeRealisticSrt(out, bytes, random); break;
-    case Shape::kDescendingCaptions: MakeOrderedCaptions(out, bytes, random, false); break;
-    case Shape::kShuffledCaptions: MakeOrderedCaptions(out, bytes, random, true); break;
-    case Shape::kMillionSpaces: MakeMillionSpaces(out, bytes); break;
-    case Shape::kEmptyStylePairs: MakeEmptyStylePairs(out, bytes, random); break;
-    case Shape::kManyClasses: MakeManyClasses(out, bytes, random); break;
-    case Shape::kNearMissSrt: MakeNearMissSrt(out, bytes, random); break;
+    case Shape::kRealisticSami:
+      MakeRealisticSami(out, bytes, random);
+      break;
+    case Shape::kRealisticSrt:
+      MakeRealisticSrt(out, bytes, random);
+      break;
+    case Shape::kDescendingCaptions:
+      MakeOrderedCaptions(out, bytes, random, false);
+      break;
+    case Shape::kShuffledCaptions:
+      MakeOrderedCaptions(out, bytes, random, true);
+      break;
+    case Shape::kMillionSpaces:
+      MakeMillionSpaces(out, bytes);
+      break;
+    case Shape::kEmptyStylePairs:
+      MakeEmptyStylePairs(out, bytes, random);
+      break;
+    case Shape::kManyClasses:
+      MakeManyClasses(out, bytes, random);
+      break;
+    case Shape::kNearMissSrt:
+      MakeNearMissSrt(out, bytes, random);
+      break;
   }
   return out;
 }
 
 std::string Encode(std::string_view utf8, Encoding encoding) {
   switch (encoding) {
-    case Encoding::kUtf8: return std::string(utf8);
+    case Encoding::kUtf8:
+      return std::string(utf8);
     case Encoding::kUtf8Bom: {
       std::string out = "\xEF\xBB\xBF";
       out += utf8;
       return out;
     }
-    case Encoding::kUtf16Le: return ToUtf16(utf8, false);
-    case Encoding::kUtf16Be: return ToUtf16(utf8, true);
-    case Encoding::kCp949: return ToCp949(utf8);
+    case Encoding::kUtf16Le:
+      return ToUtf16(utf8, false);
+    case Encoding::kUtf16Be:
+      return ToUtf16(utf8, true);
+    case Encoding::kCp949:
+      return ToCp949(utf8);
   }
   return std::string(utf8);
 }

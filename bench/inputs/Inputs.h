@@ -64,7 +64,6 @@ std::string MakeText(Shape shape, std::size_t bytes, std::uint32_t seed = 1);
 std::string Encode(std::string_view utf8, Encoding encoding);
 
 // A file of the shape in the encoding, about bytes long once encoded.
-std::string MakeInput(Shape shape, Encoding encoding, std::size_t bytes,
-                      std::uint32_t seed = 1);
+std::string MakeInput(Shape shape, Encoding encoding, std::size_t bytes, std::uint32_t seed = 1);
 
 }  // namespace carvelin::bench

@@ -29,12 +29,14 @@ void RunConvert(IRowStore& rows, INotifier& notifier, IFileSystem& fs) {
       // A name shorter than "srt" is a SAMI row.
       if (EndsWithIgnoreAsciiCase(name, u"srt")) {
         const int result = ConvertSrtFile(path, fs);
-        rows.SetCellText(i, kColumnStatus, result != 0 ? kStatusRewriteSucceeded : kStatusRewriteFailed);
+        rows.SetCellText(i, kColumnStatus,
+                         result != 0 ? kStatusRewriteSucceeded : kStatusRewriteFailed);
       } else {
         // A SAMI result of 0 or less (no class, unreadable, an output not
         // written) is a failure.
         const int result = ConvertSamiFile(path, fs);
-        rows.SetCellText(i, kColumnStatus, result > 0 ? kStatusConvertSucceeded : kStatusConvertFailed);
+        rows.SetCellText(i, kColumnStatus,
+                         result > 0 ? kStatusConvertSucceeded : kStatusConvertFailed);
       }
     }
   } catch (...) {

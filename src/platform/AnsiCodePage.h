@@ -16,6 +16,7 @@ std::size_t DecodeAnsi(const std::uint8_t* bytes, std::size_t size, char16_t* ou
 
 // The same, with the line-end pass done on the way: of the converted units,
 // CR LF, LF and CR each become one CR.
-std::size_t DecodeAnsiFoldingLineEnds(const std::uint8_t* bytes, std::size_t size, char16_t* out) noexcept;
+std::size_t DecodeAnsiFoldingLineEnds(const std::uint8_t* bytes, std::size_t size,
+                                      char16_t* out) noexcept;
 
 }  // namespace carvelin

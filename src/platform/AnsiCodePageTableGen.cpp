@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     if (!c.incomplete) continue;
     std::array<unsigned, 256>& row = rows.emplace_back();
     for (unsigned trail = 1; trail < 256; ++trail) {
-      const unsigned char pair[2] = {static_cast<unsigned char>(b), static_cast<unsigned char>(trail)};
+      const unsigned char pair[2] = {static_cast<unsigned char>(b),
+                                     static_cast<unsigned char>(trail)};
       const Conversion p = Convert(cd, pair, 2);
       if (p.ok) row[trail] = p.unit;
     }

@@ -48,7 +48,8 @@ std::size_t Decode(const std::uint8_t* bytes, std::size_t size, char16_t* out) n
     } else if (kSingle[b] != 0) {
       unit = kSingle[b];
       ++i;
-    } else if (const char16_t pair = i + 1 < size ? PairUnit(b, bytes[i + 1]) : char16_t{0}; pair != 0) {
+    } else if (const char16_t pair = i + 1 < size ? PairUnit(b, bytes[i + 1]) : char16_t{0};
+               pair != 0) {
       unit = pair;
       i += 2;
     } else {
@@ -72,7 +73,8 @@ std::size_t DecodeAnsi(const std::uint8_t* bytes, std::size_t size, char16_t* ou
   return Decode<false>(bytes, size, out);
 }
 
-std::size_t DecodeAnsiFoldingLineEnds(const std::uint8_t* bytes, std::size_t size, char16_t* out) noexcept {
+std::size_t DecodeAnsiFoldingLineEnds(const std::uint8_t* bytes, std::size_t size,
+                                      char16_t* out) noexcept {
   return Decode<true>(bytes, size, out);
 }
 

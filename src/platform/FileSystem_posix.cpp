@@ -79,11 +79,11 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
 std::string UniqueSuffix() {
   static std::atomic<std::uint64_t> counter{0};
   static const std::uint64_t process = static_cast<std::uint64_t>(::getpid()) << 32;
-  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::uint64_t x = static_cast<std::uint64_t>(
-                        std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                    process ^
-                    (counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15u);
+  static constexpr char kDigits[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::uint64_t x =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      process ^ (counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15u);
   // A 64-bit mix so that consecutive counters give unrelated names.
   x ^= x >> 31;
   x *= 0xBF58476D1CE4E5B9u;
@@ -169,7 +169,8 @@ class PosixFileSystem final : public IFileSystem {
         tempPath += UniqueSuffix();
         // 0666: the umask takes off what the user does not want, as for any
         // new file.
-        FileDescriptor fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        FileDescriptor fd(
+            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (fd.IsOpen()) {
           try {
             return std::make_unique<PosixOutputFile>(std::move(fd), tempPath, target.native());

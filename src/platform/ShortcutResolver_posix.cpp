@@ -1,9 +1,8 @@
-#include "platform/ShortcutResolver.h"
-
 #include <filesystem>
 #include <system_error>
 
 #include "platform/PathRules.h"
+#include "platform/ShortcutResolver.h"
 
 namespace carvelin {
 

@@ -2,14 +2,13 @@
 // the text of one SubRip caption. Every step is one pass over the caption,
 // so that no caption, however long or deeply nested, costs more than a few
 // times its length.
-#include "sami/SamiConverter.h"
-
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "sami/CaptionCleaning.h"
+#include "sami/SamiConverter.h"
 #include "sami/UnitSearch.h"
 #include "textfile/CharRules.h"
 

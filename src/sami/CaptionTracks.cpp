@@ -1,10 +1,9 @@
 // Caption tracks: choosing the track of a class, keeping a track in order,
 // and composing a track's SubRip text.
-#include "sami/CaptionTrack.h"
-
 #include <algorithm>
 #include <memory>
 
+#include "sami/CaptionTrack.h"
 #include "sami/SamiConverter.h"
 #include "textfile/CharRules.h"
 

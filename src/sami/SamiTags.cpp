@@ -1,9 +1,8 @@
 // Tag scanning: finding SYNC, P and body end tags, and reading a SYNC tag's
 // start time and a P tag's class name from their attributes.
-#include "sami/SamiConverter.h"
-
 #include <string_view>
 
+#include "sami/SamiConverter.h"
 #include "sami/TagKind.h"
 #include "sami/UnitSearch.h"
 #include "textfile/CharRules.h"

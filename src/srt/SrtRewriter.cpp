@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/PathRules.h"
+#include "textfile/CharRules.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
-#include "textfile/CharRules.h"
 
 namespace carvelin {
 
@@ -124,8 +124,7 @@ void WriteCueHead(std::int32_t number, const char16_t* line, std::int32_t lineLe
 // a line of ASCII digits there (the next cue's own number). Otherwise
 // kNotFound: pos begins the cue's caption, and a first caption line that is
 // a number stays text unless a timing line follows it at once.
-std::int32_t NextCueInsteadOfCaption(const char16_t* text, std::int32_t length,
-                                     std::int32_t pos) {
+std::int32_t NextCueInsteadOfCaption(const char16_t* text, std::int32_t length, std::int32_t pos) {
   if (BeginsCueLine(text, length, pos)) return pos;
   std::int32_t p = pos;
   while (p < length && IsAsciiDigit(text[p])) ++p;

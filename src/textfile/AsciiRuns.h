@@ -35,7 +35,8 @@ template <bool kFoldLineEnds>
 std::size_t PlainAsciiRun(const std::uint8_t* p) {
   const std::uint64_t v = Load8(p);
   std::uint64_t stop = (v & kHighBits) | ZeroBytes(v);
-  if constexpr (kFoldLineEnds) stop |= ZeroBytes(v ^ (kLowBits * '\n')) | ZeroBytes(v ^ (kLowBits * '\r'));
+  if constexpr (kFoldLineEnds)
+    stop |= ZeroBytes(v ^ (kLowBits * '\n')) | ZeroBytes(v ^ (kLowBits * '\r'));
   return stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
 }
 

@@ -28,7 +28,8 @@ int MarkedEncoding(const std::uint8_t* bytes, std::size_t size) {
 int EncodingOf(const std::uint8_t* bytes, std::size_t size) {
   const int marked = MarkedEncoding(bytes, size);
   if (marked != kUnmarked) return marked;
-  return detail::TestUtf8(bytes, size) == detail::Utf8TestResult::utf8 ? encodingUtf8 : encodingAnsi;
+  return detail::TestUtf8(bytes, size) == detail::Utf8TestResult::utf8 ? encodingUtf8
+                                                                       : encodingAnsi;
 }
 
 // Decodes size bytes by their encoding into an array of the largest size
@@ -41,7 +42,8 @@ bool DecodeText(const std::uint8_t* bytes, std::size_t size, std::unique_ptr<cha
     case encodingUtf16Le:
     case encodingUtf16Be:
       text = std::make_unique_for_overwrite<char16_t[]>((size - 2) / 2 + 1);
-      length = detail::DecodeUtf16FoldingLineEnds(bytes + 2, size - 2, bytes[0] == 0xFE, text.get());
+      length =
+          detail::DecodeUtf16FoldingLineEnds(bytes + 2, size - 2, bytes[0] == 0xFE, text.get());
       break;
     case encodingUtf8Bom:
       text = std::make_unique_for_overwrite<char16_t[]>(size - 3 + 1);

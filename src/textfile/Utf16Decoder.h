@@ -12,6 +12,6 @@ namespace carvelin::detail {
 // Stops before the first U+0000. CR LF, LF and CR each become one CR.
 // Returns the number of units written.
 std::size_t DecodeUtf16FoldingLineEnds(const std::uint8_t* bytes, std::size_t count, bool bigEndian,
-                            char16_t* out) noexcept;
+                                       char16_t* out) noexcept;
 
 }  // namespace carvelin::detail

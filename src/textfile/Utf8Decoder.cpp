@@ -59,7 +59,8 @@ namespace {
 // behind the end of the text are then tested on their own, since the test
 // looks at the whole count while the text ends at its U+0000.
 template <bool kFoldLineEnds, bool kTest>
-std::size_t Decode(const std::uint8_t* bytes, std::size_t count, char16_t* out, bool& passed) noexcept {
+std::size_t Decode(const std::uint8_t* bytes, std::size_t count, char16_t* out,
+                   bool& passed) noexcept {
   const auto at = [&](std::size_t k) -> unsigned { return k < count ? bytes[k] : 0u; };
   const auto fail = [&]() {
     passed = false;
@@ -141,7 +142,8 @@ std::size_t DecodeUtf8Into(const std::uint8_t* bytes, std::size_t count, char16_
   return Decode<false, false>(bytes, count, out, passed);
 }
 
-std::size_t DecodeUtf8FoldingLineEnds(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept {
+std::size_t DecodeUtf8FoldingLineEnds(const std::uint8_t* bytes, std::size_t count,
+                                      char16_t* out) noexcept {
   bool passed;
   return Decode<true, false>(bytes, count, out, passed);
 }

@@ -35,7 +35,8 @@ std::size_t DecodeUtf8Into(const std::uint8_t* bytes, std::size_t count, char16_
 // The same, with the line-end pass done on the way: of the decoded units,
 // CR LF, LF and CR each become one CR (the LF of CR LF may itself come from
 // any form that decodes to LF).
-std::size_t DecodeUtf8FoldingLineEnds(const std::uint8_t* bytes, std::size_t count, char16_t* out) noexcept;
+std::size_t DecodeUtf8FoldingLineEnds(const std::uint8_t* bytes, std::size_t count,
+                                      char16_t* out) noexcept;
 
 // DecodeUtf8FoldingLineEnds and TestUtf8 in one pass: when TestUtf8 would
 // not give notUtf8 for the count bytes, returns true with length set to the

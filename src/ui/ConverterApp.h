@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QApplication>
-
 #include <filesystem>
 #include <vector>
 

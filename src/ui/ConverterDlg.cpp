@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-
 #include <utility>
 
 #include "AboutDlg.h"
@@ -37,7 +36,9 @@ class LiveRows final : public carvelin::IRowStore {
   explicit LiveRows(CFileListCtrl& list) : m_list(list) {}
 
   int RowCount() const override { return m_list.RowCount(); }
-  std::u16string CellText(int row, int column) const override { return m_list.CellText(row, column); }
+  std::u16string CellText(int row, int column) const override {
+    return m_list.CellText(row, column);
+  }
   void AppendRow(std::u16string_view name) override { m_list.AppendRow(name); }
   void SetCellText(int row, int column, std::u16string_view text) override {
     m_list.SetCellText(row, column, text);
@@ -58,7 +59,8 @@ class LiveRows final : public carvelin::IRowStore {
 // end before the closing message, or when the run leaves by any other way.
 class BusyRun final : public carvelin::INotifier {
  public:
-  BusyRun(CFileListCtrl& list, carvelin::INotifier& closingMessage) : m_list(list), m_closingMessage(closingMessage) {
+  BusyRun(CFileListCtrl& list, carvelin::INotifier& closingMessage)
+      : m_list(list), m_closingMessage(closingMessage) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     m_list.setAcceptDrops(false);
     m_list.viewport()->setAcceptDrops(false);
@@ -95,8 +97,9 @@ class BusyRun final : public carvelin::INotifier {
 // all, Convert (the default button) and Close. There is no hidden, disabled
 // OK button: it could never be shown nor used.
 CConverterDlg::CConverterDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_notifier(std::make_unique<MessageBoxNotifier>(this)),
       m_runAbout([this] {
         CAboutDlg about(this);
@@ -120,9 +123,12 @@ CConverterDlg::CConverterDlg(QWidget* parent)
     bool isDefault;
   };
   const Button buttons[] = {
-      {u"deleteButton"_s, u"삭제"_s, units.MapRect(135, 106, 38, 18), &CConverterDlg::OnDelete, false},
-      {u"deleteAllButton"_s, u"전체 삭제"_s, units.MapRect(177, 106, 50, 18), &CConverterDlg::OnDeleteAll, false},
-      {u"convertButton"_s, u"변환"_s, units.MapRect(231, 106, 38, 18), &CConverterDlg::OnConvert, true},
+      {u"deleteButton"_s, u"삭제"_s, units.MapRect(135, 106, 38, 18), &CConverterDlg::OnDelete,
+       false},
+      {u"deleteAllButton"_s, u"전체 삭제"_s, units.MapRect(177, 106, 50, 18),
+       &CConverterDlg::OnDeleteAll, false},
+      {u"convertButton"_s, u"변환"_s, units.MapRect(231, 106, 38, 18), &CConverterDlg::OnConvert,
+       true},
       {u"closeButton"_s, u"닫기"_s, units.MapRect(273, 106, 38, 18), &CConverterDlg::reject, false},
   };
   for (const Button& entry : buttons) {
@@ -147,16 +153,21 @@ void CConverterDlg::OnInitDialog() {
   // This platform's window menu can be extended: the About item goes there too.
   if (HMENU menu = ::GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
     ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(menu, MF_STRING, kIdmAboutBox, reinterpret_cast<LPCWSTR>(AboutItemText().utf16()));
+    ::AppendMenuW(menu, MF_STRING, kIdmAboutBox,
+                  reinterpret_cast<LPCWSTR>(AboutItemText().utf16()));
   }
 #endif
   setWindowIcon(ApplicationIcon());
   m_fileList->ResetList();
 }
 
-void CConverterDlg::SetNotifier(std::unique_ptr<carvelin::INotifier> notifier) { m_notifier = std::move(notifier); }
+void CConverterDlg::SetNotifier(std::unique_ptr<carvelin::INotifier> notifier) {
+  m_notifier = std::move(notifier);
+}
 
-void CConverterDlg::SetAboutRunner(std::function<void()> runAbout) { m_runAbout = std::move(runAbout); }
+void CConverterDlg::SetAboutRunner(std::function<void()> runAbout) {
+  m_runAbout = std::move(runAbout);
+}
 
 void CConverterDlg::OnDelete() { m_fileList->DeleteSelected(); }
 

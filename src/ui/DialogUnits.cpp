@@ -15,7 +15,8 @@ int Scale(int units, int base, int divisor) { return (units * base * 2 + divisor
 
 DialogUnits DialogUnits::FromFont(const QFont& font) {
   const QFontMetrics metrics(font);
-  const int letters = metrics.horizontalAdvance(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s);
+  const int letters =
+      metrics.horizontalAdvance(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s);
   return DialogUnits((letters / 26 + 1) / 2, metrics.height());
 }
 

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QUrl>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -45,7 +44,8 @@ std::filesystem::path LocalPath(const QUrl& url) {
   if (!url.host().isEmpty()) {
     return std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString());
   }
-  return std::filesystem::path(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+  return std::filesystem::path(
+      QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 #endif
 }
 
@@ -143,7 +143,9 @@ std::vector<int> CFileListCtrl::SelectedRows() const {
   return rows;
 }
 
-void CFileListCtrl::DeleteRow(int row) { std::unique_ptr<QTreeWidgetItem> gone(takeTopLevelItem(row)); }
+void CFileListCtrl::DeleteRow(int row) {
+  std::unique_ptr<QTreeWidgetItem> gone(takeTopLevelItem(row));
+}
 
 void CFileListCtrl::DeleteAllRows() { clear(); }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QTreeWidget>
-
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 void MessageBoxNotifier::ShowMessage(std::u16string_view text) { CreateBox(m_owner, text)->exec(); }
 
-std::unique_ptr<QMessageBox> MessageBoxNotifier::CreateBox(QWidget* owner, std::u16string_view text) {
+std::unique_ptr<QMessageBox> MessageBoxNotifier::CreateBox(QWidget* owner,
+                                                           std::u16string_view text) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, ApplicationName(), ToQString(text),
                                            QMessageBox::Ok, owner);
   // The window speaks Korean throughout; the toolkit's own label would be

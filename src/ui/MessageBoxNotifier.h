@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
-
 #include <memory>
 
 #include "batch/RowStore.h"

@@ -1,11 +1,10 @@
-#include "batch/ConvertRun.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "batch/ConvertRun.h"
 #include "batch/FileList.h"
 #include "batch/MemoryRowStore.h"
 #include "batch/StatusText.h"
@@ -35,7 +34,8 @@ class RecordingRowStore final : public MemoryRowStore {
  public:
   explicit RecordingRowStore(Log& log) : m_log(log) {}
   std::u16string CellText(int row, int column) const override {
-    if (column == kColumnName) m_log.push_back(u"name " + std::u16string(1, static_cast<char16_t>(u'0' + row)));
+    if (column == kColumnName)
+      m_log.push_back(u"name " + std::u16string(1, static_cast<char16_t>(u'0' + row)));
     return MemoryRowStore::CellText(row, column);
   }
   void SetCellText(int row, int column, std::u16string_view text) override {
@@ -65,7 +65,9 @@ class RecordingFileSystem final : public MemoryFileSystem {
 class RecordingNotifier final : public INotifier {
  public:
   explicit RecordingNotifier(Log& log) : m_log(log) {}
-  void ShowMessage(std::u16string_view text) override { m_log.push_back(u"message " + std::u16string(text)); }
+  void ShowMessage(std::u16string_view text) override {
+    m_log.push_back(u"message " + std::u16string(text));
+  }
 
  private:
   Log& m_log;
@@ -92,9 +94,8 @@ TEST(ConvertRun, SetsEachStatusAsSoonAsItsConverterReturns) {
   RunConvert(rows, notifier, fs);
 
   const Log expected = {
-      u"name 0", u"read /s/a.srt", u"status 0 재기록성공",
-      u"name 1", u"read /s/b.smi", u"status 1 변환성공",
-      u"message 작업 완료",
+      u"name 0",        u"read /s/a.srt",     u"status 0 재기록성공", u"name 1",
+      u"read /s/b.smi", u"status 1 변환성공", u"message 작업 완료",
   };
   EXPECT_EQ(log, expected);
   EXPECT_TRUE(fs.Get("/s/a.UTF8.srt").has_value());
@@ -122,7 +123,8 @@ TEST_F(ConvertRunTest, FailedFileShowsInItsRowAndTheRunGoesOn) {
   fs.Put("/s/nocue.srt", kSrtWithoutCue);
   fs.Put("/s/noclass.smi", kSamiWithoutClass);
   fs.Put("/s/good.smi", kSamiTwoClasses);
-  Add({u"/s/missing.srt", u"/s/nocue.srt", u"/s/good.srt", u"/s/missing.smi", u"/s/noclass.smi", u"/s/good.smi"});
+  Add({u"/s/missing.srt", u"/s/nocue.srt", u"/s/good.srt", u"/s/missing.smi", u"/s/noclass.smi",
+       u"/s/good.smi"});
 
   Run();
 
@@ -154,14 +156,9 @@ TEST_F(ConvertRunTest, RowTypeFollowsTheLastThreeLettersOfTheName) {
     std::u16string_view status;
   };
   const Case cases[] = {
-      {u"movie.srt", u"재기록실패"},
-      {u"MOVIE.SRT", u"재기록실패"},
-      {u"movie.Srt", u"재기록실패"},
-      {u"srt", u"재기록실패"},
-      {u"movie.smi", u"변환실패"},
-      {u"movie.SMI", u"변환실패"},
-      {u"rt", u"변환실패"},
-      {u"movie.srtx", u"변환실패"},
+      {u"movie.srt", u"재기록실패"}, {u"MOVIE.SRT", u"재기록실패"}, {u"movie.Srt", u"재기록실패"},
+      {u"srt", u"재기록실패"},       {u"movie.smi", u"변환실패"},   {u"movie.SMI", u"변환실패"},
+      {u"rt", u"변환실패"},          {u"movie.srtx", u"변환실패"},
   };
   for (const Case& c : cases) rows.AppendRow(c.name);
 

@@ -1,10 +1,9 @@
-#include "batch/FileList.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "batch/FileList.h"
 #include "batch/MemoryRowStore.h"
 
 namespace carvelin {
@@ -65,10 +64,8 @@ TEST(FileListAddFile, SplitsNameAndFolderAtTheLastSeparator) {
     std::u16string_view folder;
   };
   const Case cases[] = {
-      {u"/subs/movie.srt", u"movie.srt", u"/subs/"},
-      {u"a/b/c.smi", u"c.smi", u"a/b/"},
-      {u"/movie.srt", u"movie.srt", u"/"},
-      {u"movie.srt", u"movie.srt", u""},
+      {u"/subs/movie.srt", u"movie.srt", u"/subs/"}, {u"a/b/c.smi", u"c.smi", u"a/b/"},
+      {u"/movie.srt", u"movie.srt", u"/"},           {u"movie.srt", u"movie.srt", u""},
       {u"C:\\subs\\m.srt", u"C:\\subs\\m.srt", u""},
   };
   MemoryRowStore rows;
@@ -114,21 +111,22 @@ TEST(FileListFindFile, DifferentSpellingsAreDifferentFiles) {
   FileList list(rows);
   BringIn(list, u"/subs/Movie.srt");
   const std::u16string_view others[] = {
-      u"/subs/movie.srt",    // names that differ in case are different files here
-      u"/SUBS/Movie.srt",
-      u"/subs/Movie.SRT",
+      u"/subs/movie.srt",  // names that differ in case are different files here
+      u"/SUBS/Movie.srt",   u"/subs/Movie.SRT",
       u"/subs/./Movie.srt",  // a relative part
       u"subs/Movie.srt",
   };
   for (const std::u16string_view path : others) BringIn(list, path);
   ASSERT_EQ(rows.RowCount(), 1 + static_cast<int>(std::size(others)));
-  for (int i = 0; i < static_cast<int>(std::size(others)); ++i) EXPECT_EQ(list.FindFile(others[i]), i + 1);
+  for (int i = 0; i < static_cast<int>(std::size(others)); ++i)
+    EXPECT_EQ(list.FindFile(others[i]), i + 1);
 }
 
 TEST(FileListFindFile, SamePathTwiceIsListedOnce) {
   MemoryRowStore rows;
   FileList list(rows);
-  for (const std::u16string_view path : {u"/s/a.srt", u"/s/b.smi", u"/s/a.srt", u"/s/b.smi", u"/s/a.srt"}) {
+  for (const std::u16string_view path :
+       {u"/s/a.srt", u"/s/b.smi", u"/s/a.srt", u"/s/b.smi", u"/s/a.srt"}) {
     BringIn(list, path);
   }
   EXPECT_EQ(FullPaths(rows), (std::vector<std::u16string>{u"/s/a.srt", u"/s/b.smi"}));
@@ -194,7 +192,8 @@ TEST(FileListIndex, BringingInPathsReadsEachRowAFewTimesAtMost) {
 TEST(FileListIndex, FollowsDeletedRows) {
   MemoryRowStore rows;
   FileList list(rows);
-  for (const std::u16string_view path : {u"/s/a.srt", u"/s/b.srt", u"/s/c.srt", u"/s/d.srt"}) BringIn(list, path);
+  for (const std::u16string_view path : {u"/s/a.srt", u"/s/b.srt", u"/s/c.srt", u"/s/d.srt"})
+    BringIn(list, path);
   rows.SetSelected(1, true);
   rows.SetSelected(2, true);
   ASSERT_EQ(list.DeleteSelected(), 2);
@@ -227,7 +226,8 @@ TEST(FileListIndex, NoticesRowsChangedBehindItsBack) {
   EXPECT_EQ(list.FindFile(u"/t/e.smi"), 2);
   BringIn(list, u"/t/e.smi");
   BringIn(list, u"/s/f.srt");
-  EXPECT_EQ(FullPaths(rows), (std::vector<std::u16string>{u"/s/c.srt", u"/s/d.srt", u"/t/e.smi", u"/s/f.srt"}));
+  EXPECT_EQ(FullPaths(rows),
+            (std::vector<std::u16string>{u"/s/c.srt", u"/s/d.srt", u"/t/e.smi", u"/s/f.srt"}));
 
   // A row deleted by other hands.
   rows.DeleteRow(0);
@@ -252,7 +252,8 @@ TEST(FileListDeleteSelected, DeletesExactlyTheSelectedRows) {
     SCOPED_TRACE(c.name);
     MemoryRowStore rows;
     FileList list(rows);
-    for (const std::u16string_view name : {u"r0", u"r1", u"r2", u"r3", u"r4", u"r5"}) list.AddFile(name);
+    for (const std::u16string_view name : {u"r0", u"r1", u"r2", u"r3", u"r4", u"r5"})
+      list.AddFile(name);
     for (const int row : c.selected) rows.SetSelected(row, true);
 
     EXPECT_EQ(list.DeleteSelected(), static_cast<int>(c.selected.size()));

@@ -1,7 +1,5 @@
 // carvelin-cli run in-process: options, the order of the status lines, and
 // what goes to which stream.
-#include "cli/CliMain.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "cli/CliFixtures.h"
+#include "cli/CliMain.h"
 
 namespace carvelin {
 namespace {
@@ -64,12 +63,11 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutputAndConvertNothing) {
 }
 
 TEST_F(CliTest, OneStatusLinePerListedFileInArgumentOrder) {
-  const CliResult r = RunInProcess({dir + "good.srt", dir + "notes.txt", dir + "two.smi", dir + "good.srt",
-                           dir + "nocue.srt", dir + "missing.smi", dir + "notes"});
-  EXPECT_EQ(r.out, "재기록성공\t" + dir + "good.srt\n" +
-                       "변환성공\t" + dir + "two.smi\n" +
-                       "재기록실패\t" + dir + "nocue.srt\n" +
-                       "변환실패\t" + dir + "missing.smi\n");
+  const CliResult r =
+      RunInProcess({dir + "good.srt", dir + "notes.txt", dir + "two.smi", dir + "good.srt",
+                    dir + "nocue.srt", dir + "missing.smi", dir + "notes"});
+  EXPECT_EQ(r.out, "재기록성공\t" + dir + "good.srt\n" + "변환성공\t" + dir + "two.smi\n" +
+                       "재기록실패\t" + dir + "nocue.srt\n" + "변환실패\t" + dir + "missing.smi\n");
   EXPECT_EQ(r.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
                        "carvelin-cli: " + dir + "notes: not a subtitle file (.srt or .smi)\n");
   EXPECT_EQ(r.status, kExitFailure);
@@ -89,8 +87,9 @@ TEST_F(CliTest, RelativeNamesAndDashes) {
   std::filesystem::current_path(before);
 
   EXPECT_EQ(r.out, "재기록성공\tgood.srt\n재기록성공\t-dash.srt\n");
-  EXPECT_EQ(r.err, "carvelin-cli: -: not a subtitle file (.srt or .smi)\n"
-                   "carvelin-cli: --version: not a subtitle file (.srt or .smi)\n");
+  EXPECT_EQ(r.err,
+            "carvelin-cli: -: not a subtitle file (.srt or .smi)\n"
+            "carvelin-cli: --version: not a subtitle file (.srt or .smi)\n");
   EXPECT_EQ(r.status, kExitFailure);
   EXPECT_TRUE(folder.Read("-dash.UTF8.srt").has_value());
 }

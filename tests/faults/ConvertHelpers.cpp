@@ -40,11 +40,13 @@ std::vector<std::u16string> ConvertRows(MemoryRowStore& rows, IFileSystem& fs) {
   SilentNotifier notifier;
   RunConvert(rows, notifier, fs);
   std::vector<std::u16string> statuses;
-  for (int row = 0; row < rows.RowCount(); ++row) statuses.push_back(rows.CellText(row, kColumnStatus));
+  for (int row = 0; row < rows.RowCount(); ++row)
+    statuses.push_back(rows.CellText(row, kColumnStatus));
   return statuses;
 }
 
-std::vector<std::u16string> ConvertListed(const std::vector<std::filesystem::path>& files, IFileSystem& fs) {
+std::vector<std::u16string> ConvertListed(const std::vector<std::filesystem::path>& files,
+                                          IFileSystem& fs) {
   MemoryRowStore rows;
   ListFiles(rows, files);
   return ConvertRows(rows, fs);

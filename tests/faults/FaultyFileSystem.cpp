@@ -41,7 +41,8 @@ bool FaultyFileSystem::ReadAll(const std::filesystem::path& path, FileBytes& out
   return m_inner.ReadAll(path, out);
 }
 
-std::unique_ptr<IOutputFile> FaultyFileSystem::CreateReplacing(const std::filesystem::path& target) {
+std::unique_ptr<IOutputFile> FaultyFileSystem::CreateReplacing(
+    const std::filesystem::path& target) {
   if (beforeCreate) beforeCreate(target);
   std::unique_ptr<IOutputFile> inner = m_inner.CreateReplacing(target);
   if (!inner) return nullptr;

@@ -48,8 +48,8 @@ TEST(InputFaults, InputGoneOrReplacedAfterListing) {
   ASSERT_EQ(mkfifo((folder / "pipe.srt").c_str(), 0644), 0);
   ASSERT_EQ(mkfifo((folder / "pipe.smi").c_str(), 0644), 0);
 
-  EXPECT_EQ(ConvertRows(rows), (Statuses{kRewriteFailed, kConvertFailed, kRewriteFailed, kConvertFailed,
-                                         kRewriteFailed, kConvertFailed}));
+  EXPECT_EQ(ConvertRows(rows), (Statuses{kRewriteFailed, kConvertFailed, kRewriteFailed,
+                                         kConvertFailed, kRewriteFailed, kConvertFailed}));
   EXPECT_EQ(ListFolder(folder.Path()), (Names{"folder.smi", "folder.srt", "pipe.smi", "pipe.srt"}));
   EXPECT_TRUE(ListFolder(folder / "folder.srt").empty());
   EXPECT_TRUE(ListFolder(folder / "folder.smi").empty());
@@ -82,7 +82,8 @@ TEST(InputFaults, FileOf2GiBRefusedUnread) {
   CTextBuffer buffer;
   EXPECT_EQ(buffer.Load(folder / "big.smi"), 0);
   EXPECT_EQ(buffer.m_pszText, nullptr);
-  EXPECT_EQ(ConvertListed({folder / "big.srt", folder / "big.smi"}), (Statuses{kRewriteFailed, kConvertFailed}));
+  EXPECT_EQ(ConvertListed({folder / "big.srt", folder / "big.smi"}),
+            (Statuses{kRewriteFailed, kConvertFailed}));
 
   // Reading either file whole would have raised the peak by 2 GiB.
   EXPECT_LT(PeakMemoryKiB() - peakBefore, 256 * 1024);

@@ -38,7 +38,8 @@ std::string CleanEnccOutput() {
 // A SubRip file whose output takes several writes.
 std::string LargeSrt() {
   std::string text;
-  for (int i = 0; i < 20000; ++i) text += "7\r\n00:00:01,000 --> 00:00:02,000\r\nA caption line of text\r\n\r\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "7\r\n00:00:01,000 --> 00:00:02,000\r\nA caption line of text\r\n\r\n";
   return text;
 }
 
@@ -55,7 +56,8 @@ TEST(SaveFaults, OutputNameTakenByFolder) {
   EXPECT_EQ(ConvertListed({folder / "in.srt", folder / "in.smi"}),
             (Statuses{std::u16string(kStatusRewriteFailed), std::u16string(kStatusConvertFailed)}));
 
-  EXPECT_EQ(ListFolder(folder.Path()), (Names{"in.ENCC.srt", "in.KRCC.srt", "in.UTF8.srt", "in.smi", "in.srt"}));
+  EXPECT_EQ(ListFolder(folder.Path()),
+            (Names{"in.ENCC.srt", "in.KRCC.srt", "in.UTF8.srt", "in.smi", "in.srt"}));
   EXPECT_EQ(folder.Read("in.UTF8.srt/keep"), kEarlierOutput);
   EXPECT_EQ(folder.Read("in.KRCC.srt/keep"), kEarlierOutput);
   // The class after the blocked one is still written, whole.
@@ -132,7 +134,8 @@ TEST(SaveFaults, SrtWriteFails) {
     fs.failWriteAt = c.failWriteAt;
     fs.failCommit = c.failCommit;
 
-    EXPECT_EQ(ConvertListed({folder / "in.srt"}, fs), Statuses{std::u16string(kStatusRewriteFailed)});
+    EXPECT_EQ(ConvertListed({folder / "in.srt"}, fs),
+              Statuses{std::u16string(kStatusRewriteFailed)});
     EXPECT_GE(fs.writeCalls, c.failWriteAt);
     EXPECT_EQ(ListFolder(folder.Path()), (Names{"in.UTF8.srt", "in.srt"}));
     EXPECT_EQ(folder.Read("in.UTF8.srt"), kEarlierOutput);
@@ -164,9 +167,11 @@ TEST(SaveFaults, SamiWriteFails) {
 
     EXPECT_EQ(ConvertSamiFile(PathToText(folder / "in.smi"), fs), -2);
     EXPECT_EQ(ListFolder(folder.Path()),
-              (c.enccWritten ? Names{"in.ENCC.srt", "in.KRCC.srt", "in.smi"} : Names{"in.KRCC.srt", "in.smi"}));
+              (c.enccWritten ? Names{"in.ENCC.srt", "in.KRCC.srt", "in.smi"}
+                             : Names{"in.KRCC.srt", "in.smi"}));
     EXPECT_EQ(folder.Read("in.KRCC.srt"), kEarlierOutput);
-    EXPECT_EQ(folder.Read("in.ENCC.srt"), c.enccWritten ? std::optional<std::string>(clean) : std::nullopt);
+    EXPECT_EQ(folder.Read("in.ENCC.srt"),
+              c.enccWritten ? std::optional<std::string>(clean) : std::nullopt);
     EXPECT_EQ(folder.Read("in.smi"), kSami);
   }
 }

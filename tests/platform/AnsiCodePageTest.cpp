@@ -49,7 +49,8 @@ class Iconv {
     }
     std::u16string units;
     for (const char* p = buffer.data(); p < out; p += 2) {
-      units += static_cast<char16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
+      units += static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                     static_cast<unsigned char>(p[1]) << 8);
     }
     return units;
   }
@@ -71,7 +72,8 @@ std::u16string Reference(const std::vector<std::uint8_t>& bytes) {
     if (auto one = cp949.Convert(&bytes[i], 1); one && one->size() == 1) {
       out += *one;
       i += 1;
-    } else if (auto two = i + 1 < size ? cp949.Convert(&bytes[i], 2) : std::nullopt; two && two->size() == 1) {
+    } else if (auto two = i + 1 < size ? cp949.Convert(&bytes[i], 2) : std::nullopt;
+               two && two->size() == 1) {
       out += *two;
       i += 2;
     } else {
@@ -89,7 +91,8 @@ void ExpectEveryPairMatchesIconv() {
     const std::vector<std::uint8_t> alone = {static_cast<std::uint8_t>(lead)};
     ASSERT_EQ(Decode(alone), Reference(alone));
     for (unsigned trail = 0; trail < 256; ++trail) {
-      const std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail), 'z'};
+      const std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(lead),
+                                               static_cast<std::uint8_t>(trail), 'z'};
       ASSERT_EQ(Decode(bytes), Reference(bytes)) << "trail " << trail;
     }
   }
@@ -106,8 +109,10 @@ TEST(AnsiCodePage, ValidTextMatchesIconv) {
   for (unsigned b = 1; b < 0x80; ++b) text.push_back(static_cast<std::uint8_t>(b));
   for (unsigned lead = 0x81; lead < 0xFF; ++lead) {
     for (unsigned trail = 1; trail < 256; ++trail) {
-      const std::uint8_t pair[2] = {static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)};
-      if (auto unit = cp949.Convert(pair, 2); unit && unit->size() == 1) text.insert(text.end(), pair, pair + 2);
+      const std::uint8_t pair[2] = {static_cast<std::uint8_t>(lead),
+                                    static_cast<std::uint8_t>(trail)};
+      if (auto unit = cp949.Convert(pair, 2); unit && unit->size() == 1)
+        text.insert(text.end(), pair, pair + 2);
     }
   }
   ASSERT_GT(text.size(), 2u * 17000);  // every Hangul syllable and Hanja
@@ -135,10 +140,12 @@ TEST(AnsiCodePage, FoldingOnTheWayMatchesTheSeparatePass) {
     std::vector<std::uint8_t> bytes(random() % 80);
     for (auto& b : bytes) {
       // Rarely a zero byte, so that most texts run to their end.
-      do b = pieces[random() % sizeof pieces]; while (b == 0 && random() % 8 != 0);
+      do b = pieces[random() % sizeof pieces];
+      while (b == 0 && random() % 8 != 0);
     }
     std::u16string separate(bytes.size() + 1, u'\0');
-    separate.resize(testing::FoldLineEnds(separate.data(), DecodeAnsi(bytes.data(), bytes.size(), separate.data())));
+    separate.resize(testing::FoldLineEnds(separate.data(),
+                                          DecodeAnsi(bytes.data(), bytes.size(), separate.data())));
     std::u16string folded(bytes.size(), u'\0');
     folded.resize(DecodeAnsiFoldingLineEnds(bytes.data(), bytes.size(), folded.data()));
     ASSERT_EQ(folded, separate) << "round " << round;
@@ -154,7 +161,9 @@ struct Case {
 TEST(AnsiCodePage, BytesThatBeginNoCharacter) {
   const Case cases[] = {
       {"80 and FF alone", {0x41, 0x80, 0xFF, 0x42}, u"A\uFFFD\uFFFDB"},
-      {"lead whose pair does not map keeps the next byte", {0xB0, 0x20, 0xB0, 0xA1}, u"\uFFFD \uAC00"},
+      {"lead whose pair does not map keeps the next byte",
+       {0xB0, 0x20, 0xB0, 0xA1},
+       u"\uFFFD \uAC00"},
       {"lead before a zero byte", {0x41, 0xB0, 0x00, 0x42}, u"A\uFFFD"},
       {"lead as the last byte", {0x41, 0xB0}, u"A\uFFFD"},
       {"conversion ends at the first zero byte", {0xC7, 0xD1, 0x00, 0xC7, 0xD1}, u"\uD55C"},
@@ -176,7 +185,8 @@ TEST(AnsiCodePage, SizeBoundsThePair) {
 // The conversion is the same whatever locale the process runs in.
 TEST(AnsiCodePage, IgnoresTheLocale) {
   const std::string old = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
+  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr)
+    GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
   ExpectEveryPairMatchesIconv();
   std::setlocale(LC_ALL, old.c_str());
 }

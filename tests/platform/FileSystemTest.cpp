@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 // shows here.
 std::set<std::string> Names(const TempFolder& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.Path())) names.insert(entry.path().filename().native());
+  for (const auto& entry : fs::directory_iterator(dir.Path()))
+    names.insert(entry.path().filename().native());
   return names;
 }
 
@@ -55,7 +56,8 @@ TEST(SystemFileSystemRead, RefusesWhatIsNoReadableFile) {
   fs::create_symlink(dir / "nowhere", dir / "dangling.srt");
 
   // A pipe would block a plain open forever; it is refused at once.
-  for (const char* name : {"missing.srt", "empty.srt", "one.srt", "folder.srt", "pipe.srt", "dangling.srt"}) {
+  for (const char* name :
+       {"missing.srt", "empty.srt", "one.srt", "folder.srt", "pipe.srt", "dangling.srt"}) {
     SCOPED_TRACE(name);
     CTextBuffer buffer;
     EXPECT_EQ(buffer.Load(dir / name), 0);
@@ -75,7 +77,8 @@ TEST(SystemFileSystemRead, GivesTheBytesWithTwoZerosBehind) {
   FileBytes bytes;
   ASSERT_TRUE(SystemFileSystem().ReadAll(dir / "a.srt", bytes));
   ASSERT_EQ(bytes.size(), 3u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 5), std::string("ab\xFF\0\0", 5));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 5),
+            std::string("ab\xFF\0\0", 5));
 }
 
 TEST(SystemFileSystemRead, RefusesTwoGibibytesUnread) {
@@ -85,7 +88,8 @@ TEST(SystemFileSystemRead, RefusesTwoGibibytesUnread) {
     const fs::path path = dir.Write("huge.smi", "");
     // A sparse file: no disk space is used, and reading it would still
     // mean allocating and filling 2 GiB.
-    if (::truncate(path.c_str(), size) != 0) GTEST_SKIP() << "the file system refuses a sparse file of that size";
+    if (::truncate(path.c_str(), size) != 0)
+      GTEST_SKIP() << "the file system refuses a sparse file of that size";
     FileBytes bytes;
     EXPECT_FALSE(SystemFileSystem().ReadAll(path, bytes));
     EXPECT_EQ(bytes.size(), 0u);
@@ -135,7 +139,9 @@ TEST(SystemFileSystemSave, NameNearTheLengthLimit) {
   CTextBuffer buffer;
   Fill(buffer, u"a");
   ASSERT_EQ(buffer.SaveUtf8(dir / name), 1);
-  EXPECT_EQ(dir.Read(name), "\xEF\xBB\xBF" "a");
+  EXPECT_EQ(dir.Read(name),
+            "\xEF\xBB\xBF"
+            "a");
   EXPECT_EQ(Names(dir), std::set<std::string>{name});
 }
 

@@ -41,7 +41,10 @@ TEST(PathRules, BytesRoundTripThroughText) {
 }
 
 TEST(PathRules, TextNoFileNameGivesYieldsEmptyPath) {
-  for (const std::u16string& text : {u"a\xD800"s, u"\xDE00" "b"s, u"a\xDC41"s, u"a\0b"s}) {
+  for (const std::u16string& text : {u"a\xD800"s,
+                                     u"\xDE00"
+                                     "b"s,
+                                     u"a\xDC41"s, u"a\0b"s}) {
     EXPECT_TRUE(PathFromText(text).empty());
   }
 }
@@ -53,7 +56,9 @@ TEST(PathRules, NameInTheCodePageOpensItsOwnFile) {
   ASSERT_EQ(buffer.Load(PathFromText(PathToText(path))), 1);
   EXPECT_EQ(std::u16string(buffer.m_pszText, 2), u"ab");
   ASSERT_EQ(buffer.SaveUtf8(PathFromText(PathToText(path) + u".out")), 1);
-  EXPECT_EQ(dir.Read("\xC7\xD1\xB1\xDB.srt.out"), "\xEF\xBB\xBF" "ab");
+  EXPECT_EQ(dir.Read("\xC7\xD1\xB1\xDB.srt.out"),
+            "\xEF\xBB\xBF"
+            "ab");
 }
 
 }  // namespace

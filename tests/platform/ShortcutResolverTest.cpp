@@ -1,11 +1,10 @@
-#include "platform/ShortcutResolver.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/PathRules.h"
+#include "platform/ShortcutResolver.h"
 #include "support/TempFolder.h"
 
 namespace carvelin {
@@ -39,7 +38,9 @@ class ShortcutResolverTest : public ::testing::Test {
     fs::create_directory_symlink("subs", root / "linked");
   }
 
-  std::u16string Resolve(const fs::path& relative) const { return ResolveShortcut(PathToText(root / relative)); }
+  std::u16string Resolve(const fs::path& relative) const {
+    return ResolveShortcut(PathToText(root / relative));
+  }
   std::u16string Text(const fs::path& relative) const { return PathToText(root / relative); }
 
   TempFolder folder;
@@ -67,12 +68,12 @@ TEST_F(ShortcutResolverTest, RelativeLinkPathResolvesToAnAbsolutePath) {
 
 TEST_F(ShortcutResolverTest, AnythingElseGivesTheEmptyResult) {
   const char* const paths[] = {
-      "subs/movie.srt",         // a file
-      "subs/inner",             // a folder
-      "missing.srt",            // nothing at all
-      "dangling.srt",           // a link without a target
-      "loop1.srt",              // links that lead to each other
-      "linked/movie.srt",       // a file reached through a linked folder
+      "subs/movie.srt",    // a file
+      "subs/inner",        // a folder
+      "missing.srt",       // nothing at all
+      "dangling.srt",      // a link without a target
+      "loop1.srt",         // links that lead to each other
+      "linked/movie.srt",  // a file reached through a linked folder
   };
   for (const char* path : paths) {
     SCOPED_TRACE(path);

@@ -36,8 +36,8 @@ std::u16string RandomText(std::mt19937& random, const std::array<std::u16string_
 // letters: the empty-pair removal in all its nestings and orders.
 TEST(CaptionTextReference, StyleTagsAndBlanks) {
   static constexpr std::array<std::u16string_view, 13> kPieces = {
-      u"<i>", u"</i>", u"<b>", u"</b>", u"<u>", u"</u>", u"<font x>", u"</font>",
-      u" ", u"\r", u"\t", u"a", u"b"};
+      u"<i>",     u"</i>", u"<b>", u"</b>", u"<u>", u"</u>", u"<font x>",
+      u"</font>", u" ",    u"\r",  u"\t",   u"a",   u"b"};
   std::mt19937 random(20240611);
   for (int round = 0; round < 20000; ++round) {
     const std::u16string text = RandomText(random, kPieces, 16);
@@ -53,9 +53,11 @@ TEST(CaptionTextReference, StyleTagsAndBlanks) {
 // those are left out here and shown in the cleaning tests.
 TEST(CaptionTextReference, RawMarkup) {
   static constexpr std::array<std::u16string_view, 30> kPieces = {
-      u"<", u">", u"/", u"i", u"b", u"u", u"font", u"FONT", u"br", u"&nbsp;", u"&nbsp", u"&NbSp",
-      u"&", u";", u" ", u"  ", u"\r", u"\t", u"\u3000", u"\u00A0", u"x", u"<I>", u"</ I>",
-      u"<font color=red>", u"</Font >", u"<br/>", u"<p class=y>", u"<big>", u"<>", u"\0"sv};
+      u"<",        u">",      u"/",           u"i",      u"b",     u"u",
+      u"font",     u"FONT",   u"br",          u"&nbsp;", u"&nbsp", u"&NbSp",
+      u"&",        u";",      u" ",           u"  ",     u"\r",    u"\t",
+      u"\u3000",   u"\u00A0", u"x",           u"<I>",    u"</ I>", u"<font color=red>",
+      u"</Font >", u"<br/>",  u"<p class=y>", u"<big>",  u"<>",    u"\0"sv};
   std::mt19937 random(7);
   int compared = 0;
   for (int round = 0; round < 20000; ++round) {
@@ -77,14 +79,54 @@ TEST(CaptionTextReference, RawMarkup) {
 TEST(SamiConvertReference, RandomFiles) {
   // Tags that shape the walk come often, body ends seldom, so that most
   // files hold captions.
-  static constexpr std::array<std::u16string_view, 48> kPieces = {
-      u"<SYNC Start=1000>", u"<SYNC Start=500>", u"<Sync start=\"2000\" end=9>", u"<SYNC>",
-      u"<SYNC Start=4294967295>", u"<SYNC Start=1000>", u"<SYNC Start=3000>", u"<SYNC Start=7>",
-      u"<P Class=A>", u"<p class=B>", u"<P>", u"<PRE>", u"<P Class=A>", u"<P Class=B>",
-      u"<P Class=A>", u"</P>", u"</BODY>", u"</SAMIParam>", u"<BODY>", u"<br>", u"<i>", u"</i>",
-      u"<b> ", u"<font color=red>", u"</font>", u"<", u">", u"&nbsp;", u"&nbsp", u"Hi", u"x",
-      u"Hello", u"there", u"a b", u"Hi", u"x", u" ", u" ", u"\r", u"\r", u"\t",
-      u"<!-- c -->", u"\u3000", u"\0"sv, u"text", u"one two", u"<SYNC Start=2500>", u"<P Class=C>"};
+  static constexpr std::array<std::u16string_view, 48> kPieces = {u"<SYNC Start=1000>",
+                                                                  u"<SYNC Start=500>",
+                                                                  u"<Sync start=\"2000\" end=9>",
+                                                                  u"<SYNC>",
+                                                                  u"<SYNC Start=4294967295>",
+                                                                  u"<SYNC Start=1000>",
+                                                                  u"<SYNC Start=3000>",
+                                                                  u"<SYNC Start=7>",
+                                                                  u"<P Class=A>",
+                                                                  u"<p class=B>",
+                                                                  u"<P>",
+                                                                  u"<PRE>",
+                                                                  u"<P Class=A>",
+                                                                  u"<P Class=B>",
+                                                                  u"<P Class=A>",
+                                                                  u"</P>",
+                                                                  u"</BODY>",
+                                                                  u"</SAMIParam>",
+                                                                  u"<BODY>",
+                                                                  u"<br>",
+                                                                  u"<i>",
+                                                                  u"</i>",
+                                                                  u"<b> ",
+                                                                  u"<font color=red>",
+                                                                  u"</font>",
+                                                                  u"<",
+                                                                  u">",
+                                                                  u"&nbsp;",
+                                                                  u"&nbsp",
+                                                                  u"Hi",
+                                                                  u"x",
+                                                                  u"Hello",
+                                                                  u"there",
+                                                                  u"a b",
+                                                                  u"Hi",
+                                                                  u"x",
+                                                                  u" ",
+                                                                  u" ",
+                                                                  u"\r",
+                                                                  u"\r",
+                                                                  u"\t",
+                                                                  u"<!-- c -->",
+                                                                  u"\u3000",
+                                                                  u"\0"sv,
+                                                                  u"text",
+                                                                  u"one two",
+                                                                  u"<SYNC Start=2500>",
+                                                                  u"<P Class=C>"};
   std::mt19937 random(31337);
   int compared = 0;
   int withCaptions = 0;
@@ -120,8 +162,8 @@ TEST(SamiConvertReference, RandomFiles) {
 // ten-digit ones, which must order by value; texts include prefixes of one
 // another and clearing points.
 TEST(CaptionTracksReference, InsertionAndBulkFilingAgree) {
-  static constexpr std::array<std::uint32_t, 6> kStarts = {0, 1000, 2500, 999999999, 1000000000,
-                                                           4294967295u};
+  static constexpr std::array<std::uint32_t, 6> kStarts = {0,         1000,       2500,
+                                                           999999999, 1000000000, 4294967295u};
   static constexpr std::array<std::u16string_view, 5> kTexts = {u"", u"A", u"AB", u"B", u"\uFFFFa"};
   std::mt19937 random(99);
   std::uniform_int_distribution<std::size_t> count(0, 24);

@@ -79,26 +79,35 @@ TEST(SamiConvert, CaptionsLieBetweenSyncAndPTags) {
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:02,000", "One", "", "2",
                                           "00:00:02,000 --> 00:00:12,000", "Two", ""})}}},
       {"a last SYNC tag without P only ends the text",
-       "<SYNC Start=1000><P Class=ENCC>One\n<SYNC Start=5000>\n", 1,
+       "<SYNC Start=1000><P Class=ENCC>One\n<SYNC Start=5000>\n",
+       1,
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "One", ""})}}},
       {"two P tags of one class share a start",
-       "<SYNC Start=1000><P Class=ENCC>A<P Class=ENCC>B\n", 1,
+       "<SYNC Start=1000><P Class=ENCC>A<P Class=ENCC>B\n",
+       1,
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:01,000", "A", "", "2",
                                           "00:00:01,000 --> 00:00:11,000", "B", ""})}}},
       {"a class before the first SYNC tag gets an empty file",
-       "<P Class=JPCC>Title\n<SYNC Start=1000><P Class=ENCC>Hi\n", 2,
+       "<P Class=JPCC>Title\n<SYNC Start=1000><P Class=ENCC>Hi\n",
+       2,
        {{"/subs/movie.JPCC.srt", SrtFile({})},
         {"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hi", ""})}}},
-      {"P tags but no SYNC tag", "<P Class=A>x<P Class=B>y", 2,
+      {"P tags but no SYNC tag",
+       "<P Class=A>x<P Class=B>y",
+       2,
        {{"/subs/movie.A.srt", SrtFile({})}, {"/subs/movie.B.srt", SrtFile({})}}},
-      {"the empty class", "<SYNC Start=0><P>Text\n", 1,
+      {"the empty class",
+       "<SYNC Start=0><P>Text\n",
+       1,
        {{"/subs/movie..srt", SrtFile({"1", "00:00:00,000 --> 00:00:10,000", "Text", ""})}}},
       {"nothing after the body end counts",
        "<BODY>\n<SYNC Start=1000><P Class=ENCC>In\n</BODY>\n"
        "<SYNC Start=2000><P Class=KRCC>Out\n",
        1,
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "In", ""})}}},
-      {"no P tag: no class, nothing written", "<SAMI><BODY><SYNC Start=1000>Hello</BODY></SAMI>", 0,
+      {"no P tag: no class, nothing written",
+       "<SAMI><BODY><SYNC Start=1000>Hello</BODY></SAMI>",
+       0,
        {}},
       {"a file of one byte cannot be loaded", "x", -1, {}},
   });
@@ -106,12 +115,17 @@ TEST(SamiConvert, CaptionsLieBetweenSyncAndPTags) {
 
 TEST(SamiConvert, StartAndClassComeFromTheirAttributes) {
   ExpectConversions({
-      {"start time of a tag with two times", "<SYNC Start=1000 End=2000><P Class=ENCC>X\n", 1,
+      {"start time of a tag with two times",
+       "<SYNC Start=1000 End=2000><P Class=ENCC>X\n",
+       1,
        {{"/subs/movie.ENCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "X", ""})}}},
-      {"class among other attributes", "<SYNC Start=1000><P Class=KRCC ID=Source>Hi\n", 1,
+      {"class among other attributes",
+       "<SYNC Start=1000><P Class=KRCC ID=Source>Hi\n",
+       1,
        {{"/subs/movie.KRCC.srt", SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hi", ""})}}},
       {"quoted values, closing tags",
-       "<SYNC Start=\"1500\"><P Class=\"ENUSCC\" ID=\"Source\">Hi</P></SYNC>\n", 1,
+       "<SYNC Start=\"1500\"><P Class=\"ENUSCC\" ID=\"Source\">Hi</P></SYNC>\n",
+       1,
        {{"/subs/movie.ENUSCC.srt", SrtFile({"1", "00:00:01,500 --> 00:00:11,500", "Hi", ""})}}},
   });
 }
@@ -122,10 +136,9 @@ TEST(SamiConvert, LargeStartTimesOrderByValue) {
        "<SYNC Start=4294967295><P Class=A>z\n<SYNC Start=1000000000><P Class=A>y\n"
        "<SYNC Start=999999999><P Class=A>x\n",
        1,
-       {{"/subs/movie.A.srt",
-         SrtFile({"1", "277:46:39,999 --> 277:46:40,000", "x", "", "2",
-                  "277:46:40,000 --> 1193:02:47,295", "y", "", "3",
-                  "1193:02:47,295 --> 1193:02:57,295", "z", ""})}}},
+       {{"/subs/movie.A.srt", SrtFile({"1", "277:46:39,999 --> 277:46:40,000", "x", "", "2",
+                                       "277:46:40,000 --> 1193:02:47,295", "y", "", "3",
+                                       "1193:02:47,295 --> 1193:02:57,295", "z", ""})}}},
   });
 }
 
@@ -141,8 +154,9 @@ TEST(SamiConvert, ManyCaptionsInDescendingOrder) {
   EXPECT_EQ(ConvertBytes(input, outputs), 1);
   ASSERT_EQ(outputs.size(), 1u);
   const std::string& srt = outputs.begin()->second;
-  EXPECT_TRUE(srt.starts_with("\xEF\xBB\xBF"
-                              "1\r\n00:00:00,010 --> 00:00:00,020\r\nc1\r\n\r\n2\r\n"));
+  EXPECT_TRUE(
+      srt.starts_with("\xEF\xBB\xBF"
+                      "1\r\n00:00:00,010 --> 00:00:00,020\r\nc1\r\n\r\n2\r\n"));
   EXPECT_TRUE(srt.ends_with("\r\n100000\r\n00:16:40,000 --> 00:16:50,000\r\nc100000\r\n\r\n"));
 }
 
@@ -185,8 +199,7 @@ TEST(SamiConvert, MissingInputGivesMinusOne) {
   EXPECT_TRUE(fs.Files().empty());
 }
 
-constexpr std::string_view kTwoClasses =
-    "<SYNC Start=1000><P Class=KRCC>안녕<P Class=ENCC>Hello\n";
+constexpr std::string_view kTwoClasses = "<SYNC Start=1000><P Class=KRCC>안녕<P Class=ENCC>Hello\n";
 const std::string kKoreanOutput = SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "안녕", ""});
 const std::string kEnglishOutput = SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Hello", ""});
 
@@ -201,7 +214,8 @@ TEST(SamiConvert, FailedOutputsGiveMinusTwoAndLeaveNoFile) {
       {"the first output's write fails, the second is still written",
        [](testing::MemoryFileSystem& fs) { fs.failWriteAt = 1; },
        {{"/subs/movie.ENCC.srt", kEnglishOutput}}},
-      {"the second output's write fails", [](testing::MemoryFileSystem& fs) { fs.failWriteAt = 2; },
+      {"the second output's write fails",
+       [](testing::MemoryFileSystem& fs) { fs.failWriteAt = 2; },
        {{"/subs/movie.KRCC.srt", kKoreanOutput}}},
       {"no output can be put in place, earlier files stay",
        [](testing::MemoryFileSystem& fs) {
@@ -220,9 +234,11 @@ TEST(SamiConvert, FailedOutputsGiveMinusTwoAndLeaveNoFile) {
 
 TEST(SamiConvert, ReplacesEarlierOutputs) {
   Files outputs;
-  EXPECT_EQ(ConvertBytes(kTwoClasses, outputs, [](testing::MemoryFileSystem& fs) {
-              fs.Put("/subs/movie.ENCC.srt", "an earlier, longer output that must go entirely");
-            }),
+  EXPECT_EQ(ConvertBytes(kTwoClasses, outputs,
+                         [](testing::MemoryFileSystem& fs) {
+                           fs.Put("/subs/movie.ENCC.srt",
+                                  "an earlier, longer output that must go entirely");
+                         }),
             2);
   EXPECT_EQ(outputs, (Files{{"/subs/movie.KRCC.srt", kKoreanOutput},
                             {"/subs/movie.ENCC.srt", kEnglishOutput}}));
@@ -254,9 +270,9 @@ TEST(SamiConvertText, RunsOnTextInMemory) {
 
   FailFirstOutput failing;
   EXPECT_EQ(CSamiConverter::ConvertText(text.data(), length, failing), -2);
-  EXPECT_EQ(failing.written, (std::vector<std::string>{
-                                 "KRCC=1\r00:00:01,000 --> 00:00:11,000\r안녕\r\r",
-                                 "ENCC=1\r00:00:01,000 --> 00:00:11,000\rHello\r\r"}));
+  EXPECT_EQ(failing.written,
+            (std::vector<std::string>{"KRCC=1\r00:00:01,000 --> 00:00:11,000\r안녕\r\r",
+                                      "ENCC=1\r00:00:01,000 --> 00:00:11,000\rHello\r\r"}));
 
   SamiStringOutput none;
   EXPECT_EQ(CSamiConverter::ConvertText(nullptr, 0, none), 0);

@@ -40,7 +40,8 @@ std::vector<std::string> GoldenCases() {
   std::error_code ec;
   for (fs::directory_iterator it(kDataDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!it->is_regular_file() || !name.ends_with(kInputSuffix) || name.ends_with(kExpectedSuffix)) {
+    if (!it->is_regular_file() || !name.ends_with(kInputSuffix) ||
+        name.ends_with(kExpectedSuffix)) {
       continue;
     }
     names.push_back(name.substr(0, name.size() - kInputSuffix.size()));
@@ -64,7 +65,8 @@ TEST_P(SrtGolden, RewritesToTheExpectedBytes) {
   const std::optional<std::string> input = ReadBytes(kDataDir / inputName);
   const std::optional<std::string> expected = ReadBytes(kDataDir / outputName);
   ASSERT_TRUE(input.has_value());
-  ASSERT_EQ(expected.has_value(), !noCue) << "a case has an expected output exactly when it has cues";
+  ASSERT_EQ(expected.has_value(), !noCue)
+      << "a case has an expected output exactly when it has cues";
 
   testing::TempFolder folder;
   const fs::path path = folder.Write(inputName, *input);
@@ -78,7 +80,8 @@ TEST_P(SrtGolden, RewritesToTheExpectedBytes) {
     EXPECT_EQ(testing::ListFolder(folder.Path()), std::vector<std::string>{inputName});
   } else {
     EXPECT_EQ(folder.Read(outputName), expected);
-    EXPECT_EQ(testing::ListFolder(folder.Path()), (std::vector<std::string>{outputName, inputName}));
+    EXPECT_EQ(testing::ListFolder(folder.Path()),
+              (std::vector<std::string>{outputName, inputName}));
   }
 }
 

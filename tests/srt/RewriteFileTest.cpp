@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kInput = "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n";
-constexpr std::string_view kOutput = "\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n";
+constexpr std::string_view kOutput =
+    "\xEF\xBB\xBF"
+    "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n";
 
 TEST(SrtRewrite, InputThatIsNoFileGivesZeroAndWritesNothing) {
   struct Case {

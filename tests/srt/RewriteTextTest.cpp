@@ -79,8 +79,7 @@ void ExpectRewrites(const CueCase& c) {
 
 TEST(RewriteText, ACueWithoutCaptionEndsBeforeTheNextCue) {
   const CueCase cases[] = {
-      {"blank lines, then the next number",
-       Lines({u"1", kT1, u"", u"", u"2", kT2, u"B", u""}),
+      {"blank lines, then the next number", Lines({u"1", kT1, u"", u"", u"2", kT2, u"B", u""}),
        Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
       {"the next timing line at once", Lines({u"1", kT1, kT2, u"B"}),
        Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},

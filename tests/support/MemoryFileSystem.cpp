@@ -9,7 +9,8 @@ namespace {
 
 class MemoryOutputFile final : public IOutputFile {
  public:
-  MemoryOutputFile(MemoryFileSystem& fs, std::string target) : m_fs(fs), m_target(std::move(target)) {}
+  MemoryOutputFile(MemoryFileSystem& fs, std::string target)
+      : m_fs(fs), m_target(std::move(target)) {}
 
   bool Write(const void* data, std::size_t size) override {
     ++m_fs.writeCalls;
@@ -57,7 +58,8 @@ bool MemoryFileSystem::ReadAll(const std::filesystem::path& path, FileBytes& out
   return true;
 }
 
-std::unique_ptr<IOutputFile> MemoryFileSystem::CreateReplacing(const std::filesystem::path& target) {
+std::unique_ptr<IOutputFile> MemoryFileSystem::CreateReplacing(
+    const std::filesystem::path& target) {
   if (failCreate) return nullptr;
   return std::make_unique<MemoryOutputFile>(*this, target.string());
 }

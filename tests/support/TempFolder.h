@@ -2,6 +2,8 @@
 // when the test ends, with whole-file helpers to fill and read it.
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -11,16 +13,14 @@
 #include <string_view>
 #include <system_error>
 
-#include <unistd.h>
-
 namespace carvelin::testing {
 
 class TempFolder {
  public:
   TempFolder() {
     static std::atomic<int> counter{0};
-    const std::string name = "carvelin-test-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++);
+    const std::string name =
+        "carvelin-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     m_path = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);

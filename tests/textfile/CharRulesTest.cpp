@@ -14,8 +14,9 @@ namespace {
 
 // The Unicode White_Space property, written out unit by unit.
 const std::set<char16_t> kWhiteSpace = {
-    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
-    0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
+    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680,
+    0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+    0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
 };
 
 const char kUpper[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -39,7 +40,8 @@ TEST(CharRules, EveryUnit) { ExpectEveryUnitClassified(); }
 // white-space set differs; the program's rules do not change.
 TEST(CharRules, EveryUnitIgnoresTheLocale) {
   const std::string old = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
+  if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr)
+    GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
   ExpectEveryUnitClassified();
   EXPECT_TRUE(EqualsIgnoreAsciiCase(u"TITLE", u"title"));
   EXPECT_EQ(Trim(u"\u3000 x\u00A0"), u"x");

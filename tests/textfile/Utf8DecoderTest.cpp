@@ -18,7 +18,9 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+const std::uint8_t* Bytes(const std::string& s) {
+  return reinterpret_cast<const std::uint8_t*>(s.data());
+}
 
 std::optional<std::string> Iconv(const char* to, const char* from, const std::string& in) {
   const iconv_t cd = iconv_open(to, from);
@@ -38,7 +40,8 @@ std::optional<std::string> Iconv(const char* to, const char* from, const std::st
 std::u16string FromUtf16Le(const std::string& bytes) {
   std::u16string units;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                   static_cast<unsigned char>(bytes[i + 1]) << 8);
   }
   return units;
 }
@@ -52,7 +55,8 @@ int Detect(const std::string& bytes) {
 // iconv rather than by the code under test.
 TEST(Utf8Decoder, ValidTextMatchesIconv) {
   std::mt19937 random(8);
-  const char32_t ranges[][2] = {{0x01, 0x7F}, {0x80, 0x7FF}, {0x800, 0xD7FF}, {0xE000, 0xFFFF}, {0x10000, 0x10FFFF}};
+  const char32_t ranges[][2] = {
+      {0x01, 0x7F}, {0x80, 0x7FF}, {0x800, 0xD7FF}, {0xE000, 0xFFFF}, {0x10000, 0x10FFFF}};
   for (int round = 0; round < 300; ++round) {
     std::string utf32;
     const std::size_t length = 1 + random() % 200;
@@ -68,8 +72,10 @@ TEST(Utf8Decoder, ValidTextMatchesIconv) {
     ASSERT_TRUE(utf8 && utf16);
     const std::u16string decoded = CTextBuffer::DecodeUtf8(Bytes(*utf8), utf8->size());
     ASSERT_EQ(decoded, FromUtf16Le(*utf16)) << "round " << round;
-    ASSERT_EQ(CTextBuffer::EncodeUtf8(decoded.data(), static_cast<std::int32_t>(decoded.size())), *utf8);
-    const bool ascii = std::all_of(utf8->begin(), utf8->end(), [](char c) { return (c & 0x80) == 0; });
+    ASSERT_EQ(CTextBuffer::EncodeUtf8(decoded.data(), static_cast<std::int32_t>(decoded.size())),
+              *utf8);
+    const bool ascii =
+        std::all_of(utf8->begin(), utf8->end(), [](char c) { return (c & 0x80) == 0; });
     ASSERT_EQ(Detect(*utf8), ascii ? encodingAnsi : encodingUtf8);
   }
 }
@@ -168,9 +174,22 @@ TEST(Utf8Test, OneByteFoundAtEveryPosition) {
 // C0 80 end the text but not the test, and every kind of form is mixed in.
 TEST(Utf8Decoder, TestOnTheWayMatchesTheSeparateTest) {
   std::mt19937 random(0xC080);
-  const std::vector<std::string> pieces = {
-      "a", "\r", "\n", "\r\n", "\xC3\xA9", "\xED\x95\x9C", "\xF0\x9F\x98\x80", "\xF5\x80\x80\x80",
-      "\xF4\x90\x80\x80", "\xC0\x80", std::string(1, '\0'), "\x80", "\xC3", "\xED\x95", "\xF8", "plain text"};
+  const std::vector<std::string> pieces = {"a",
+                                           "\r",
+                                           "\n",
+                                           "\r\n",
+                                           "\xC3\xA9",
+                                           "\xED\x95\x9C",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xF5\x80\x80\x80",
+                                           "\xF4\x90\x80\x80",
+                                           "\xC0\x80",
+                                           std::string(1, '\0'),
+                                           "\x80",
+                                           "\xC3",
+                                           "\xED\x95",
+                                           "\xF8",
+                                           "plain text"};
   for (int round = 0; round < 5000; ++round) {
     std::string bytes;
     const std::size_t count = random() % 24;
@@ -185,7 +204,8 @@ TEST(Utf8Decoder, TestOnTheWayMatchesTheSeparateTest) {
     plain.resize(detail::DecodeUtf8FoldingLineEnds(Bytes(bytes), bytes.size(), plain.data()));
     std::vector<char16_t> tested(bytes.size() + 1);
     std::size_t length = 0;
-    const bool passed = detail::DecodeUtf8FoldingLineEndsIfUtf8(Bytes(bytes), bytes.size(), tested.data(), length);
+    const bool passed =
+        detail::DecodeUtf8FoldingLineEndsIfUtf8(Bytes(bytes), bytes.size(), tested.data(), length);
     ASSERT_EQ(passed, result != detail::Utf8TestResult::notUtf8) << "round " << round;
     if (passed) {
       tested.resize(length);

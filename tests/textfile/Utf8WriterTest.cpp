@@ -26,7 +26,8 @@ std::u16string MixedText(std::size_t units) {
 }
 
 std::string Expected(const std::u16string& text) {
-  return "\xEF\xBB\xBF" + CTextBuffer::EncodeUtf8(text.data(), static_cast<std::int32_t>(text.size()));
+  return "\xEF\xBB\xBF" +
+         CTextBuffer::EncodeUtf8(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
 // Empty when the file holds exactly Expected(text), else where it first
@@ -35,10 +36,12 @@ std::string Mismatch(const MemoryFileSystem& fs, const char* name, const std::u1
   const std::optional<std::string> written = fs.Get(name);
   if (!written) return "no file";
   const std::string expected = Expected(text);
-  const auto [w, e] = std::mismatch(written->begin(), written->end(), expected.begin(), expected.end());
+  const auto [w, e] =
+      std::mismatch(written->begin(), written->end(), expected.begin(), expected.end());
   if (w == written->end() && e == expected.end()) return "";
-  return "differs at byte " + std::to_string(w - written->begin()) + " of " + std::to_string(written->size()) +
-         " written, " + std::to_string(expected.size()) + " expected";
+  return "differs at byte " + std::to_string(w - written->begin()) + " of " +
+         std::to_string(written->size()) + " written, " + std::to_string(expected.size()) +
+         " expected";
 }
 
 TEST(Utf8Writer, OutputDoesNotDependOnHowTextArrives) {
@@ -69,7 +72,9 @@ TEST(Utf8Writer, HighHalfAtTheVeryEnd) {
   writer.Append(u"a\xD83D");
   ASSERT_TRUE(writer.Finish());
   ASSERT_TRUE(file->Commit());
-  EXPECT_EQ(fs.Get("out.srt"), "\xEF\xBB\xBF" "a\xEF\xBF\xBD");
+  EXPECT_EQ(fs.Get("out.srt"),
+            "\xEF\xBB\xBF"
+            "a\xEF\xBF\xBD");
 }
 
 // A high half left pending by one Append (written as EF BF BD when the next
@@ -80,7 +85,8 @@ TEST(Utf8Writer, EveryAlignmentOfTheBlockEnd) {
   for (std::size_t prefix = 0; prefix < 9; ++prefix) {
     SCOPED_TRACE(prefix);
     const std::u16string head = std::u16string(prefix, u'a') + u'\xD83D';
-    const std::u16string body = std::u16string((Utf8Writer::kBlockSize - 3 - prefix) / 3, u'\uD55C') + u'\xD83D';
+    const std::u16string body =
+        std::u16string((Utf8Writer::kBlockSize - 3 - prefix) / 3, u'\uD55C') + u'\xD83D';
     MemoryFileSystem fs;
     auto file = fs.CreateReplacing("out.srt");
     Utf8Writer writer(*file);
@@ -100,8 +106,9 @@ TEST(Utf8Writer, GrowsWhereverTheTextReachesABlockSize) {
   for (std::size_t size = Utf8Writer::kFirstBlockSize; size <= Utf8Writer::kBlockSize; size *= 2) {
     for (std::size_t prefix = 0; prefix < 9; ++prefix) {
       SCOPED_TRACE(::testing::Message() << size << " bytes, prefix " << prefix);
-      const std::u16string text =
-          std::u16string(prefix, u'a') + std::u16string((size - 3 - prefix) / 3, u'\uD55C') + u"\U0001F600\r";
+      const std::u16string text = std::u16string(prefix, u'a') +
+                                  std::u16string((size - 3 - prefix) / 3, u'\uD55C') +
+                                  u"\U0001F600\r";
       MemoryFileSystem fs;
       auto file = fs.CreateReplacing("out.srt");
       Utf8Writer writer(*file);

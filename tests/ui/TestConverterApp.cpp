@@ -2,7 +2,6 @@
 // arguments (after the toolkit's own options) enter the list as drops do.
 
 #include <QTest>
-
 #include <filesystem>
 #include <vector>
 
@@ -41,8 +40,11 @@ void TestConverterApp::fileArgumentsAreKept() {
 }
 
 int main(int, char** argv) {
-  std::vector<char*> args{argv[0], const_cast<char*>("/subs/a.srt"), const_cast<char*>("-platform"),
-                          const_cast<char*>("offscreen"), const_cast<char*>("caf\xE9.smi"),
+  std::vector<char*> args{argv[0],
+                          const_cast<char*>("/subs/a.srt"),
+                          const_cast<char*>("-platform"),
+                          const_cast<char*>("offscreen"),
+                          const_cast<char*>("caf\xE9.smi"),
                           const_cast<char*>("notes.txt")};
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);

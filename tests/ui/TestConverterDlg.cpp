@@ -28,7 +28,8 @@ namespace {
 // and what the window looked like at that moment, then answers at once.
 class RecordingNotifier final : public carvelin::INotifier {
  public:
-  RecordingNotifier(const CFileListCtrl& list, QStringList& messages, QStringList& rowsSeen, bool& busySeen)
+  RecordingNotifier(const CFileListCtrl& list, QStringList& messages, QStringList& rowsSeen,
+                    bool& busySeen)
       : m_list(list), m_messages(messages), m_rowsSeen(rowsSeen), m_busySeen(busySeen) {}
 
   void ShowMessage(std::u16string_view text) override {
@@ -108,7 +109,8 @@ void TestConverterDlg::init() {
   m_rowsAtMessage.clear();
   m_busyAtMessage = false;
   m_dialog->SetAboutRunner([this] { ++m_aboutRuns; });
-  m_dialog->SetNotifier(std::make_unique<RecordingNotifier>(*m_list, m_messages, m_rowsAtMessage, m_busyAtMessage));
+  m_dialog->SetNotifier(
+      std::make_unique<RecordingNotifier>(*m_list, m_messages, m_rowsAtMessage, m_busyAtMessage));
 }
 
 void TestConverterDlg::cleanup() { m_dialog.reset(); }
@@ -157,8 +159,10 @@ void TestConverterDlg::dialogUnitsRoundEachValue_data() {
   QTest::addColumn<int>("baseY");
   QTest::addColumn<QRect>("units");
   QTest::addColumn<QRect>("pixels");
-  QTest::newRow("one unit is a quarter and an eighth") << 8 << 16 << QRect(4, 8, 1, 1) << QRect(8, 16, 2, 2);
-  QTest::newRow("fractions round to nearest") << 7 << 14 << QRect(7, 7, 305, 94) << QRect(12, 12, 534, 165);
+  QTest::newRow("one unit is a quarter and an eighth")
+      << 8 << 16 << QRect(4, 8, 1, 1) << QRect(8, 16, 2, 2);
+  QTest::newRow("fractions round to nearest")
+      << 7 << 14 << QRect(7, 7, 305, 94) << QRect(12, 12, 534, 165);
   QTest::newRow("halves round up") << 6 << 12 << QRect(1, 1, 3, 5) << QRect(2, 2, 5, 8);
   QTest::newRow("width converted on its own") << 7 << 13 << QRect(1, 1, 1, 1) << QRect(2, 2, 2, 2);
 }
@@ -181,8 +185,8 @@ void TestConverterDlg::tabOrderFollowsTheLayout() {
     }
     widget = widget->nextInFocusChain();
   } while (widget != m_list);
-  QCOMPARE(order, (QStringList{u"fileList"_s, u"deleteButton"_s, u"deleteAllButton"_s, u"convertButton"_s,
-                               u"closeButton"_s}));
+  QCOMPARE(order, (QStringList{u"fileList"_s, u"deleteButton"_s, u"deleteAllButton"_s,
+                               u"convertButton"_s, u"closeButton"_s}));
 }
 
 void TestConverterDlg::startsAndDeleteAllEmptyWithInitialColumns() {
@@ -236,8 +240,9 @@ void TestConverterDlg::convertRunsEveryRowAndShowsTheMessage() {
 
   QTest::mouseClick(Button("convertButton"), Qt::LeftButton);
 
-  const QStringList expected{u"good.srt|재기록성공"_s, u"nocue.srt|재기록실패"_s, u"two.smi|변환성공"_s,
-                             u"gone.smi|변환실패"_s, u"folder.srt|재기록실패"_s};
+  const QStringList expected{u"good.srt|재기록성공"_s, u"nocue.srt|재기록실패"_s,
+                             u"two.smi|변환성공"_s, u"gone.smi|변환실패"_s,
+                             u"folder.srt|재기록실패"_s};
   QCOMPARE(m_messages, QStringList{u"작업 완료"_s});
   QCOMPARE(Rows(*m_list, m_tree.Root()), expected);
   QCOMPARE(m_rowsAtMessage.size(), expected.size());
@@ -263,7 +268,8 @@ void TestConverterDlg::convertOnEmptyListOnlyShowsTheMessage() {
 
 // The box the window really shows, looked at before it would run.
 void TestConverterDlg::closingMessageIsAPlainBox() {
-  const std::unique_ptr<QMessageBox> box = MessageBoxNotifier::CreateBox(m_dialog.get(), carvelin::kMessageWorkDone);
+  const std::unique_ptr<QMessageBox> box =
+      MessageBoxNotifier::CreateBox(m_dialog.get(), carvelin::kMessageWorkDone);
   QCOMPARE(box->text(), u"작업 완료"_s);
   QCOMPARE(box->windowTitle(), u"Carvelin"_s);
   QCOMPARE(box->icon(), QMessageBox::NoIcon);
@@ -300,17 +306,19 @@ void TestConverterDlg::statusShowsWhileTheRunIsBusy() {
   connect(m_list, &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem* item, int column) {
     const int row = m_list->indexOfTopLevelItem(item);
     const QCursor* cursor = QGuiApplication::overrideCursor();
-    seen.append(u"%1:%2 cursor=%3 drops=%4 next=%5 drawn=%6"_s.arg(row)
-                    .arg(column)
-                    .arg(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? u"wait"_s : u"normal"_s)
-                    .arg(m_list->viewport()->acceptDrops() ? u"on"_s : u"off"_s)
-                    .arg(row + 1 < m_list->RowCount() ? ToQString(m_list->CellText(row + 1, 2)) : u"-"_s)
-                    .arg(paintsAtLastStatus < counter.paints ? u"yes"_s : u"no"_s));
+    seen.append(
+        u"%1:%2 cursor=%3 drops=%4 next=%5 drawn=%6"_s.arg(row)
+            .arg(column)
+            .arg(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? u"wait"_s : u"normal"_s)
+            .arg(m_list->viewport()->acceptDrops() ? u"on"_s : u"off"_s)
+            .arg(row + 1 < m_list->RowCount() ? ToQString(m_list->CellText(row + 1, 2)) : u"-"_s)
+            .arg(paintsAtLastStatus < counter.paints ? u"yes"_s : u"no"_s));
     paintsAtLastStatus = counter.paints;
   });
   m_dialog->OnConvert();
 
-  QCOMPARE(seen, (QStringList{u"0:2 cursor=wait drops=off next= drawn=yes"_s, u"1:2 cursor=wait drops=off next= drawn=yes"_s,
+  QCOMPARE(seen, (QStringList{u"0:2 cursor=wait drops=off next= drawn=yes"_s,
+                              u"1:2 cursor=wait drops=off next= drawn=yes"_s,
                               u"2:2 cursor=wait drops=off next=- drawn=yes"_s}));
   QVERIFY2(counter.paints > paintsAtLastStatus, "the last status was not drawn before the message");
   QCOMPARE(m_busyAtMessage, false);
@@ -329,7 +337,8 @@ void TestConverterDlg::keys_data() {
   QTest::newRow("F1 on the window") << u"converterDialog"_s << int(Qt::Key_F1) << 1 << 0;
   QTest::newRow("F1 on the list") << u"fileList"_s << int(Qt::Key_F1) << 1 << 0;
   QTest::newRow("F1 on a button") << u"closeButton"_s << int(Qt::Key_F1) << 1 << 0;
-  QTest::newRow("Enter on the list presses Convert") << u"fileList"_s << int(Qt::Key_Return) << 0 << 1;
+  QTest::newRow("Enter on the list presses Convert")
+      << u"fileList"_s << int(Qt::Key_Return) << 0 << 1;
 }
 
 void TestConverterDlg::keys() {
@@ -339,7 +348,8 @@ void TestConverterDlg::keys() {
   QFETCH(int, messages);
   m_dialog->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
-  QWidget* widget = target == m_dialog->objectName() ? m_dialog.get() : m_dialog->findChild<QWidget*>(target);
+  QWidget* widget =
+      target == m_dialog->objectName() ? m_dialog.get() : m_dialog->findChild<QWidget*>(target);
   QVERIFY(widget != nullptr);
   QTest::keyClick(widget, static_cast<Qt::Key>(key));
   QCOMPARE(m_dialog->isVisible(), true);
@@ -408,9 +418,10 @@ void TestConverterDlg::fontDrawsEveryKoreanText() {
   for (const QAction* action : m_dialog->actions()) {
     texts.append(action->text());
   }
-  for (std::u16string_view text : {carvelin::kStatusRewriteSucceeded, carvelin::kStatusRewriteFailed,
-                                   carvelin::kStatusConvertSucceeded, carvelin::kStatusConvertFailed,
-                                   carvelin::kMessageWorkDone}) {
+  for (std::u16string_view text :
+       {carvelin::kStatusRewriteSucceeded, carvelin::kStatusRewriteFailed,
+        carvelin::kStatusConvertSucceeded, carvelin::kStatusConvertFailed,
+        carvelin::kMessageWorkDone}) {
     texts.append(ToQString(text));
   }
   CAboutDlg about;
@@ -421,7 +432,10 @@ void TestConverterDlg::fontDrawsEveryKoreanText() {
   for (const QPushButton* button : about.findChildren<QPushButton*>()) {
     texts.append(button->text());
   }
-  texts.append(MessageBoxNotifier::CreateBox(m_dialog.get(), carvelin::kMessageWorkDone)->buttons().front()->text());
+  texts.append(MessageBoxNotifier::CreateBox(m_dialog.get(), carvelin::kMessageWorkDone)
+                   ->buttons()
+                   .front()
+                   ->text());
 
   const QFont font = m_dialog->font();
   QCOMPARE(QFontInfo(font).pointSize(), 9);

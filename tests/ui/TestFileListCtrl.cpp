@@ -38,8 +38,8 @@ class TestFileListCtrl : public QObject {
 
 void TestFileListCtrl::initTestCase() {
   QVERIFY(m_tree.IsValid());
-  for (const QString& name : {u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s, u"notes.txt"_s,
-                              u"real/target.smi"_s}) {
+  for (const QString& name : {u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s,
+                              u"notes.txt"_s, u"real/target.smi"_s}) {
     QVERIFY(m_tree.MakeFolder(QFileInfo(name).path()));
     QVERIFY(m_tree.Write(name, "x"));
   }
@@ -101,10 +101,13 @@ void TestFileListCtrl::pathsComeInLikeDrops_data() {
   QTest::addColumn<QList<QStringList>>("drops");
   QTest::addColumn<QStringList>("rows");
   QTest::newRow("subtitle files in the drop's order")
-      << QList<QStringList>{{u"d.smi"_s, u"b.srt"_s, u"a.smi"_s}} << QStringList{u"d.smi"_s, u"b.srt"_s, u"a.smi"_s};
+      << QList<QStringList>{{u"d.smi"_s, u"b.srt"_s, u"a.smi"_s}}
+      << QStringList{u"d.smi"_s, u"b.srt"_s, u"a.smi"_s};
   QTest::newRow("other files and folders passed over")
-      << QList<QStringList>{{u"notes.txt"_s, u"a.smi"_s, u"plain folder"_s, u"real"_s}} << QStringList{u"a.smi"_s};
-  QTest::newRow("extension in capitals") << QList<QStringList>{{u"LOUD.SMI"_s}} << QStringList{u"LOUD.SMI"_s};
+      << QList<QStringList>{{u"notes.txt"_s, u"a.smi"_s, u"plain folder"_s, u"real"_s}}
+      << QStringList{u"a.smi"_s};
+  QTest::newRow("extension in capitals")
+      << QList<QStringList>{{u"LOUD.SMI"_s}} << QStringList{u"LOUD.SMI"_s};
   QTest::newRow("same file twice in one drop")
       << QList<QStringList>{{u"a.smi"_s, u"a.smi"_s}} << QStringList{u"a.smi"_s};
   QTest::newRow("five files, two listed already, one not a subtitle")
@@ -113,12 +116,13 @@ void TestFileListCtrl::pathsComeInLikeDrops_data() {
       << QStringList{u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s};
   QTest::newRow("folder whose name ends in .srt is listed")
       << QList<QStringList>{{u"folder.srt"_s}} << QStringList{u"folder.srt"_s};
-  QTest::newRow("link listed as its target") << QList<QStringList>{{u"link.srt"_s}}
-                                             << QStringList{u"real/target.smi"_s};
+  QTest::newRow("link listed as its target")
+      << QList<QStringList>{{u"link.srt"_s}} << QStringList{u"real/target.smi"_s};
   QTest::newRow("link and its target are one file")
-      << QList<QStringList>{{u"real/target.smi"_s, u"link.srt"_s}} << QStringList{u"real/target.smi"_s};
-  QTest::newRow("link to a file that is not a subtitle") << QList<QStringList>{{u"link-to-notes.srt"_s}}
-                                                         << QStringList{};
+      << QList<QStringList>{{u"real/target.smi"_s, u"link.srt"_s}}
+      << QStringList{u"real/target.smi"_s};
+  QTest::newRow("link to a file that is not a subtitle")
+      << QList<QStringList>{{u"link-to-notes.srt"_s}} << QStringList{};
 }
 
 void TestFileListCtrl::pathsComeInLikeDrops() {
@@ -161,7 +165,8 @@ void TestFileListCtrl::Drop(const QList<QUrl>& urls, const QString& text) {
 // files count. Text dropped on the list is refused.
 void TestFileListCtrl::dropEventCarriesLocalFilesOnly() {
   Drop({QUrl::fromLocalFile(m_tree.Text(u"b.srt"_s)), QUrl(u"https://example.org/remote.srt"_s),
-        QUrl::fromLocalFile(m_tree.Text(u"a.smi"_s)), QUrl::fromLocalFile(m_tree.Text(u"notes.txt"_s))});
+        QUrl::fromLocalFile(m_tree.Text(u"a.smi"_s)),
+        QUrl::fromLocalFile(m_tree.Text(u"notes.txt"_s))});
   QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"b.srt"_s, u"a.smi"_s}));
 
   Drop({}, m_tree.Text(u"c.srt"_s));
@@ -173,10 +178,12 @@ void TestFileListCtrl::dropEventCarriesLocalFilesOnly() {
 void TestFileListCtrl::dropKeepsNonUtf8NameBytes() {
   const std::string folder = QFile::encodeName(m_tree.Root()).toStdString();
   const std::string name = "caf\xE9.srt";
-  const QByteArray url = "file://" + QByteArray::fromStdString(folder + name).toPercentEncoding("/");
+  const QByteArray url =
+      "file://" + QByteArray::fromStdString(folder + name).toPercentEncoding("/");
   Drop({QUrl::fromEncoded(url)});
   QCOMPARE(m_list->RowCount(), 1);
-  const std::u16string listed = m_list->CellText(0, carvelin::kColumnFolder) + m_list->CellText(0, carvelin::kColumnName);
+  const std::u16string listed =
+      m_list->CellText(0, carvelin::kColumnFolder) + m_list->CellText(0, carvelin::kColumnName);
   QCOMPARE(carvelin::PathFromText(listed).native(), folder + name);
 }
 
@@ -184,10 +191,13 @@ void TestFileListCtrl::deleteSelectedRemovesExactlyThoseRows_data() {
   QTest::addColumn<QList<int>>("selected");
   QTest::addColumn<int>("deleted");
   QTest::addColumn<QStringList>("rows");
-  QTest::newRow("nothing selected") << QList<int>{} << 0
-                                    << QStringList{u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s};
-  QTest::newRow("rows 1, 3 and 4") << QList<int>{1, 3, 4} << 3 << QStringList{u"a.smi"_s, u"c.srt"_s};
-  QTest::newRow("first and last") << QList<int>{0, 4} << 2 << QStringList{u"b.srt"_s, u"c.srt"_s, u"d.smi"_s};
+  QTest::newRow("nothing selected")
+      << QList<int>{} << 0
+      << QStringList{u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s};
+  QTest::newRow("rows 1, 3 and 4")
+      << QList<int>{1, 3, 4} << 3 << QStringList{u"a.smi"_s, u"c.srt"_s};
+  QTest::newRow("first and last") << QList<int>{0, 4} << 2
+                                  << QStringList{u"b.srt"_s, u"c.srt"_s, u"d.smi"_s};
   QTest::newRow("every row") << QList<int>{0, 1, 2, 3, 4} << 5 << QStringList{};
 }
 
@@ -195,7 +205,8 @@ void TestFileListCtrl::deleteSelectedRemovesExactlyThoseRows() {
   QFETCH(QList<int>, selected);
   QFETCH(int, deleted);
   QFETCH(QStringList, rows);
-  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s}));
+  m_list->OnDropFiles(
+      m_tree.Paths({u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s, u"LOUD.SMI"_s}));
   for (int row : selected) {
     m_list->topLevelItem(row)->setSelected(true);
   }

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,7 +51,8 @@ class TempTree {
 inline QStringList Rows(const CFileListCtrl& list, const QString& root = QString()) {
   QStringList rows;
   for (int i = 0; i < list.RowCount(); ++i) {
-    QString row = ToQString(list.CellText(i, carvelin::kColumnFolder) + list.CellText(i, carvelin::kColumnName));
+    QString row = ToQString(list.CellText(i, carvelin::kColumnFolder) +
+                            list.CellText(i, carvelin::kColumnName));
     if (!root.isEmpty() && row.startsWith(root)) {
       row.remove(0, root.size());
     }
