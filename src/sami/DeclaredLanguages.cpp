@@ -260,4 +260,12 @@ std::u16string_view DeclaredLanguages::LanguageOf(std::u16string_view className)
   return found->second;
 }
 
+std::u16string LanguageLabels::Next(std::u16string_view className) {
+  const std::u16string_view language = m_languages.LanguageOf(className);
+  std::u16string label(!language.empty() && !m_used.contains(std::u16string(language)) ? language
+                                                                                       : className);
+  m_used.insert(ToAsciiLower(label));
+  return label;
+}
+
 }  // namespace carvelin
