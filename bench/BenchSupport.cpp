@@ -15,7 +15,7 @@ class DiscardFile final : public IOutputFile {
     m_written += size;
     return true;
   }
-  bool Commit() override { return true; }
+  FileError Commit() override { return {}; }
 
  private:
   std::size_t& m_written;
@@ -69,20 +69,21 @@ void BM_Floor(benchmark::State& state, Shape shape, Encoding encoding, std::size
   Measure(state, input.size(), [&] { RunFloor(input); });
 }
 
-bool BenchFileSystem::ReadAll(const std::filesystem::path&, FileBytes& out) {
+FileError BenchFileSystem::ReadAll(std::u16string_view, FileBytes& out) {
   try {
     out = FileBytes::Allocate(m_input.size());
     std::memcpy(out.data(), m_input.data(), m_input.size());
-    return true;
+    return {};
   } catch (const std::bad_alloc&) {
     out = FileBytes();
-    return false;
+    return {FileError::Kind::kOutOfMemory, std::make_error_code(std::errc::not_enough_memory)};
   }
 }
 
-std::unique_ptr<IOutputFile> BenchFileSystem::CreateReplacing(const std::filesystem::path&) {
+FileError BenchFileSystem::CreateReplacing(std::u16string_view, std::unique_ptr<IOutputFile>& out) {
   ++m_outputs;
-  return std::make_unique<DiscardFile>(m_bytesWritten);
+  out = std::make_unique<DiscardFile>(m_bytesWritten);
+  return {};
 }
 
 }  // namespace carvelin::bench

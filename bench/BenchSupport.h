@@ -40,8 +40,8 @@ std::string_view Input(Shape shape, Encoding encoding, std::size_t bytes);
 class BenchFileSystem final : public IFileSystem {
  public:
   explicit BenchFileSystem(std::string_view input) : m_input(input) {}
-  bool ReadAll(const std::filesystem::path& path, FileBytes& out) override;
-  std::unique_ptr<IOutputFile> CreateReplacing(const std::filesystem::path& target) override;
+  FileError ReadAll(std::u16string_view path, FileBytes& out) override;
+  FileError CreateReplacing(std::u16string_view target, std::unique_ptr<IOutputFile>& out) override;
 
   std::size_t m_outputs = 0;
   std::size_t m_bytesWritten = 0;

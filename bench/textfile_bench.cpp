@@ -61,7 +61,7 @@ void BM_EncodeUtf8(benchmark::State& state, std::size_t size) {
 class DiscardOutput final : public IOutputFile {
  public:
   bool Write(const void*, std::size_t) override { return true; }
-  bool Commit() override { return true; }
+  FileError Commit() override { return {}; }
 };
 
 void BM_Utf8Writer(benchmark::State& state, std::size_t size) {

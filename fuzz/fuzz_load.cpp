@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   carvelin::testing::MemoryFileSystem fs;
   fs.Put("in.txt", std::string(input));
   CTextBuffer fromFile;
-  Require(fromFile.Load("in.txt", fs) == 1, "the file loads as the bytes do");
+  Require(fromFile.Load(u"in.txt", fs) == 1, "the file loads as the bytes do");
   Require(
       std::u16string_view(fromFile.m_pszText, static_cast<std::size_t>(fromFile.m_nLength)) == text,
       "the file gives the same text as the bytes");
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Saving writes the byte-order mark, then what EncodeUtf8 gives.
-  Require(buffer.SaveUtf8("out.srt", fs) == 1, "saving to memory succeeds");
+  Require(buffer.SaveUtf8(u"out.srt", fs) == 1, "saving to memory succeeds");
   const std::optional<std::string> saved = fs.Get("out.srt");
   Require(saved.has_value(), "the saved file exists");
   carvelin::fuzz::RequireWrittenText(*saved);
@@ -118,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // full, so that it grows in the middle of the text.
   {
     std::string expected(carvelin::fuzz::kByteOrderMark);
-    const std::unique_ptr<carvelin::IOutputFile> file = fs.CreateReplacing("pieces.srt");
+    std::unique_ptr<carvelin::IOutputFile> file;
+    Require(!fs.CreateReplacing(u"pieces.srt", file), "a file in memory can be started");
     carvelin::Utf8Writer writer(*file);
     if ((data[0] & 0x30) == 0x30) {
       const std::u16string padding(carvelin::Utf8Writer::kFirstBlockSize - 3 - data[1] % 8, u'a');
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       writer.Append(text.substr(pos, piece));
       pos += piece;
     }
-    Require(writer.Finish() && file->Commit(), "the block writer writes to memory");
+    Require(writer.Finish() && !file->Commit(), "the block writer writes to memory");
     Require(fs.Get("pieces.srt") == expected + encoded, "appends in pieces give the same bytes");
   }
 

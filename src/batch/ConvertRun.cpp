@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "batch/OutcomeText.h"
 #include "batch/StatusText.h"
 #include "sami/SamiConverter.h"
 #include "srt/SrtRewriter.h"
@@ -9,41 +10,49 @@
 
 namespace carvelin {
 
-int ConvertSrtFile(std::u16string_view path, IFileSystem& fs) {
-  CSrtRewriter rewriter;
-  return rewriter.Rewrite(path, fs);
-}
+namespace {
 
-int ConvertSamiFile(std::u16string_view path, IFileSystem& fs) {
-  CSamiConverter converter;
-  return converter.Convert(path, fs);
-}
-
-void RunConvert(IRowStore& rows, INotifier& notifier, IFileSystem& fs) {
+// Converts row i, sets its status and gives its path and outcome. Returns
+// false when memory runs out while the row is read (nothing is converted).
+bool ConvertRow(IRowStore& rows, int i, IFileSystem& fs, std::u16string& path,
+                FileOutcome& outcome) noexcept {
   try {
-    // The row count is read anew on every step, and each status is written
-    // before the next row is read, so a window shows progress row by row.
-    for (int i = 0; i < rows.RowCount(); ++i) {
-      const std::u16string name = rows.CellText(i, kColumnName);
-      const std::u16string path = rows.CellText(i, kColumnFolder) + name;
-      // A name shorter than "srt" is a SAMI row.
-      if (EndsWithIgnoreAsciiCase(name, u"srt")) {
-        const int result = ConvertSrtFile(path, fs);
-        rows.SetCellText(i, kColumnStatus,
-                         result != 0 ? kStatusRewriteSucceeded : kStatusRewriteFailed);
-      } else {
-        // A SAMI result of 0 or less (no class, unreadable, an output not
-        // written) is a failure.
-        const int result = ConvertSamiFile(path, fs);
-        rows.SetCellText(i, kColumnStatus,
-                         result > 0 ? kStatusConvertSucceeded : kStatusConvertFailed);
-      }
-    }
+    const std::u16string name = rows.CellText(i, kColumnName);
+    path = rows.CellText(i, kColumnFolder) + name;
+    // A name shorter than "srt" is a SAMI row.
+    outcome = EndsWithIgnoreAsciiCase(name, u"srt") ? ConvertSrtFile(path, fs)
+                                                    : ConvertSamiFile(path, fs);
+    rows.SetCellText(i, kColumnStatus, StatusText(outcome));
+    return true;
   } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+FileOutcome ConvertSrtFile(std::u16string_view path, IFileSystem& fs) noexcept {
+  CSrtRewriter rewriter;
+  return rewriter.RewriteFile(path, fs);
+}
+
+FileOutcome ConvertSamiFile(std::u16string_view path, IFileSystem& fs) noexcept {
+  CSamiConverter converter;
+  return converter.ConvertFile(path, fs);
+}
+
+void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs) {
+  // The row count is read anew on every step, and each status is written
+  // before the next row is read, so a window shows progress row by row.
+  std::u16string path;
+  FileOutcome outcome;
+  for (int i = 0; i < rows.RowCount(); ++i) {
     // Out of memory while building a path: the run ends, the message still
     // comes.
+    if (!ConvertRow(rows, i, fs, path, outcome)) break;
+    observer.OnRowDone(i, path, outcome);
   }
-  notifier.ShowMessage(kMessageWorkDone);
+  observer.ShowMessage(kMessageWorkDone);
 }
 
 }  // namespace carvelin

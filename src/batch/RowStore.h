@@ -28,12 +28,4 @@ class IRowStore {
   virtual void DeleteAllRows() = 0;
 };
 
-// Shows the closing message of a Convert run and returns when the user has
-// closed it. The window realises it with a modal message box.
-class INotifier {
- public:
-  virtual ~INotifier() = default;
-  virtual void ShowMessage(std::u16string_view text) = 0;
-};
-
 }  // namespace carvelin

@@ -1,6 +1,5 @@
 #include "cli/CliMain.h"
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,7 +8,8 @@
 #include "batch/ConvertRun.h"
 #include "batch/FileList.h"
 #include "batch/MemoryRowStore.h"
-#include "batch/StatusText.h"
+#include "batch/OutcomeText.h"
+#include "batch/RunObserver.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
 
@@ -27,7 +27,8 @@ constexpr std::string_view kUsage =
     "\n"
     "A symbolic link is listed as its target. A path that is not a .srt or .smi\n"
     "file is reported and skipped; a FILE given again is skipped. As each listed\n"
-    "file finishes, one line is printed: its status, a TAB and its path.\n"
+    "file finishes, one line is printed: its status, a TAB and its path; for a\n"
+    "file that failed, a line on standard error says why.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
@@ -39,35 +40,32 @@ constexpr std::string_view kUsage =
 
 // Text as the bytes the terminal and the file system expect: UTF-8, with the
 // bytes of a name that is not valid UTF-8 given back as they were.
-std::string Bytes(std::u16string_view text) { return PathFromText(text).native(); }
+std::string Bytes(std::u16string_view text) { return PathFromText(text); }
 
-// The file list of the command line: setting a row's status prints its line
-// at once and notes whether the file failed.
-class PrintingRowStore final : public MemoryRowStore {
+// Prints each row as its file is done: the status line to standard output
+// and, for a failure, the reason to standard error. Standard output carries
+// only status lines, so the closing message of the run is not shown.
+class PrintingObserver final : public IRunObserver {
  public:
-  explicit PrintingRowStore(std::ostream& out) : m_out(out) {}
+  PrintingObserver(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
-  void SetCellText(int row, int column, std::u16string_view text) override {
-    MemoryRowStore::SetCellText(row, column, text);
-    if (column != kColumnStatus) return;
-    if (text != kStatusRewriteSucceeded && text != kStatusConvertSucceeded) m_anyFailed = true;
-    m_out << Bytes(text) << '\t' << Bytes(CellText(row, kColumnFolder) + CellText(row, kColumnName))
-          << '\n';
+  void OnRowDone(int, std::u16string_view path, const FileOutcome& outcome) override {
+    const std::string printed = Bytes(path);
+    m_out << Bytes(StatusText(outcome)) << '\t' << printed << '\n';
     m_out.flush();
+    if (outcome.Succeeded()) return;
+    m_anyFailed = true;
+    m_err << kProgram << ": " << printed << ": " << Bytes(EnglishReason(outcome)) << '\n';
+    m_err.flush();
   }
+  void ShowMessage(std::u16string_view) override {}
 
   bool AnyFailed() const { return m_anyFailed; }
 
  private:
   std::ostream& m_out;
+  std::ostream& m_err;
   bool m_anyFailed = false;
-};
-
-// Standard output carries only status lines, so the closing message of the
-// run is not shown.
-class SilentNotifier final : public INotifier {
- public:
-  void ShowMessage(std::u16string_view) override {}
 };
 
 int UsageError(std::ostream& err, std::string_view problem) {
@@ -75,7 +73,7 @@ int UsageError(std::ostream& err, std::string_view problem) {
   return kExitUsage;
 }
 
-int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err) {
+int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err, IFileSystem& fs) {
   std::vector<std::u16string> files;
   bool optionsEnded = false;
   for (const char* arg : args) {
@@ -95,12 +93,12 @@ int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err)
       }
       continue;
     }
-    files.push_back(PathToText(std::filesystem::path(text)));
+    files.push_back(PathToText(text));
   }
   if (files.empty()) return UsageError(err, "no FILE given");
 
   // Each path is brought in as a dropped file: resolved, tested, added.
-  PrintingRowStore rows(out);
+  MemoryRowStore rows;
   FileList list(rows);
   bool anyRefused = false;
   for (const std::u16string& given : files) {
@@ -115,22 +113,23 @@ int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err)
     }
   }
 
-  SilentNotifier notifier;
-  RunConvert(rows, notifier);
+  PrintingObserver observer(out, err);
+  RunConvert(rows, observer, fs);
 
   out.flush();
   if (!out) {
     err << kProgram << ": cannot write to standard output\n";
     return kExitFailure;
   }
-  return rows.AnyFailed() || anyRefused ? kExitFailure : kExitSuccess;
+  return observer.AnyFailed() || anyRefused ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
 
-int RunCli(std::span<const char* const> args, std::ostream& out, std::ostream& err) noexcept {
+int RunCli(std::span<const char* const> args, std::ostream& out, std::ostream& err,
+           IFileSystem& fs) noexcept {
   try {
-    return Run(args, out, err);
+    return Run(args, out, err, fs);
   } catch (...) {
     try {
       err << kProgram << ": out of memory\n";

@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <span>
 
+#include "platform/FileSystem.h"
+
 namespace carvelin {
 
 // Exit statuses of carvelin-cli.
@@ -18,10 +20,11 @@ inline constexpr int kExitUsage = 2;    // no FILE, or an unknown option
 // --version (to out), "--" ends the options. Every other argument is a FILE:
 // a symbolic link is replaced by its target; a path that is not a subtitle
 // file is reported on err and skipped; a duplicate of an earlier FILE is
-// skipped silently; the rest are converted in order, and each prints
-// "<status>\t<path>\n" to out, flushed, as soon as it finishes. Returns one
-// of the exit statuses above. Never throws.
-[[nodiscard]] int RunCli(std::span<const char* const> args, std::ostream& out,
-                         std::ostream& err) noexcept;
+// skipped silently; the rest are converted in order through fs, and each
+// prints "<status>\t<path>\n" to out, flushed, as soon as it finishes; a
+// file that failed then prints "carvelin-cli: <path>: <reason>\n" to err.
+// Returns one of the exit statuses above. Never throws.
+[[nodiscard]] int RunCli(std::span<const char* const> args, std::ostream& out, std::ostream& err,
+                         IFileSystem& fs = SystemFileSystem()) noexcept;
 
 }  // namespace carvelin

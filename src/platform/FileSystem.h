@@ -1,12 +1,16 @@
 // The file work of the core, behind one small seam: a whole-file read and a
-// write that replaces its target only once every byte is out. Tests and fuzz
-// targets substitute an in-memory or failing file system.
+// write that replaces its target only once every byte is out, each saying
+// why it failed. Paths are the program's UTF-16 path text (see PathRules.h);
+// only the implementations turn them into the system's own paths. Tests and
+// fuzz targets substitute an in-memory or failing file system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <string_view>
+
+#include "platform/FileError.h"
 
 namespace carvelin {
 
@@ -41,12 +45,13 @@ class IOutputFile {
   virtual ~IOutputFile() = default;
 
   // Appends size bytes. Returns false when they could not be written; the
-  // file is then unusable and Commit() fails.
+  // file is then unusable, and Commit() fails with the reason.
   [[nodiscard]] virtual bool Write(const void* data, std::size_t size) = 0;
 
-  // Puts the written bytes in place of the target. Returns false, leaving
-  // the target untouched, when that fails or an earlier Write() failed.
-  [[nodiscard]] virtual bool Commit() = 0;
+  // Puts the written bytes in place of the target. Returns no error on
+  // success. Otherwise the target is untouched, and the error (kind
+  // kCannotWrite) is that of the failed Write() or of this last step.
+  [[nodiscard]] virtual FileError Commit() = 0;
 };
 
 class IFileSystem {
@@ -56,15 +61,19 @@ class IFileSystem {
   // Files of this size or larger are refused without being read.
   static constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 31;
 
-  // Reads the whole file at path. Returns false, leaving out empty, when the
-  // path names nothing, names something that cannot be read as a file, is
-  // kMaxFileSize bytes or larger, or memory runs out. Never throws.
-  [[nodiscard]] virtual bool ReadAll(const std::filesystem::path& path, FileBytes& out) = 0;
+  // Reads the whole file at path into out. Returns no error on success.
+  // Otherwise out is left empty and the error says why: kMissing (the path
+  // names nothing), kNotRegularFile (a folder, a pipe...), kTooLarge
+  // (kMaxFileSize bytes or larger; nothing is read), kUnreadable (with the
+  // system's error), kOutOfMemory. Never throws.
+  [[nodiscard]] virtual FileError ReadAll(std::u16string_view path, FileBytes& out) = 0;
 
-  // Starts writing a file that will replace target. Returns null when it
-  // cannot even be started (the folder is gone or not writable). Never throws.
-  [[nodiscard]] virtual std::unique_ptr<IOutputFile> CreateReplacing(
-      const std::filesystem::path& target) = 0;
+  // Starts writing a file that will replace target, into out. Returns no
+  // error on success; otherwise out is null and the error (kind
+  // kCannotWrite) says why the file cannot even be started (the folder is
+  // gone or not writable, the name names no file). Never throws.
+  [[nodiscard]] virtual FileError CreateReplacing(std::u16string_view target,
+                                                  std::unique_ptr<IOutputFile>& out) = 0;
 };
 
 // The machine's own file system. New files get the usual permissions, 0666

@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/PathRules.h"
 
 namespace carvelin {
 
@@ -96,6 +99,12 @@ std::string UniqueSuffix() {
   return out;
 }
 
+FileError SystemError(FileError::Kind kind, int error) {
+  return {kind, std::error_code(error, std::generic_category())};
+}
+
+FileError CannotWrite(int error) { return SystemError(FileError::Kind::kCannotWrite, error); }
+
 class PosixOutputFile final : public IOutputFile {
  public:
   PosixOutputFile(FileDescriptor fd, std::string tempPath, std::string targetPath)
@@ -108,82 +117,107 @@ class PosixOutputFile final : public IOutputFile {
   }
 
   bool Write(const void* data, std::size_t size) override {
-    if (m_failed || !m_fd.IsOpen()) return false;
-    if (!WriteFully(m_fd.Get(), static_cast<const std::uint8_t*>(data), size)) m_failed = true;
-    return !m_failed;
+    if (m_error || !m_fd.IsOpen()) return false;
+    if (!WriteFully(m_fd.Get(), static_cast<const std::uint8_t*>(data), size)) {
+      m_error = CannotWrite(errno);
+    }
+    return !m_error;
   }
 
-  bool Commit() override {
-    if (m_failed || !m_fd.IsOpen()) return false;
+  FileError Commit() override {
+    if (m_error) return m_error;
+    if (m_committed || !m_fd.IsOpen()) return CannotWrite(EBADF);
+    // A failed close can mean that the bytes never reached the disk (a full
+    // disk over NFS reports itself only here).
     if (!m_fd.Close() || ::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
-      m_failed = true;
-      return false;  // the destructor removes the temporary file
+      m_error = CannotWrite(errno);
+      return m_error;  // the destructor removes the temporary file
     }
     m_committed = true;
-    return true;
+    return {};
   }
 
  private:
   FileDescriptor m_fd;
   std::string m_tempPath;
   std::string m_targetPath;
-  bool m_failed = false;
+  FileError m_error;
   bool m_committed = false;
 };
 
 class PosixFileSystem final : public IFileSystem {
  public:
-  bool ReadAll(const std::filesystem::path& path, FileBytes& out) override {
+  FileError ReadAll(std::u16string_view path, FileBytes& out) override {
     out = FileBytes();
-    // O_NONBLOCK: a FIFO or device under a subtitle's name must not hang the
-    // open; it is refused below. Regular files ignore the flag.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.IsOpen()) return false;
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<std::uint64_t>(st.st_size) >= kMaxFileSize) {
-      return false;
-    }
     try {
+      const std::string native = PathFromText(path);
+      // O_NONBLOCK: a FIFO or device under a subtitle's name must not hang the
+      // open; it is refused below. Regular files ignore the flag.
+      FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+      if (!fd.IsOpen()) {
+        const int error = errno;
+        const bool missing = error == ENOENT || error == ENOTDIR;
+        return SystemError(missing ? FileError::Kind::kMissing : FileError::Kind::kUnreadable,
+                           error);
+      }
+      struct stat st {};
+      if (::fstat(fd.Get(), &st) != 0) return SystemError(FileError::Kind::kUnreadable, errno);
+      if (S_ISDIR(st.st_mode)) return SystemError(FileError::Kind::kNotRegularFile, EISDIR);
+      if (!S_ISREG(st.st_mode)) return {FileError::Kind::kNotRegularFile, {}};
+      if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) >= kMaxFileSize) {
+        return SystemError(FileError::Kind::kTooLarge, EFBIG);
+      }
       FileBytes bytes = FileBytes::Allocate(static_cast<std::size_t>(st.st_size));
       std::size_t got = 0;
-      if (!ReadFully(fd.Get(), bytes.data(), bytes.size(), got)) return false;
+      if (!ReadFully(fd.Get(), bytes.data(), bytes.size(), got)) {
+        return SystemError(FileError::Kind::kUnreadable, errno);
+      }
       bytes.Truncate(got);
       out = std::move(bytes);
-      return true;
+      return {};
     } catch (const std::bad_alloc&) {
-      return false;
+      return SystemError(FileError::Kind::kOutOfMemory, ENOMEM);
     }
   }
 
-  std::unique_ptr<IOutputFile> CreateReplacing(const std::filesystem::path& target) override {
+  FileError CreateReplacing(std::u16string_view targetText,
+                            std::unique_ptr<IOutputFile>& out) override {
+    out.reset();
     try {
-      const std::string name = target.filename().native();
-      if (name.empty() || name == "." || name == "..") return nullptr;
-      std::filesystem::path folder = target.parent_path();
+      std::string target = PathFromText(targetText);
+      const std::size_t slash = target.rfind('/');
+      const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+      const std::string_view name = std::string_view(target).substr(nameAt);
+      // The empty path is what PathFromText gives for text that names no
+      // file; a path ending in "/", "." or ".." names a folder.
+      if (target.empty()) return CannotWrite(ENOENT);
+      if (name.empty() || name == "." || name == "..") return CannotWrite(EISDIR);
       // The temporary file's name stays within the usual 255-byte limit on
       // a name even when the target's name is already near it.
-      const std::string stem = '.' + name.substr(0, 200) + '.';
+      std::string stem = target.substr(0, nameAt);
+      stem += '.';
+      stem += name.substr(0, 200);
+      stem += '.';
       for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tempPath = (folder / stem).native();
-        tempPath += UniqueSuffix();
+        std::string tempPath = stem + UniqueSuffix();
         // 0666: the umask takes off what the user does not want, as for any
         // new file.
         FileDescriptor fd(
             ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (fd.IsOpen()) {
           try {
-            return std::make_unique<PosixOutputFile>(std::move(fd), tempPath, target.native());
+            out = std::make_unique<PosixOutputFile>(std::move(fd), tempPath, std::move(target));
+            return {};
           } catch (const std::bad_alloc&) {
             ::unlink(tempPath.c_str());
-            return nullptr;
+            return CannotWrite(ENOMEM);
           }
         }
-        if (errno != EEXIST) return nullptr;
+        if (errno != EEXIST) return CannotWrite(errno);
       }
-      return nullptr;
+      return CannotWrite(EEXIST);
     } catch (const std::bad_alloc&) {
-      return nullptr;
+      return CannotWrite(ENOMEM);
     }
   }
 };

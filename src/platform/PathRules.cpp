@@ -10,7 +10,7 @@ constexpr char16_t kEscapeBase = 0xDC00;
 
 // The length of the strict UTF-8 form that begins at s[i] (shortest form
 // only, no surrogates, nothing above U+10FFFF), or 0 when none begins there.
-std::size_t ValidFormLength(const std::string& s, std::size_t i, char32_t& value) {
+std::size_t ValidFormLength(std::string_view s, std::size_t i, char32_t& value) {
   const auto at = [&](std::size_t k) -> unsigned {
     return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u;
   };
@@ -58,8 +58,7 @@ void AppendUtf8(std::string& out, char32_t v) {
 
 }  // namespace
 
-std::u16string PathToText(const std::filesystem::path& path) {
-  const std::string& bytes = path.native();
+std::u16string PathToText(NativePathView bytes) {
   std::u16string text;
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
@@ -81,7 +80,7 @@ std::u16string PathToText(const std::filesystem::path& path) {
   return text;
 }
 
-std::filesystem::path PathFromText(std::u16string_view text) {
+NativePath PathFromText(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -102,7 +101,7 @@ std::filesystem::path PathFromText(std::u16string_view text) {
       AppendUtf8(bytes, u);
     }
   }
-  return std::filesystem::path(std::move(bytes));
+  return bytes;
 }
 
 }  // namespace carvelin

@@ -18,7 +18,7 @@ std::u16string ResolveShortcut(std::u16string_view path) {
     // stays, and its conversion fails.
     const std::filesystem::path target = std::filesystem::canonical(link, ec);
     if (ec) return {};
-    return PathToText(target);
+    return PathToText(target.native());
   } catch (...) {
     return {};
   }

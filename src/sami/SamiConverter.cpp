@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "platform/PathRules.h"
 #include "sami/CaptionCleaning.h"
 #include "sami/ClassList.h"
 #include "sami/TagKind.h"
@@ -72,7 +72,8 @@ void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
 }
 
 // Writes each output beside the input: its path without the last four
-// characters, ".", the class and ".srt".
+// characters, ".", the class and ".srt". Keeps the first failure, for the
+// outcome.
 class FileOutput final : public ISamiOutput {
  public:
   FileOutput(std::u16string_view path, IFileSystem& fs)
@@ -84,16 +85,23 @@ class FileOutput final : public ISamiOutput {
     name += u'.';
     name += className;
     name += u".srt";
-    const std::unique_ptr<IOutputFile> file = m_fs.CreateReplacing(PathFromText(name));
-    if (!file) return false;
-    Utf8Writer writer(*file);
-    compose(writer);
-    return writer.Finish() && file->Commit();
+    const FileError error = WriteUtf8File(name, m_fs, compose);
+    if (!error) return true;
+    if (!m_firstError) {
+      m_firstError = error;
+      m_firstFailed = std::move(name);
+    }
+    return false;
   }
+
+  const FileError& FirstError() const { return m_firstError; }
+  std::u16string& FirstFailed() { return m_firstFailed; }
 
  private:
   std::u16string_view m_stem;
   IFileSystem& m_fs;
+  FileError m_firstError;
+  std::u16string m_firstFailed;
 };
 
 // Composes and hands out every class's SubRip text, in class-list order,
@@ -116,17 +124,44 @@ int WriteOutputs(ClassList& classes, ISamiOutput& out) noexcept {
   return failed ? CSamiConverter::kWriteFailed : static_cast<int>(classes.size());
 }
 
+// The conversion of the file at path, as an outcome and as Convert's
+// number. They differ only for a file of fewer than 2 bytes: it loads no
+// text (Convert gives kLoadFailed), and it holds no class.
+FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, int& result) noexcept {
+  constexpr FileOutcome::Conversion kConvert = FileOutcome::Conversion::kConvertSami;
+  result = CSamiConverter::kLoadFailed;
+  try {
+    CTextBuffer input;
+    if (const FileError error = input.LoadFile(path, fs)) {
+      return FileOutcome::ReadFailed(kConvert, error);
+    }
+    if (input.m_pszText == nullptr) return FileOutcome::NoClass();
+    FileOutput out(path, fs);
+    result = CSamiConverter::ConvertText(input.m_pszText, input.m_nLength, out);
+    if (result > 0) return FileOutcome::Written(kConvert, result);
+    if (result == CSamiConverter::kNoClass) return FileOutcome::NoClass();
+    // Without a failed output, memory ran out (before any output, or while
+    // a class's track was put in order).
+    if (result == CSamiConverter::kWriteFailed && out.FirstError()) {
+      return FileOutcome::WriteFailed(kConvert, std::move(out.FirstFailed()), out.FirstError());
+    }
+    return FileOutcome::OutOfMemory(kConvert);
+  } catch (...) {
+    return FileOutcome::OutOfMemory(kConvert);
+  }
+}
+
 }  // namespace
 
 int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs) noexcept {
-  try {
-    CTextBuffer input;
-    if (input.Load(PathFromText(path), fs) == 0) return kLoadFailed;
-    FileOutput out(path, fs);
-    return ConvertText(input.m_pszText, input.m_nLength, out);
-  } catch (...) {
-    return kLoadFailed;
-  }
+  int result = kLoadFailed;
+  [[maybe_unused]] const FileOutcome outcome = ConvertPath(path, fs, result);
+  return result;
+}
+
+FileOutcome CSamiConverter::ConvertFile(std::u16string_view path, IFileSystem& fs) noexcept {
+  int result = kLoadFailed;
+  return ConvertPath(path, fs, result);
 }
 
 int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length,

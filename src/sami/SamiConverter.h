@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "sami/CaptionTrack.h"
 #include "sami/SamiOutput.h"
+#include "textfile/FileOutcome.h"
 #include "textfile/TextSink.h"
 
 namespace carvelin {
@@ -48,6 +49,15 @@ class CSamiConverter {
   // changed. Never throws.
   [[nodiscard]] int Convert(std::u16string_view path,
                             IFileSystem& fs = SystemFileSystem()) noexcept;
+
+  // Convert, telling what became of the file: kSucceeded with the number of
+  // classes (Convert's result above 0); kNoClass (Convert's kNoClass, and
+  // its kLoadFailed for a file of fewer than 2 bytes, which names no class
+  // either); kWriteFailed with the path of the first output that failed
+  // (kWriteFailed); kReadFailed when the input could not be read or memory
+  // ran out (kLoadFailed). Never throws.
+  [[nodiscard]] FileOutcome ConvertFile(std::u16string_view path,
+                                        IFileSystem& fs = SystemFileSystem()) noexcept;
 
   // The conversion of length units of loaded text (every line end a single
   // CR), without files: each class's SubRip text goes to out, in the order

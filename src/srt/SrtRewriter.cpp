@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/PathRules.h"
 #include "textfile/CharRules.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
@@ -226,25 +225,31 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t f
 }  // namespace
 
 int CSrtRewriter::Rewrite(std::u16string_view path, IFileSystem& fs) noexcept {
+  return RewriteFile(path, fs).Succeeded() ? 1 : 0;
+}
+
+FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs) noexcept {
+  constexpr FileOutcome::Conversion kRewrite = FileOutcome::Conversion::kRewriteSrt;
   try {
     CTextBuffer input;
-    if (input.Load(PathFromText(path), fs) == 0) return 0;
-    const char16_t* text = input.m_pszText;
+    if (const FileError error = input.LoadFile(path, fs)) {
+      return FileOutcome::ReadFailed(kRewrite, error);
+    }
+    const char16_t* text = input.m_pszText != nullptr ? input.m_pszText : u"";
     const std::int32_t length = input.m_nLength;
 
     // No output is started for a file without a cue.
     const std::int32_t first = FindTimingLine(text, length, 0);
-    if (first < 0) return 0;
+    if (first < 0) return FileOutcome::NoCue();
 
-    const std::unique_ptr<IOutputFile> file = fs.CreateReplacing(PathFromText(OutputPath(path)));
-    if (!file) return 0;
-    Utf8Writer writer(*file);
-    WriteCues(text, length, first, writer);
-    if (!writer.Finish()) return 0;
-    return file->Commit() ? 1 : 0;
+    std::u16string output = OutputPath(path);
+    std::int32_t cues = 0;
+    const FileError error = WriteUtf8File(
+        output, fs, [&](ITextSink& sink) { cues = WriteCues(text, length, first, sink); });
+    if (error) return FileOutcome::WriteFailed(kRewrite, std::move(output), error);
+    return FileOutcome::Written(kRewrite, cues);
   } catch (...) {
-    // Out of memory; the output file, if started, is discarded unwritten.
-    return 0;
+    return FileOutcome::OutOfMemory(kRewrite);
   }
 }
 

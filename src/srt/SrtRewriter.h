@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/FileSystem.h"
+#include "textfile/FileOutcome.h"
 #include "textfile/TextSink.h"
 
 namespace carvelin {
@@ -34,6 +35,14 @@ class CSrtRewriter {
   // the output cannot be written (then no output file is left). Never throws.
   [[nodiscard]] int Rewrite(std::u16string_view path,
                             IFileSystem& fs = SystemFileSystem()) noexcept;
+
+  // Rewrite, telling what became of the file: kSucceeded with the number of
+  // cues written, kReadFailed (the input could not be loaded, or memory ran
+  // out), kNoCue (a file of fewer than 2 bytes too), or kWriteFailed with
+  // the output's path. Rewrite gives 1 exactly when this succeeds. Never
+  // throws.
+  [[nodiscard]] FileOutcome RewriteFile(std::u16string_view path,
+                                        IFileSystem& fs = SystemFileSystem()) noexcept;
 
   // The input's name with ".UTF8.srt" in place of a final ".srt" (any case),
   // or with ".UTF8.srt" appended when it has none. Never equal to path.

@@ -1,6 +1,7 @@
 #include "textfile/TextBuffer.h"
 
 #include <string_view>
+#include <system_error>
 
 #include "platform/AnsiCodePage.h"
 #include "textfile/Utf16Decoder.h"
@@ -75,7 +76,11 @@ std::size_t UnitsToEncode(const char16_t* text, std::int32_t count) {
 
 }  // namespace
 
-int CTextBuffer::Load(const std::filesystem::path& path, IFileSystem& fs) noexcept {
+int CTextBuffer::Load(std::u16string_view path, IFileSystem& fs) noexcept {
+  return !LoadFile(path, fs) && m_pszText != nullptr ? 1 : 0;
+}
+
+FileError CTextBuffer::LoadFile(std::u16string_view path, IFileSystem& fs) noexcept {
   Attach(nullptr, 0);
   try {
     std::unique_ptr<char16_t[]> text;
@@ -84,12 +89,13 @@ int CTextBuffer::Load(const std::filesystem::path& path, IFileSystem& fs) noexce
       // The file's bytes are released as soon as they are decoded, so at
       // most the bytes and the text are held at once.
       FileBytes file;
-      if (!fs.ReadAll(path, file) || !DecodeText(file.data(), file.size(), text, length)) return 0;
+      if (const FileError error = fs.ReadAll(path, file)) return error;
+      if (!DecodeText(file.data(), file.size(), text, length)) return {};
     }
     Attach(std::move(text), static_cast<std::int32_t>(length));
-    return 1;
+    return {};
   } catch (...) {
-    return 0;
+    return {FileError::Kind::kOutOfMemory, std::make_error_code(std::errc::not_enough_memory)};
   }
 }
 
@@ -117,19 +123,14 @@ std::u16string CTextBuffer::DecodeUtf8(const std::uint8_t* bytes, std::size_t co
   return std::u16string(units.get(), n);
 }
 
-int CTextBuffer::SaveUtf8(const std::filesystem::path& path, IFileSystem& fs) const noexcept {
-  try {
-    std::unique_ptr<IOutputFile> file = fs.CreateReplacing(path);
-    if (!file) return 0;
-    {
-      Utf8Writer writer(*file);
-      writer.Append(m_pszText, UnitsToEncode(m_pszText, m_nLength));
-      if (!writer.Finish()) return 0;
-    }
-    return file->Commit() ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+int CTextBuffer::SaveUtf8(std::u16string_view path, IFileSystem& fs) const noexcept {
+  return SaveUtf8File(path, fs) ? 0 : 1;
+}
+
+FileError CTextBuffer::SaveUtf8File(std::u16string_view path, IFileSystem& fs) const noexcept {
+  return WriteUtf8File(path, fs, [this](ITextSink& sink) {
+    sink.Append(m_pszText, UnitsToEncode(m_pszText, m_nLength));
+  });
 }
 
 std::string CTextBuffer::EncodeUtf8(const char16_t* text, std::int32_t count) {

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -29,12 +29,19 @@ class CTextBuffer {
   CTextBuffer(const CTextBuffer&) = delete;
   CTextBuffer& operator=(const CTextBuffer&) = delete;
 
-  // Reads and decodes the file at path. Returns 1 when the buffer then holds
-  // the file's text, 0 when the file is missing, unreadable, shorter than 2
-  // bytes or 2 GiB or larger, or memory runs out; the buffer then holds no
-  // text. Any earlier text is released in both cases.
-  [[nodiscard]] int Load(const std::filesystem::path& path,
-                         IFileSystem& fs = SystemFileSystem()) noexcept;
+  // Reads and decodes the file at path (path text, see PathToText). Returns
+  // 1 when the buffer then holds the file's text, 0 when the file is
+  // missing, unreadable, shorter than 2 bytes or 2 GiB or larger, or memory
+  // runs out; the buffer then holds no text. Any earlier text is released in
+  // both cases.
+  [[nodiscard]] int Load(std::u16string_view path, IFileSystem& fs = SystemFileSystem()) noexcept;
+
+  // Load, saying why it failed: the file system's error when the file could
+  // not be read, kOutOfMemory when its text did not fit in memory. A file
+  // shorter than 2 bytes is read without error but gives no text (m_pszText
+  // stays null): it holds nothing to convert.
+  [[nodiscard]] FileError LoadFile(std::u16string_view path,
+                                   IFileSystem& fs = SystemFileSystem()) noexcept;
 
   // The same as Load, on size bytes already in memory (no zero bytes needed
   // behind them).
@@ -54,8 +61,12 @@ class CTextBuffer {
   // byte-order mark, CR as CR LF, replacing any file of that name. Returns 1
   // on success; 0 when the file could not be written, and then neither a
   // partial file nor a change to an earlier file of that name is left.
-  [[nodiscard]] int SaveUtf8(const std::filesystem::path& path,
+  [[nodiscard]] int SaveUtf8(std::u16string_view path,
                              IFileSystem& fs = SystemFileSystem()) const noexcept;
+
+  // SaveUtf8, saying why it failed (kind kCannotWrite).
+  [[nodiscard]] FileError SaveUtf8File(std::u16string_view path,
+                                       IFileSystem& fs = SystemFileSystem()) const noexcept;
 
   // The UTF-8 bytes that SaveUtf8 writes behind the byte-order mark for the
   // first count units of text (none when count is 0 or less). A U+0000 unit

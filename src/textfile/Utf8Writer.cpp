@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 #include "textfile/Utf8Encoder.h"
 
@@ -60,6 +61,29 @@ void Utf8Writer::MakeRoom() {
 void Utf8Writer::Flush() {
   if (m_used > 0 && m_ok) m_ok = m_file.Write(m_block.get(), m_used);
   m_used = 0;
+}
+
+FileError WriteUtf8File(std::u16string_view target, IFileSystem& fs,
+                        const std::function<void(ITextSink&)>& compose) noexcept {
+  try {
+    std::unique_ptr<IOutputFile> file;
+    if (const FileError error = fs.CreateReplacing(target, file)) return error;
+    {
+      Utf8Writer writer(*file);
+      compose(writer);
+      // A failed write makes the commit fail with its reason.
+      if (!writer.Finish()) {
+        const FileError error = file->Commit();
+        return error ? error
+                     : FileError{FileError::Kind::kCannotWrite,
+                                 std::make_error_code(std::errc::io_error)};
+      }
+    }
+    return file->Commit();
+  } catch (...) {
+    // Out of memory; the file, if started, is discarded unwritten.
+    return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)};
+  }
 }
 
 }  // namespace carvelin

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 #include "textfile/TextSink.h"
@@ -52,5 +54,14 @@ class Utf8Writer final : public ITextSink {
   char16_t m_pendingHigh = 0;
   bool m_ok = true;
 };
+
+// Writes one whole output file: starts a file replacing target, lets compose
+// write its text through a Utf8Writer, and commits it. Returns no error when
+// the file is in place; otherwise (kind kCannotWrite) the error of the step
+// that failed, or not_enough_memory when compose threw, and neither a
+// partial file nor a change to an earlier file of that name is left. Never
+// throws.
+[[nodiscard]] FileError WriteUtf8File(std::u16string_view target, IFileSystem& fs,
+                                      const std::function<void(ITextSink&)>& compose) noexcept;
 
 }  // namespace carvelin

@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "ConverterDlg.h"
 #include "FileListCtrl.h"
+#include "platform/PathRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +15,7 @@ CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) 
   // The arguments as the operating system's bytes, so that a file name that
   // is not valid UTF-8 still names its file.
   for (int i = 1; i < argc; ++i) {
-    m_files.emplace_back(argv[i]);
+    m_files.push_back(carvelin::PathToText(argv[i]));
   }
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QApplication>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 class CConverterApp : public QApplication {
@@ -19,9 +19,10 @@ class CConverterApp : public QApplication {
   // once it has been closed. Closing asks nothing.
   int InitInstance();
 
-  // The files named on the command line, in their order, as given.
-  const std::vector<std::filesystem::path>& Files() const { return m_files; }
+  // The files named on the command line, in their order, as given, as path
+  // text (see carvelin::PathToText).
+  const std::vector<std::u16string>& Files() const { return m_files; }
 
  private:
-  std::vector<std::filesystem::path> m_files;
+  std::vector<std::u16string> m_files;
 };

@@ -15,6 +15,7 @@
 #include "FileListCtrl.h"
 #include "MessageBoxNotifier.h"
 #include "batch/ConvertRun.h"
+#include "batch/OutcomeText.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -26,38 +27,15 @@ namespace {
 
 QString AboutItemText() { return u"Carvelin 정보(&A)..."_s; }
 
-// The list as a Convert run sees it: each status is drawn the moment it is
-// set, although the run keeps the thread until it ends. Only events that are
-// not user input are handled meanwhile (the pending repaint, the window
-// system's requests), so no click, key or close reaches the window before
-// the closing message.
-class LiveRows final : public carvelin::IRowStore {
- public:
-  explicit LiveRows(CFileListCtrl& list) : m_list(list) {}
-
-  int RowCount() const override { return m_list.RowCount(); }
-  std::u16string CellText(int row, int column) const override {
-    return m_list.CellText(row, column);
-  }
-  void AppendRow(std::u16string_view name) override { m_list.AppendRow(name); }
-  void SetCellText(int row, int column, std::u16string_view text) override {
-    m_list.SetCellText(row, column, text);
-    if (column == carvelin::kColumnStatus) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-  }
-  std::vector<int> SelectedRows() const override { return m_list.SelectedRows(); }
-  void DeleteRow(int row) override { m_list.DeleteRow(row); }
-  void DeleteAllRows() override { m_list.DeleteAllRows(); }
-
- private:
-  CFileListCtrl& m_list;
-};
-
-// While a Convert run goes on: the busy cursor, and the list takes no drops
-// (a drop is not user input to the event loop, so it is refused here). Both
-// end before the closing message, or when the run leaves by any other way.
-class BusyRun final : public carvelin::INotifier {
+// A Convert run as the window follows it: the busy cursor, and the list
+// takes no drops (a drop is not user input to the event loop, so it is
+// refused here); both end before the closing message, or when the run
+// leaves by any other way. Each row is drawn the moment its file is done,
+// a failed row with its reason as its tooltip, although the run keeps the
+// thread until it ends. Only events that are not user input are handled
+// meanwhile (the pending repaint, the window system's requests), so no
+// click, key or close reaches the window before the closing message.
+class BusyRun final : public carvelin::IRunObserver {
  public:
   BusyRun(CFileListCtrl& list, carvelin::INotifier& closingMessage)
       : m_list(list), m_closingMessage(closingMessage) {
@@ -69,6 +47,12 @@ class BusyRun final : public carvelin::INotifier {
   ~BusyRun() override { End(); }
   BusyRun(const BusyRun&) = delete;
   BusyRun& operator=(const BusyRun&) = delete;
+
+  void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
+    // A row that succeeds now loses the reason of an earlier run.
+    m_list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
 
   void ShowMessage(std::u16string_view text) override {
     End();
@@ -175,8 +159,7 @@ void CConverterDlg::OnDeleteAll() { m_fileList->ResetList(); }
 
 void CConverterDlg::OnConvert() {
   BusyRun busy(*m_fileList, *m_notifier);
-  LiveRows rows(*m_fileList);
-  carvelin::RunConvert(rows, busy);
+  carvelin::RunConvert(*m_fileList, busy);
 }
 
 void CConverterDlg::OnHelpInfo() { m_runAbout(); }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "batch/RowStore.h"
+#include "batch/RunObserver.h"
 
 class CFileListCtrl;
 

@@ -1,6 +1,7 @@
 #include "FileListCtrl.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -34,17 +35,18 @@ constexpr std::array<Column, 3> kColumns{{
     {u"진행", Qt::AlignHCenter | Qt::AlignVCenter, 80},
 }};
 
-// The local file a dropped URL names, as the operating system's bytes.
-// A file manager writes a file name's own bytes as percent escapes, and those
-// need not be UTF-8, so they are decoded as bytes rather than as text.
-std::filesystem::path LocalPath(const QUrl& url) {
+// The path text of the local file a dropped URL names, from the operating
+// system's own spelling. A file manager writes a file name's own bytes as
+// percent escapes, and those need not be UTF-8, so they are decoded as bytes
+// rather than as text.
+std::u16string LocalPath(const QUrl& url) {
 #ifdef Q_OS_WIN
-  return std::filesystem::path(url.toLocalFile().toStdWString());
+  return carvelin::PathToText(QDir::toNativeSeparators(url.toLocalFile()).toStdWString());
 #else
   if (!url.host().isEmpty()) {
-    return std::filesystem::path(QFile::encodeName(url.toLocalFile()).toStdString());
+    return carvelin::PathToText(QFile::encodeName(url.toLocalFile()).toStdString());
   }
-  return std::filesystem::path(
+  return carvelin::PathToText(
       QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 #endif
 }
@@ -88,9 +90,8 @@ void CFileListCtrl::ResetList() {
   viewport()->setAcceptDrops(true);
 }
 
-void CFileListCtrl::OnDropFiles(const std::vector<std::filesystem::path>& paths) {
-  for (const std::filesystem::path& dropped : paths) {
-    std::u16string path = carvelin::PathToText(dropped);
+void CFileListCtrl::OnDropFiles(const std::vector<std::u16string>& paths) {
+  for (std::u16string path : paths) {
     std::u16string target = ResolveShortcut(path);
     if (!target.empty()) {
       path = std::move(target);
@@ -149,6 +150,18 @@ void CFileListCtrl::DeleteRow(int row) {
 
 void CFileListCtrl::DeleteAllRows() { clear(); }
 
+void CFileListCtrl::SetRowToolTip(int row, std::u16string_view text) {
+  if (QTreeWidgetItem* item = topLevelItem(row)) {
+    const QString tip = ToQString(text);
+    for (int i = 0; i < columnCount(); ++i) {
+      // Setting a tooltip, even the same one, counts as a change of the row.
+      if (item->toolTip(i) != tip) {
+        item->setToolTip(i, tip);
+      }
+    }
+  }
+}
+
 // Only local files are taken; anything else dropped (text, web addresses)
 // is refused, so the pointer shows that it cannot be dropped here.
 void CFileListCtrl::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
@@ -166,7 +179,7 @@ void CFileListCtrl::dropEvent(QDropEvent* event) {
     event->ignore();
     return;
   }
-  std::vector<std::filesystem::path> paths;
+  std::vector<std::u16string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) {
       paths.push_back(LocalPath(url));

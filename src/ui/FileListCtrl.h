@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QTreeWidget>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +26,9 @@ class CFileListCtrl : public QTreeWidget, public carvelin::IRowStore {
   // Brings each path in, in the given order: a shortcut becomes its target;
   // a new subtitle file becomes a row at the end; anything else (another
   // kind of file, a file listed already) is passed over without a word.
-  // Drops and the command line both come in here.
-  void OnDropFiles(const std::vector<std::filesystem::path>& paths);
+  // Drops and the command line both come in here, as path text (see
+  // carvelin::PathToText).
+  void OnDropFiles(const std::vector<std::u16string>& paths);
 
   // The target of the shortcut (symbolic link) at path, or the empty string
   // when path names none.
@@ -47,6 +47,10 @@ class CFileListCtrl : public QTreeWidget, public carvelin::IRowStore {
   std::vector<int> SelectedRows() const override;
   void DeleteRow(int row) override;
   void DeleteAllRows() override;
+
+  // Shows text when the pointer rests on any cell of row (the reason a row
+  // failed); the empty text shows nothing. Does nothing for a missing row.
+  void SetRowToolTip(int row, std::u16string_view text);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

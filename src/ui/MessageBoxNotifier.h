@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "batch/RowStore.h"
+#include "batch/RunObserver.h"
 
 class MessageBoxNotifier final : public carvelin::INotifier {
  public:

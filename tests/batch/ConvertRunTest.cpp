@@ -7,6 +7,7 @@
 #include "batch/ConvertRun.h"
 #include "batch/FileList.h"
 #include "batch/MemoryRowStore.h"
+#include "batch/RunObserver.h"
 #include "batch/StatusText.h"
 #include "platform/PathRules.h"
 #include "support/MemoryFileSystem.h"
@@ -27,7 +28,8 @@ constexpr char kSamiTwoClasses[] =
 constexpr char kSamiWithoutClass[] = "<SAMI><BODY><SYNC Start=1000>text</BODY></SAMI>";
 
 // Everything the run does, in the order it does it: reading a row's name,
-// reading a file, setting a status, showing the message.
+// reading a file, setting a status, telling the observer, showing the
+// message.
 using Log = std::vector<std::u16string>;
 
 class RecordingRowStore final : public MemoryRowStore {
@@ -53,8 +55,8 @@ class RecordingRowStore final : public MemoryRowStore {
 class RecordingFileSystem final : public MemoryFileSystem {
  public:
   explicit RecordingFileSystem(Log& log) : m_log(log) {}
-  bool ReadAll(const std::filesystem::path& path, FileBytes& out) override {
-    m_log.push_back(u"read " + PathToText(path));
+  FileError ReadAll(std::u16string_view path, FileBytes& out) override {
+    m_log.push_back(u"read " + std::u16string(path));
     return MemoryFileSystem::ReadAll(path, out);
   }
 
@@ -62,16 +64,49 @@ class RecordingFileSystem final : public MemoryFileSystem {
   Log& m_log;
 };
 
-class RecordingNotifier final : public INotifier {
+class RecordingObserver final : public IRunObserver {
  public:
-  explicit RecordingNotifier(Log& log) : m_log(log) {}
+  explicit RecordingObserver(Log& log) : m_log(log) {}
+  void OnRowDone(int row, std::u16string_view path, const FileOutcome& outcome) override {
+    m_log.push_back(u"done " + std::u16string(1, static_cast<char16_t>(u'0' + row)) + u" " +
+                    std::u16string(path));
+    outcomes.push_back(outcome);
+  }
   void ShowMessage(std::u16string_view text) override {
     m_log.push_back(u"message " + std::u16string(text));
   }
 
+  std::vector<FileOutcome> outcomes;
+
  private:
   Log& m_log;
 };
+
+// An outcome in one short line: what happened, and the count, the kind of
+// read error or the output that failed.
+std::string Describe(const FileOutcome& o) {
+  const std::string conversion =
+      o.conversion == FileOutcome::Conversion::kRewriteSrt ? "srt " : "smi ";
+  switch (o.kind) {
+    case FileOutcome::Kind::kSucceeded:
+      return conversion + "written " + std::to_string(o.count);
+    case FileOutcome::Kind::kReadFailed:
+      return conversion + "read failed " + std::to_string(static_cast<int>(o.error.kind));
+    case FileOutcome::Kind::kNoCue:
+      return conversion + "no cue";
+    case FileOutcome::Kind::kNoClass:
+      return conversion + "no class";
+    case FileOutcome::Kind::kWriteFailed:
+      return conversion + "write failed " + PathFromText(o.output);
+  }
+  return "?";
+}
+
+std::vector<std::string> Described(const std::vector<FileOutcome>& outcomes) {
+  std::vector<std::string> out;
+  for (const FileOutcome& o : outcomes) out.push_back(Describe(o));
+  return out;
+}
 
 std::vector<std::u16string> Statuses(const IRowStore& rows) {
   std::vector<std::u16string> statuses;
@@ -83,7 +118,7 @@ TEST(ConvertRun, SetsEachStatusAsSoonAsItsConverterReturns) {
   Log log;
   RecordingRowStore rows(log);
   RecordingFileSystem fs(log);
-  RecordingNotifier notifier(log);
+  RecordingObserver notifier(log);
   fs.Put("/s/a.srt", kSrtWithCue);
   fs.Put("/s/b.smi", kSamiTwoClasses);
   FileList list(rows);
@@ -94,8 +129,15 @@ TEST(ConvertRun, SetsEachStatusAsSoonAsItsConverterReturns) {
   RunConvert(rows, notifier, fs);
 
   const Log expected = {
-      u"name 0",        u"read /s/a.srt",     u"status 0 재기록성공", u"name 1",
-      u"read /s/b.smi", u"status 1 변환성공", u"message 작업 완료",
+      u"name 0",
+      u"read /s/a.srt",
+      u"status 0 재기록성공",
+      u"done 0 /s/a.srt",
+      u"name 1",
+      u"read /s/b.smi",
+      u"status 1 변환성공",
+      u"done 1 /s/b.smi",
+      u"message 작업 완료",
   };
   EXPECT_EQ(log, expected);
   EXPECT_TRUE(fs.Get("/s/a.UTF8.srt").has_value());
@@ -115,7 +157,7 @@ class ConvertRunTest : public ::testing::Test {
   MemoryRowStore rows;
   FileList list{rows};
   Log log;
-  RecordingNotifier notifier{log};
+  RecordingObserver notifier{log};
 };
 
 TEST_F(ConvertRunTest, FailedFileShowsInItsRowAndTheRunGoesOn) {
@@ -132,7 +174,13 @@ TEST_F(ConvertRunTest, FailedFileShowsInItsRowAndTheRunGoesOn) {
       u"재기록실패", u"재기록실패", u"재기록성공", u"변환실패", u"변환실패", u"변환성공",
   };
   EXPECT_EQ(Statuses(rows), expected);
-  EXPECT_EQ(log, Log{u"message 작업 완료"});
+  const std::string missing = std::to_string(static_cast<int>(FileError::Kind::kMissing));
+  EXPECT_EQ(
+      Described(notifier.outcomes),
+      (std::vector<std::string>{"srt read failed " + missing, "srt no cue", "srt written 1",
+                                "smi read failed " + missing, "smi no class", "smi written 2"}));
+  EXPECT_EQ(log.size(), 7u);
+  EXPECT_EQ(log.back(), u"message 작업 완료");
   EXPECT_FALSE(fs.Get("/s/nocue.UTF8.srt").has_value());
   EXPECT_EQ(fs.Files().size(), 4u + 3u);
 }
@@ -146,6 +194,10 @@ TEST_F(ConvertRunTest, OutputThatCannotBeWrittenIsAFailure) {
   Run();
 
   EXPECT_EQ(Statuses(rows), (std::vector<std::u16string>{u"재기록실패", u"변환실패"}));
+  // The first SAMI output that failed is named.
+  EXPECT_EQ(Described(notifier.outcomes),
+            (std::vector<std::string>{"srt write failed /s/a.UTF8.srt",
+                                      "smi write failed /s/b.KRCC.srt"}));
   EXPECT_EQ(fs.Files().size(), 2u);
 }
 
@@ -190,14 +242,16 @@ TEST_F(ConvertRunTest, AnotherRunOverwritesEveryStatus) {
   Run();
 
   EXPECT_EQ(Statuses(rows), std::vector<std::u16string>{u"재기록실패"});
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(Described(notifier.outcomes),
+            (std::vector<std::string>{"srt written 1", "srt no cue"}));
+  EXPECT_EQ(log.size(), 4u);
 }
 
 TEST(ConvertRun, EmptyListShowsOnlyTheMessage) {
   Log log;
   RecordingRowStore rows(log);
   RecordingFileSystem fs(log);
-  RecordingNotifier notifier(log);
+  RecordingObserver notifier(log);
 
   RunConvert(rows, notifier, fs);
 

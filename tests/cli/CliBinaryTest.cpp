@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,7 +89,9 @@ TEST_F(CliBinaryTest, ExitStatus) {
 TEST_F(CliBinaryTest, StatusLinesOnStandardOutputSkippedPathsOnStandardError) {
   const CliResult r = RunBinary({dir + "two.smi", dir + "notes.txt", dir + "nocue.srt"});
   EXPECT_EQ(r.out, "변환성공\t" + dir + "two.smi\n" + "재기록실패\t" + dir + "nocue.srt\n");
-  EXPECT_EQ(r.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n");
+  EXPECT_EQ(r.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
+                       "carvelin-cli: " + dir + "nocue.srt: no cue found" +
+                       " (no timing line such as 00:00:01,000 --> 00:00:02,000)\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -120,6 +123,46 @@ TEST_F(CliBinaryTest, NamesThatAreNotUtf8OpenByTheirOwnBytes) {
   EXPECT_TRUE(folder.Read("\xff\xfe.UTF8.srt").has_value());
   EXPECT_TRUE(folder.Read("caf\xe9.KRCC.srt").has_value());
   EXPECT_TRUE(folder.Read("caf\xe9.ENCC.srt").has_value());
+}
+
+// The names in folder, sorted, as their bytes.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().native());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Folders unpacked from Windows archives hold names in CP949, which are not
+// UTF-8: such a name goes through the program and back unchanged, its
+// output beside it carries the same bytes, and both streams print them as
+// given.
+TEST_F(CliBinaryTest, CodePageNameConvertsToAnOutputWithTheSameBytes) {
+  const std::string korean = "\xc7\xd1\xb1\xdb";  // "한글" in CP949
+  folder.Write(korean + ".srt", testing::kSrtWithCue);
+  folder.Write(korean + ".smi", testing::kSamiTwoClasses);
+  folder.Write(korean + "2.srt", testing::kSrtWithoutCue);
+  const std::vector<std::string> before = Names(folder.Path());
+
+  const CliResult r =
+      RunBinary({dir + korean + ".srt", dir + korean + ".smi", dir + korean + "2.srt"});
+
+  EXPECT_EQ(r.out, "재기록성공\t" + dir + korean + ".srt\n" + "변환성공\t" + dir + korean +
+                       ".smi\n" + "재기록실패\t" + dir + korean + "2.srt\n");
+  EXPECT_EQ(r.err, "carvelin-cli: " + dir + korean +
+                       "2.srt: no cue found (no timing line such as 00:00:01,000 --> "
+                       "00:00:02,000)\n");
+  EXPECT_EQ(folder.Read(korean + ".UTF8.srt"),
+            "\xEF\xBB\xBF"
+            "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\n\r\n");
+  std::vector<std::string> expected = before;
+  for (const char* output : {".UTF8.srt", ".KRCC.srt", ".ENCC.srt"}) {
+    expected.push_back(korean + output);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(folder.Path()), expected);
 }
 
 }  // namespace

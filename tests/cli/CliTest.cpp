@@ -1,6 +1,9 @@
-// carvelin-cli run in-process: options, the order of the status lines, and
-// what goes to which stream.
+// carvelin-cli run in-process: options, the order of the status lines, what
+// goes to which stream, and the reason given for each kind of failure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -9,18 +12,19 @@
 
 #include "cli/CliFixtures.h"
 #include "cli/CliMain.h"
+#include "support/MemoryFileSystem.h"
 
 namespace carvelin {
 namespace {
 
 using testing::CliResult;
 
-CliResult RunInProcess(const std::vector<std::string>& args) {
+CliResult RunInProcess(const std::vector<std::string>& args, IFileSystem& fs = SystemFileSystem()) {
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunCli(argv, out, err);
+  const int status = RunCli(argv, out, err, fs);
   return {status, out.str(), err.str()};
 }
 
@@ -68,8 +72,14 @@ TEST_F(CliTest, OneStatusLinePerListedFileInArgumentOrder) {
                     dir + "nocue.srt", dir + "missing.smi", dir + "notes"});
   EXPECT_EQ(r.out, "재기록성공\t" + dir + "good.srt\n" + "변환성공\t" + dir + "two.smi\n" +
                        "재기록실패\t" + dir + "nocue.srt\n" + "변환실패\t" + dir + "missing.smi\n");
+  // Refused arguments first, as they are tested; then each failed file's
+  // reason, right after its status line.
   EXPECT_EQ(r.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
-                       "carvelin-cli: " + dir + "notes: not a subtitle file (.srt or .smi)\n");
+                       "carvelin-cli: " + dir + "notes: not a subtitle file (.srt or .smi)\n" +
+                       "carvelin-cli: " + dir + "nocue.srt: no cue found" +
+                       " (no timing line such as 00:00:01,000 --> 00:00:02,000)\n" +
+                       "carvelin-cli: " + dir +
+                       "missing.smi: cannot read: No such file or directory\n");
   EXPECT_EQ(r.status, kExitFailure);
   EXPECT_TRUE(folder.Read("good.UTF8.srt").has_value());
   EXPECT_TRUE(folder.Read("two.KRCC.srt").has_value());
@@ -92,6 +102,72 @@ TEST_F(CliTest, RelativeNamesAndDashes) {
             "carvelin-cli: --version: not a subtitle file (.srt or .smi)\n");
   EXPECT_EQ(r.status, kExitFailure);
   EXPECT_TRUE(folder.Read("-dash.UTF8.srt").has_value());
+}
+
+// Every kind of failure on the real disk: its status line on standard
+// output as ever, and right after it one line on standard error that says
+// why, naming the file.
+TEST_F(CliTest, EachFailureSaysWhyOnStandardError) {
+  struct Case {
+    std::string name;
+    std::string status;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"missing.srt", "재기록실패", "cannot read: No such file or directory"},
+      {"gone/a.smi", "변환실패", "cannot read: No such file or directory"},
+      {"folder.srt", "재기록실패", "cannot read: Is a directory"},
+      {"pipe.smi", "변환실패", "cannot read: not a regular file"},
+      {"nocue.srt", "재기록실패",
+       "no cue found (no timing line such as 00:00:01,000 --> 00:00:02,000)"},
+      {"noclass.smi", "변환실패", "no language class found (no P tag names a Class)"},
+      {"blocked.srt", "재기록실패", "cannot write " + dir + "blocked.UTF8.srt: Is a directory"},
+      {"blocked.smi", "변환실패", "cannot write " + dir + "blocked.KRCC.srt: Is a directory"},
+  };
+  std::filesystem::create_directory(folder / "folder.srt");
+  ASSERT_EQ(::mkfifo((folder / "pipe.smi").c_str(), 0600), 0);
+  folder.Write("noclass.smi", "<SAMI><BODY><SYNC Start=1000>no paragraph</BODY></SAMI>");
+  folder.Write("blocked.srt", testing::kSrtWithCue);
+  std::filesystem::create_directory(folder / "blocked.UTF8.srt");
+  folder.Write("blocked.smi", testing::kSamiTwoClasses);
+  std::filesystem::create_directory(folder / "blocked.KRCC.srt");
+  // A sparse file of 2 GiB takes no room on the disk.
+  const std::string big = (folder / "big.srt").string();
+  const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  const bool sparse = ::ftruncate(fd, off_t{1} << 31) == 0;
+  ::close(fd);
+  if (sparse) cases.push_back({"big.srt", "재기록실패", "cannot read: 2 GiB or larger"});
+
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  for (const Case& c : cases) {
+    args.push_back(dir + c.name);
+    out += c.status + "\t" + dir + c.name + "\n";
+    err += "carvelin-cli: " + dir + c.name + ": " + c.reason + "\n";
+  }
+  const CliResult r = RunInProcess(args);
+  EXPECT_EQ(r.out, out);
+  EXPECT_EQ(r.err, err);
+  EXPECT_EQ(r.status, kExitFailure);
+  // The other class of the blocked SAMI file is still written.
+  EXPECT_TRUE(folder.Read("blocked.ENCC.srt").has_value());
+}
+
+// A disk that fills up while the output is written: the output is named as
+// the input was given, with the system's words for the error.
+TEST(CliReasons, FullDiskNamesTheOutput) {
+  testing::MemoryFileSystem fs;
+  fs.Put("a.srt", testing::kSrtWithCue);
+  fs.Put("b.srt", testing::kSrtWithCue);
+  fs.failWriteAt = 1;
+  const CliResult r = RunInProcess({"a.srt", "b.srt"}, fs);
+  EXPECT_EQ(r.out, "재기록실패\ta.srt\n재기록성공\tb.srt\n");
+  EXPECT_EQ(r.err, "carvelin-cli: a.srt: cannot write a.UTF8.srt: No space left on device\n");
+  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_FALSE(fs.Get("a.UTF8.srt").has_value());
+  EXPECT_TRUE(fs.Get("b.UTF8.srt").has_value());
 }
 
 TEST_F(CliTest, StatusLinesThatCannotBeWrittenAreAFailure) {

@@ -11,8 +11,9 @@ namespace carvelin::testing {
 
 namespace {
 
-class SilentNotifier final : public INotifier {
+class SilentObserver final : public IRunObserver {
  public:
+  void OnRowDone(int, std::u16string_view, const FileOutcome&) override {}
   void ShowMessage(std::u16string_view) override {}
 };
 
@@ -31,13 +32,13 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
 void ListFiles(MemoryRowStore& rows, const std::vector<std::filesystem::path>& files) {
   FileList list(rows);
   for (const auto& file : files) {
-    const std::u16string text = PathToText(file);
+    const std::u16string text = PathToText(file.native());
     if (list.FindFile(text) == kNotListed) list.AddFile(text);
   }
 }
 
 std::vector<std::u16string> ConvertRows(MemoryRowStore& rows, IFileSystem& fs) {
-  SilentNotifier notifier;
+  SilentObserver notifier;
   RunConvert(rows, notifier, fs);
   std::vector<std::u16string> statuses;
   for (int row = 0; row < rows.RowCount(); ++row)

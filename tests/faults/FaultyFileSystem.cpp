@@ -1,5 +1,7 @@
 #include "FaultyFileSystem.h"
 
+#include <cerrno>
+#include <system_error>
 #include <utility>
 
 namespace carvelin::testing {
@@ -24,8 +26,11 @@ class FaultyOutputFile final : public IOutputFile {
     return m_inner->Write(data, size);
   }
 
-  bool Commit() override {
-    if (m_failed || m_fs.failCommit) return false;
+  FileError Commit() override {
+    if (m_failed)
+      return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::no_space_on_device)};
+    if (m_fs.failCommit)
+      return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::io_error)};
     return m_inner->Commit();
   }
 
@@ -37,16 +42,17 @@ class FaultyOutputFile final : public IOutputFile {
 
 }  // namespace
 
-bool FaultyFileSystem::ReadAll(const std::filesystem::path& path, FileBytes& out) {
+FileError FaultyFileSystem::ReadAll(std::u16string_view path, FileBytes& out) {
   return m_inner.ReadAll(path, out);
 }
 
-std::unique_ptr<IOutputFile> FaultyFileSystem::CreateReplacing(
-    const std::filesystem::path& target) {
+FileError FaultyFileSystem::CreateReplacing(std::u16string_view target,
+                                            std::unique_ptr<IOutputFile>& out) {
   if (beforeCreate) beforeCreate(target);
-  std::unique_ptr<IOutputFile> inner = m_inner.CreateReplacing(target);
-  if (!inner) return nullptr;
-  return std::make_unique<FaultyOutputFile>(*this, std::move(inner));
+  std::unique_ptr<IOutputFile> inner;
+  if (const FileError error = m_inner.CreateReplacing(target, inner)) return error;
+  out = std::make_unique<FaultyOutputFile>(*this, std::move(inner));
+  return {};
 }
 
 }  // namespace carvelin::testing

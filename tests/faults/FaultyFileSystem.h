@@ -1,13 +1,13 @@
 // A file system that passes every call to another one (the machine's own by
 // default) and fails on demand: the N-th write after half its bytes went
-// out, every commit, or whatever a hook does to the disk just before a file
-// is started. Over the real file system it shows what a failure leaves on
-// disk, temporary files included.
+// out (a full disk), every commit (an I/O error), or whatever a hook does to
+// the disk just before a file is started. Over the real file system it shows what a failure leaves
+// on disk, temporary files included.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -23,13 +23,13 @@ class FaultyFileSystem : public IFileSystem {
   // Every Commit fails without reaching the inner file system.
   bool failCommit = false;
   // Runs before each CreateReplacing, with the target.
-  std::function<void(const std::filesystem::path&)> beforeCreate;
+  std::function<void(std::u16string_view)> beforeCreate;
 
   // The Write calls so far, counted over every file.
   int writeCalls = 0;
 
-  bool ReadAll(const std::filesystem::path& path, FileBytes& out) override;
-  std::unique_ptr<IOutputFile> CreateReplacing(const std::filesystem::path& target) override;
+  FileError ReadAll(std::u16string_view path, FileBytes& out) override;
+  FileError CreateReplacing(std::u16string_view target, std::unique_ptr<IOutputFile>& out) override;
 
  private:
   IFileSystem& m_inner;

@@ -15,6 +15,7 @@
 
 #include "ConvertHelpers.h"
 #include "batch/StatusText.h"
+#include "platform/PathRules.h"
 #include "support/TempFolder.h"
 #include "textfile/TextBuffer.h"
 
@@ -77,10 +78,11 @@ TEST(InputFaults, FileOf2GiBRefusedUnread) {
   const long peakBefore = PeakMemoryKiB();
 
   FileBytes bytes;
-  EXPECT_FALSE(SystemFileSystem().ReadAll(folder / "big.srt", bytes));
+  EXPECT_EQ(SystemFileSystem().ReadAll(PathToText((folder / "big.srt").native()), bytes).kind,
+            FileError::Kind::kTooLarge);
   EXPECT_EQ(bytes.size(), 0u);
   CTextBuffer buffer;
-  EXPECT_EQ(buffer.Load(folder / "big.smi"), 0);
+  EXPECT_EQ(buffer.Load(PathToText((folder / "big.smi").native())), 0);
   EXPECT_EQ(buffer.m_pszText, nullptr);
   EXPECT_EQ(ConvertListed({folder / "big.srt", folder / "big.smi"}),
             (Statuses{kRewriteFailed, kConvertFailed}));

@@ -31,7 +31,7 @@ using Statuses = std::vector<std::u16string>;
 std::string CleanEnccOutput() {
   TempFolder folder;
   folder.Write("in.smi", kSami);
-  EXPECT_EQ(ConvertSamiFile(PathToText(folder / "in.smi")), 2);
+  EXPECT_EQ(ConvertSamiFile(PathToText((folder / "in.smi").native())).count, 2);
   return folder.Read("in.ENCC.srt").value_or("");
 }
 
@@ -52,7 +52,10 @@ TEST(SaveFaults, OutputNameTakenByFolder) {
     folder.Write(std::filesystem::path(name) / "keep", kEarlierOutput);
   }
 
-  EXPECT_EQ(ConvertSamiFile(PathToText(folder / "in.smi")), -2);
+  const FileOutcome outcome = ConvertSamiFile(PathToText((folder / "in.smi").native()));
+  EXPECT_EQ(outcome.kind, FileOutcome::Kind::kWriteFailed);
+  EXPECT_EQ(outcome.output, PathToText((folder / "in.KRCC.srt").native()));
+  EXPECT_EQ(outcome.error.system, std::errc::is_a_directory);
   EXPECT_EQ(ConvertListed({folder / "in.srt", folder / "in.smi"}),
             (Statuses{std::u16string(kStatusRewriteFailed), std::u16string(kStatusConvertFailed)}));
 
@@ -89,7 +92,7 @@ TEST(SaveFaults, OutputFolderGoneBeforeSave) {
     // than deleting it keeps the input to compare.
     FaultyFileSystem fs;
     int creates = 0;
-    fs.beforeCreate = [&](const std::filesystem::path&) {
+    fs.beforeCreate = [&](std::u16string_view) {
       if (creates++ == 0) std::filesystem::rename(folder, movedAway);
     };
 
@@ -110,7 +113,7 @@ TEST(SaveFaults, SrtWriteFails) {
     TempFolder scratch;
     scratch.Write("in.srt", input);
     FaultyFileSystem counting;
-    ASSERT_EQ(ConvertSrtFile(PathToText(scratch / "in.srt"), counting), 1);
+    ASSERT_TRUE(ConvertSrtFile(PathToText((scratch / "in.srt").native()), counting).Succeeded());
     writes = counting.writeCalls;
   }
   ASSERT_GE(writes, 2) << "the output should take several writes";
@@ -149,11 +152,12 @@ TEST(SaveFaults, SamiWriteFails) {
     int failWriteAt;
     bool failCommit;
     bool enccWritten;
+    std::errc error;
   };
   const Case cases[] = {
       // The first class's file fails; the second is still written.
-      {"first class's write", 1, false, true},
-      {"every commit", 0, true, false},
+      {"first class's write", 1, false, true, std::errc::no_space_on_device},
+      {"every commit", 0, true, false, std::errc::io_error},
   };
   const std::string clean = CleanEnccOutput();
   for (const Case& c : cases) {
@@ -165,7 +169,11 @@ TEST(SaveFaults, SamiWriteFails) {
     fs.failWriteAt = c.failWriteAt;
     fs.failCommit = c.failCommit;
 
-    EXPECT_EQ(ConvertSamiFile(PathToText(folder / "in.smi"), fs), -2);
+    const FileOutcome outcome = ConvertSamiFile(PathToText((folder / "in.smi").native()), fs);
+    EXPECT_EQ(outcome.kind, FileOutcome::Kind::kWriteFailed);
+    // The first output that failed is named, even when the next failed too.
+    EXPECT_EQ(outcome.output, PathToText((folder / "in.KRCC.srt").native()));
+    EXPECT_EQ(outcome.error.system, c.error);
     EXPECT_EQ(ListFolder(folder.Path()),
               (c.enccWritten ? Names{"in.ENCC.srt", "in.KRCC.srt", "in.smi"}
                              : Names{"in.KRCC.srt", "in.smi"}));

@@ -1,5 +1,5 @@
-// The machine's file system: what a load refuses, and what a save leaves
-// behind when it succeeds and when it fails.
+// The machine's file system: what a load refuses and why, and what a save
+// leaves behind when it succeeds and when it fails.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,8 +10,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "platform/FileSystem.h"
+#include "platform/PathRules.h"
 #include "support/TempFolder.h"
 #include "textfile/TextBuffer.h"
 
@@ -29,6 +31,9 @@ std::set<std::string> Names(const TempFolder& dir) {
     names.insert(entry.path().filename().native());
   return names;
 }
+
+// The path text of a path on the disk.
+std::u16string Text(const fs::path& path) { return PathToText(path.native()); }
 
 // A buffer holding text, for saving.
 void Fill(CTextBuffer& buffer, const std::u16string& text) {
@@ -55,27 +60,45 @@ TEST(SystemFileSystemRead, RefusesWhatIsNoReadableFile) {
   ASSERT_EQ(::mkfifo((dir / "pipe.srt").c_str(), 0600), 0);
   fs::create_symlink(dir / "nowhere", dir / "dangling.srt");
 
-  // A pipe would block a plain open forever; it is refused at once.
-  for (const char* name :
-       {"missing.srt", "empty.srt", "one.srt", "folder.srt", "pipe.srt", "dangling.srt"}) {
-    SCOPED_TRACE(name);
+  using Kind = FileError::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::error_code system;
+  };
+  // A pipe would block a plain open forever; it is refused at once. Files
+  // of fewer than 2 bytes are read, but hold no text.
+  const Case cases[] = {
+      {"missing.srt", Kind::kMissing, std::make_error_code(std::errc::no_such_file_or_directory)},
+      {"missing/a.srt", Kind::kMissing, std::make_error_code(std::errc::no_such_file_or_directory)},
+      {"one.srt/a.srt", Kind::kMissing, std::make_error_code(std::errc::not_a_directory)},
+      {"dangling.srt", Kind::kMissing, std::make_error_code(std::errc::no_such_file_or_directory)},
+      {"folder.srt", Kind::kNotRegularFile, std::make_error_code(std::errc::is_a_directory)},
+      {"pipe.srt", Kind::kNotRegularFile, {}},
+      {"empty.srt", Kind::kNone, {}},
+      {"one.srt", Kind::kNone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileBytes bytes;
+    const FileError error = SystemFileSystem().ReadAll(Text(dir / c.name), bytes);
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(error.system, c.system);
+    EXPECT_EQ(bytes.size(), c.kind == Kind::kNone ? fs::file_size(dir / c.name) : 0u);
+
     CTextBuffer buffer;
-    EXPECT_EQ(buffer.Load(dir / name), 0);
+    EXPECT_EQ(buffer.Load(Text(dir / c.name)), 0);
+    EXPECT_EQ(buffer.LoadFile(Text(dir / c.name)).kind, c.kind);
     EXPECT_EQ(buffer.m_pszText, nullptr);
     EXPECT_EQ(buffer.m_nLength, 0);
   }
-  FileBytes bytes;
-  EXPECT_FALSE(SystemFileSystem().ReadAll(dir / "folder.srt", bytes));
-  EXPECT_FALSE(SystemFileSystem().ReadAll(dir / "pipe.srt", bytes));
-  EXPECT_TRUE(SystemFileSystem().ReadAll(dir / "empty.srt", bytes));
-  EXPECT_EQ(bytes.size(), 0u);
 }
 
 TEST(SystemFileSystemRead, GivesTheBytesWithTwoZerosBehind) {
   TempFolder dir;
   dir.Write("a.srt", "ab\xFF");
   FileBytes bytes;
-  ASSERT_TRUE(SystemFileSystem().ReadAll(dir / "a.srt", bytes));
+  ASSERT_FALSE(SystemFileSystem().ReadAll(Text(dir / "a.srt"), bytes));
   ASSERT_EQ(bytes.size(), 3u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 5),
             std::string("ab\xFF\0\0", 5));
@@ -91,10 +114,10 @@ TEST(SystemFileSystemRead, RefusesTwoGibibytesUnread) {
     if (::truncate(path.c_str(), size) != 0)
       GTEST_SKIP() << "the file system refuses a sparse file of that size";
     FileBytes bytes;
-    EXPECT_FALSE(SystemFileSystem().ReadAll(path, bytes));
+    EXPECT_EQ(SystemFileSystem().ReadAll(Text(path), bytes).kind, FileError::Kind::kTooLarge);
     EXPECT_EQ(bytes.size(), 0u);
     CTextBuffer buffer;
-    EXPECT_EQ(buffer.Load(path), 0);
+    EXPECT_EQ(buffer.Load(Text(path)), 0);
   }
 }
 
@@ -113,7 +136,7 @@ TEST(SystemFileSystemSave, WritesWholeFileWithUsualPermissions) {
     SCOPED_TRACE(mask);
     ScopedUmask umask(mask);
     const fs::path path = dir / "out.srt";
-    ASSERT_EQ(buffer.SaveUtf8(path), 1);
+    ASSERT_EQ(buffer.SaveUtf8(Text(path)), 1);
     EXPECT_EQ(dir.Read("out.srt"), expected);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -128,7 +151,7 @@ TEST(SystemFileSystemSave, ReplacesAnEarlierFile) {
   dir.Write("out.srt", "an older and longer file");
   CTextBuffer buffer;
   Fill(buffer, u"new");
-  ASSERT_EQ(buffer.SaveUtf8(dir / "out.srt"), 1);
+  ASSERT_EQ(buffer.SaveUtf8(Text(dir / "out.srt")), 1);
   EXPECT_EQ(dir.Read("out.srt"), "\xEF\xBB\xBFnew");
   EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
 }
@@ -138,7 +161,7 @@ TEST(SystemFileSystemSave, NameNearTheLengthLimit) {
   const std::string name = std::string(251, 'x') + ".srt";
   CTextBuffer buffer;
   Fill(buffer, u"a");
-  ASSERT_EQ(buffer.SaveUtf8(dir / name), 1);
+  ASSERT_EQ(buffer.SaveUtf8(Text(dir / name)), 1);
   EXPECT_EQ(dir.Read(name),
             "\xEF\xBB\xBF"
             "a");
@@ -150,6 +173,7 @@ TEST(SystemFileSystemSave, FailureLeavesNoFileBehind) {
     const char* name;
     std::function<void(const TempFolder&)> setUp;
     fs::path target;  // in the folder
+    std::errc error;
   };
   const Case cases[] = {
       {"name taken by a folder",
@@ -157,9 +181,12 @@ TEST(SystemFileSystemSave, FailureLeavesNoFileBehind) {
          fs::create_directory(d / "out.srt");
          d.Write("out.srt/inside", "kept");
        },
-       "out.srt"},
-      {"folder is gone", [](const TempFolder&) {}, "gone/out.srt"},
-      {"folder is a file", [](const TempFolder& d) { d.Write("file", "kept"); }, "file/out.srt"},
+       "out.srt", std::errc::is_a_directory},
+      {"folder is gone", [](const TempFolder&) {}, "gone/out.srt",
+       std::errc::no_such_file_or_directory},
+      {"folder is a file", [](const TempFolder& d) { d.Write("file", "kept"); }, "file/out.srt",
+       std::errc::not_a_directory},
+      {"name of a folder", [](const TempFolder&) {}, "out.srt/..", std::errc::is_a_directory},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,7 +195,10 @@ TEST(SystemFileSystemSave, FailureLeavesNoFileBehind) {
     const std::set<std::string> before = Names(dir);
     CTextBuffer buffer;
     Fill(buffer, u"text");
-    EXPECT_EQ(buffer.SaveUtf8(dir / c.target), 0);
+    EXPECT_EQ(buffer.SaveUtf8(Text(dir / c.target)), 0);
+    const FileError error = buffer.SaveUtf8File(Text(dir / c.target));
+    EXPECT_EQ(error.kind, FileError::Kind::kCannotWrite);
+    EXPECT_EQ(error.system, c.error);
     EXPECT_EQ(Names(dir), before);
     if (fs::is_directory(dir / "out.srt")) {
       EXPECT_EQ(dir.Read("out.srt/inside"), "kept");
@@ -193,11 +223,12 @@ TEST(SystemFileSystemSave, WriteErrorKeepsTheEarlierFile) {
   rlimit limit = oldLimit;
   limit.rlim_cur = 64 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const int saved = buffer.SaveUtf8(dir / "out.srt");
+  const FileError saved = buffer.SaveUtf8File(Text(dir / "out.srt"));
   ::setrlimit(RLIMIT_FSIZE, &oldLimit);
   ::sigaction(SIGXFSZ, &old, nullptr);
 
-  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(saved.kind, FileError::Kind::kCannotWrite);
+  EXPECT_EQ(saved.system, std::errc::file_too_large);
   EXPECT_EQ(dir.Read("out.srt"), "earlier");
   EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
 }
@@ -205,7 +236,8 @@ TEST(SystemFileSystemSave, WriteErrorKeepsTheEarlierFile) {
 TEST(SystemFileSystemSave, UncommittedFileVanishes) {
   TempFolder dir;
   {
-    std::unique_ptr<IOutputFile> file = SystemFileSystem().CreateReplacing(dir / "out.srt");
+    std::unique_ptr<IOutputFile> file;
+    ASSERT_FALSE(SystemFileSystem().CreateReplacing(Text(dir / "out.srt"), file));
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->Write("abc", 3));
     EXPECT_EQ(Names(dir).size(), 1u);  // the temporary file

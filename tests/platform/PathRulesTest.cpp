@@ -35,8 +35,8 @@ const Case kCases[] = {
 TEST(PathRules, BytesRoundTripThroughText) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PathToText(std::filesystem::path(c.bytes)), c.text);
-    EXPECT_EQ(PathFromText(c.text).native(), c.bytes);
+    EXPECT_EQ(PathToText(c.bytes), c.text);
+    EXPECT_EQ(PathFromText(c.text), c.bytes);
   }
 }
 
@@ -53,9 +53,9 @@ TEST(PathRules, NameInTheCodePageOpensItsOwnFile) {
   testing::TempFolder dir;
   const std::filesystem::path path = dir.Write("\xC7\xD1\xB1\xDB.srt", "ab");
   CTextBuffer buffer;
-  ASSERT_EQ(buffer.Load(PathFromText(PathToText(path))), 1);
+  ASSERT_EQ(buffer.Load(PathToText(path.native())), 1);
   EXPECT_EQ(std::u16string(buffer.m_pszText, 2), u"ab");
-  ASSERT_EQ(buffer.SaveUtf8(PathFromText(PathToText(path) + u".out")), 1);
+  ASSERT_EQ(buffer.SaveUtf8(PathToText(path.native()) + u".out"), 1);
   EXPECT_EQ(dir.Read("\xC7\xD1\xB1\xDB.srt.out"),
             "\xEF\xBB\xBF"
             "ab");

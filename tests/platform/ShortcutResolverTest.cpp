@@ -39,9 +39,11 @@ class ShortcutResolverTest : public ::testing::Test {
   }
 
   std::u16string Resolve(const fs::path& relative) const {
-    return ResolveShortcut(PathToText(root / relative));
+    return ResolveShortcut(PathToText((root / relative).native()));
   }
-  std::u16string Text(const fs::path& relative) const { return PathToText(root / relative); }
+  std::u16string Text(const fs::path& relative) const {
+    return PathToText((root / relative).native());
+  }
 
   TempFolder folder;
   fs::path root;
@@ -55,7 +57,7 @@ TEST_F(ShortcutResolverTest, LinkGivesTheCanonicalPathOfItsFinalTarget) {
 }
 
 TEST_F(ShortcutResolverTest, TargetNameThatIsNotUtf8ComesBackAsItsOwnBytes) {
-  EXPECT_EQ(PathFromText(Resolve("odd.srt")), root / "subs/\xff.srt");
+  EXPECT_EQ(PathFromText(Resolve("odd.srt")), (root / "subs/\xff.srt").native());
 }
 
 TEST_F(ShortcutResolverTest, RelativeLinkPathResolvesToAnAbsolutePath) {

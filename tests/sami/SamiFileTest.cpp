@@ -37,7 +37,7 @@ TEST(SamiFiles, NameThatIsNotUtf8KeepsItsBytes) {
   testing::TempFolder folder;
   const fs::path input = folder.Write("caf\xE9.smi", kInput);
   CSamiConverter converter;
-  EXPECT_EQ(converter.Convert(PathToText(input)), 2);
+  EXPECT_EQ(converter.Convert(PathToText(input.native())), 2);
   EXPECT_EQ(folder.Read("caf\xE9.KRCC.srt"), kKorean);
   EXPECT_EQ(folder.Read("caf\xE9.ENCC.srt"), kEnglish);
   EXPECT_EQ(Names(folder.Path()),
@@ -49,7 +49,7 @@ TEST(SamiFiles, OutputNameTakenByAFolderGivesMinusTwo) {
   const fs::path input = folder.Write("movie.smi", kInput);
   fs::create_directory(folder / "movie.KRCC.srt");
   CSamiConverter converter;
-  EXPECT_EQ(converter.Convert(PathToText(input)), -2);
+  EXPECT_EQ(converter.Convert(PathToText(input.native())), -2);
   // The other class is still written; the folder is left as it was.
   EXPECT_EQ(folder.Read("movie.ENCC.srt"), kEnglish);
   EXPECT_TRUE(Names(folder / "movie.KRCC.srt").empty());
@@ -61,8 +61,8 @@ TEST(SamiFiles, MissingFileOrFolderGivesMinusOne) {
   testing::TempFolder folder;
   fs::create_directory(folder / "folder.smi");
   CSamiConverter converter;
-  EXPECT_EQ(converter.Convert(PathToText(folder / "missing.smi")), -1);
-  EXPECT_EQ(converter.Convert(PathToText(folder / "folder.smi")), -1);
+  EXPECT_EQ(converter.Convert(PathToText((folder / "missing.smi").native())), -1);
+  EXPECT_EQ(converter.Convert(PathToText((folder / "folder.smi").native())), -1);
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"folder.smi"});
 }
 

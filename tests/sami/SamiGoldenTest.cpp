@@ -87,7 +87,7 @@ TEST_P(SamiGolden, ConvertsToTheExpectedFiles) {
   testing::TempFolder folder;
   const fs::path path = folder.Write(inputName, *input);
   CSamiConverter converter;
-  EXPECT_EQ(converter.Convert(PathToText(path)), static_cast<int>(expected.size()));
+  EXPECT_EQ(converter.Convert(PathToText(path.native())), static_cast<int>(expected.size()));
 
   std::vector<std::string> names = expected;
   names.push_back(inputName);
@@ -111,7 +111,7 @@ TEST(SamiEncodings, EveryEncodingGivesTheSameOutputs) {
     testing::TempFolder folder;
     const fs::path path = folder.Write(name + ".smi", *input);
     CSamiConverter converter;
-    EXPECT_EQ(converter.Convert(PathToText(path)), 2);
+    EXPECT_EQ(converter.Convert(PathToText(path.native())), 2);
     for (const std::string cls : {"KRCC", "ENCC"}) {
       const std::string output = name + "." + cls + ".srt";
       EXPECT_EQ(folder.Read(output), ReadBytes(dir / ("expected." + cls + ".srt"))) << output;
@@ -133,7 +133,7 @@ TEST(SamiSamples, OutputsAreWellFormed) {
     testing::TempFolder folder;
     const fs::path path = folder.Write(name, *input);
     CSamiConverter converter;
-    const int result = converter.Convert(PathToText(path));
+    const int result = converter.Convert(PathToText(path.native()));
     EXPECT_GE(result, 0);
     const std::vector<std::string> files = FileNames(folder.Path());
     EXPECT_EQ(files.size(), static_cast<std::size_t>(std::max(result, 0)) + 1);

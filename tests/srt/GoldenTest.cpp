@@ -72,7 +72,7 @@ TEST_P(SrtGolden, RewritesToTheExpectedBytes) {
   const fs::path path = folder.Write(inputName, *input);
   testing::ObservedFileSystem fileSystem;
   CSrtRewriter rewriter;
-  EXPECT_EQ(rewriter.Rewrite(PathToText(path), fileSystem), noCue ? 0 : 1);
+  EXPECT_EQ(rewriter.Rewrite(PathToText(path.native()), fileSystem), noCue ? 0 : 1);
 
   EXPECT_EQ(folder.Read(inputName), input);
   if (noCue) {
@@ -100,7 +100,7 @@ TEST(SrtEncodings, EveryEncodingGivesTheSameOutput) {
     testing::TempFolder folder;
     const fs::path path = folder.Write(name + ".srt", *input);
     CSrtRewriter rewriter;
-    EXPECT_EQ(rewriter.Rewrite(PathToText(path)), 1);
+    EXPECT_EQ(rewriter.Rewrite(PathToText(path.native())), 1);
     EXPECT_EQ(folder.Read(name + ".UTF8.srt"), expected);
   }
 }

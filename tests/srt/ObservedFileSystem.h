@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -20,15 +21,16 @@ class ObservedFileSystem final : public IFileSystem {
   // Outputs started so far.
   int outputsStarted = 0;
   // Runs before each output is started, with its target.
-  std::function<void(const std::filesystem::path&)> beforeCreate;
+  std::function<void(std::u16string_view)> beforeCreate;
 
-  bool ReadAll(const std::filesystem::path& path, FileBytes& out) override {
+  FileError ReadAll(std::u16string_view path, FileBytes& out) override {
     return SystemFileSystem().ReadAll(path, out);
   }
-  std::unique_ptr<IOutputFile> CreateReplacing(const std::filesystem::path& target) override {
+  FileError CreateReplacing(std::u16string_view target,
+                            std::unique_ptr<IOutputFile>& out) override {
     ++outputsStarted;
     if (beforeCreate) beforeCreate(target);
-    return SystemFileSystem().CreateReplacing(target);
+    return SystemFileSystem().CreateReplacing(target, out);
   }
 };
 

@@ -36,7 +36,7 @@ TEST(SrtRewrite, InputThatIsNoFileGivesZeroAndWritesNothing) {
     const std::vector<std::string> before = testing::ListFolder(folder.Path());
     testing::ObservedFileSystem fileSystem;
     CSrtRewriter rewriter;
-    EXPECT_EQ(rewriter.Rewrite(PathToText(folder / "clip.srt"), fileSystem), 0);
+    EXPECT_EQ(rewriter.Rewrite(PathToText((folder / "clip.srt").native()), fileSystem), 0);
     EXPECT_EQ(fileSystem.outputsStarted, 0);
     EXPECT_EQ(testing::ListFolder(folder.Path()), before);
   }
@@ -47,7 +47,7 @@ TEST(SrtRewrite, ReplacesAnEarlierOutput) {
   const fs::path input = folder.Write("clip.srt", kInput);
   folder.Write("clip.UTF8.srt", "an earlier, longer output that must go entirely");
   CSrtRewriter rewriter;
-  EXPECT_EQ(rewriter.Rewrite(PathToText(input)), 1);
+  EXPECT_EQ(rewriter.Rewrite(PathToText(input.native())), 1);
   EXPECT_EQ(folder.Read("clip.UTF8.srt"), kOutput);
   EXPECT_EQ(testing::ListFolder(folder.Path()),
             (std::vector<std::string>{"clip.UTF8.srt", "clip.srt"}));
@@ -58,7 +58,7 @@ TEST(SrtRewrite, OutputNameTakenByAFolderGivesZeroAndLeavesNoFile) {
   const fs::path input = folder.Write("clip.srt", kInput);
   fs::create_directory(folder / "clip.UTF8.srt");
   CSrtRewriter rewriter;
-  EXPECT_EQ(rewriter.Rewrite(PathToText(input)), 0);
+  EXPECT_EQ(rewriter.Rewrite(PathToText(input.native())), 0);
   EXPECT_EQ(testing::ListFolder(folder.Path()),
             (std::vector<std::string>{"clip.UTF8.srt", "clip.srt"}));
   EXPECT_TRUE(testing::ListFolder(folder / "clip.UTF8.srt").empty());
@@ -71,9 +71,9 @@ TEST(SrtRewrite, FolderGoneBeforeTheOutputGivesZero) {
   fs::create_directory(sub);
   const fs::path input = folder.Write("sub/clip.srt", kInput);
   testing::ObservedFileSystem fileSystem;
-  fileSystem.beforeCreate = [&](const fs::path&) { fs::remove_all(sub); };
+  fileSystem.beforeCreate = [&](std::u16string_view) { fs::remove_all(sub); };
   CSrtRewriter rewriter;
-  EXPECT_EQ(rewriter.Rewrite(PathToText(input), fileSystem), 0);
+  EXPECT_EQ(rewriter.Rewrite(PathToText(input.native()), fileSystem), 0);
   EXPECT_EQ(fileSystem.outputsStarted, 1);
   EXPECT_FALSE(fs::exists(sub));
 }
@@ -84,11 +84,12 @@ TEST(SrtRewrite, FailedWriteGivesZeroAndKeepsTheEarlierOutput) {
     bool failCreate;
     int failWriteAt;
     bool failCommit;
+    std::errc error;
   };
   const Case cases[] = {
-      {"output cannot be started", true, 0, false},
-      {"write fails", false, 1, false},
-      {"commit fails", false, 0, true},
+      {"output cannot be started", true, 0, false, std::errc::permission_denied},
+      {"write fails", false, 1, false, std::errc::no_space_on_device},
+      {"commit fails", false, 0, true, std::errc::io_error},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +101,12 @@ TEST(SrtRewrite, FailedWriteGivesZeroAndKeepsTheEarlierOutput) {
     fileSystem.failCommit = c.failCommit;
     CSrtRewriter rewriter;
     EXPECT_EQ(rewriter.Rewrite(u"/m/clip.srt", fileSystem), 0);
+    fileSystem.writeCalls = 0;
+    const FileOutcome outcome = rewriter.RewriteFile(u"/m/clip.srt", fileSystem);
+    EXPECT_EQ(outcome.kind, FileOutcome::Kind::kWriteFailed);
+    EXPECT_EQ(outcome.output, u"/m/clip.UTF8.srt");
+    EXPECT_EQ(outcome.error.kind, FileError::Kind::kCannotWrite);
+    EXPECT_EQ(outcome.error.system, c.error);
     EXPECT_EQ(fileSystem.Get("/m/clip.UTF8.srt"), "earlier");
     EXPECT_EQ(fileSystem.Get("/m/clip.srt"), kInput);
     EXPECT_EQ(fileSystem.Files().size(), 2U);
@@ -112,7 +119,7 @@ TEST(SrtRewrite, NameThatIsNotUtf8KeepsItsBytes) {
   testing::TempFolder folder;
   const fs::path input = folder.Write("caf\xE9.srt", kInput);
   CSrtRewriter rewriter;
-  EXPECT_EQ(rewriter.Rewrite(PathToText(input)), 1);
+  EXPECT_EQ(rewriter.Rewrite(PathToText(input.native())), 1);
   EXPECT_EQ(folder.Read("caf\xE9.UTF8.srt"), kOutput);
   EXPECT_EQ(testing::ListFolder(folder.Path()),
             (std::vector<std::string>{"caf\xE9.UTF8.srt", "caf\xE9.srt"}));

@@ -1,11 +1,19 @@
 #include "support/MemoryFileSystem.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
+
+#include "platform/PathRules.h"
 
 namespace carvelin::testing {
 
 namespace {
+
+FileError Error(FileError::Kind kind, int error) {
+  return {kind, std::error_code(error, std::generic_category())};
+}
 
 class MemoryOutputFile final : public IOutputFile {
  public:
@@ -20,10 +28,11 @@ class MemoryOutputFile final : public IOutputFile {
     return true;
   }
 
-  bool Commit() override {
-    if (m_failed || m_fs.failCommit) return false;
+  FileError Commit() override {
+    if (m_failed) return Error(FileError::Kind::kCannotWrite, ENOSPC);
+    if (m_fs.failCommit) return Error(FileError::Kind::kCannotWrite, EIO);
     m_fs.Put(m_target, std::move(m_bytes));
-    return true;
+    return {};
   }
 
  private:
@@ -35,33 +44,36 @@ class MemoryOutputFile final : public IOutputFile {
 
 }  // namespace
 
-void MemoryFileSystem::Put(const std::filesystem::path& path, std::string bytes) {
-  m_files[path.string()] = std::move(bytes);
+void MemoryFileSystem::Put(std::string_view path, std::string bytes) {
+  m_files[std::string(path)] = std::move(bytes);
 }
 
-std::optional<std::string> MemoryFileSystem::Get(const std::filesystem::path& path) const {
-  const auto it = m_files.find(path.string());
+std::optional<std::string> MemoryFileSystem::Get(std::string_view path) const {
+  const auto it = m_files.find(std::string(path));
   if (it == m_files.end()) return std::nullopt;
   return it->second;
 }
 
-bool MemoryFileSystem::ReadAll(const std::filesystem::path& path, FileBytes& out) {
+FileError MemoryFileSystem::ReadAll(std::u16string_view path, FileBytes& out) {
   out = FileBytes();
-  const auto it = m_files.find(path.string());
-  if (it == m_files.end() || it->second.size() >= kMaxFileSize) return false;
+  const auto it = m_files.find(PathFromText(path));
+  if (it == m_files.end()) return Error(FileError::Kind::kMissing, ENOENT);
+  if (it->second.size() >= kMaxFileSize) return Error(FileError::Kind::kTooLarge, EFBIG);
   try {
     out = FileBytes::Allocate(it->second.size());
   } catch (const std::bad_alloc&) {
-    return false;
+    return Error(FileError::Kind::kOutOfMemory, ENOMEM);
   }
   std::memcpy(out.data(), it->second.data(), it->second.size());
-  return true;
+  return {};
 }
 
-std::unique_ptr<IOutputFile> MemoryFileSystem::CreateReplacing(
-    const std::filesystem::path& target) {
-  if (failCreate) return nullptr;
-  return std::make_unique<MemoryOutputFile>(*this, target.string());
+FileError MemoryFileSystem::CreateReplacing(std::u16string_view target,
+                                            std::unique_ptr<IOutputFile>& out) {
+  out.reset();
+  if (failCreate) return Error(FileError::Kind::kCannotWrite, EACCES);
+  out = std::make_unique<MemoryOutputFile>(*this, PathFromText(target));
+  return {};
 }
 
 }  // namespace carvelin::testing

@@ -1,6 +1,8 @@
 // A file system held in memory, for tests and fuzz targets: files are byte
-// strings under their path's text. It can be told to fail the N-th write,
-// the commit, or the start of a file, to show what a failed write leaves.
+// strings under their native names (the bytes PathFromText gives). It can
+// be told to fail the N-th write (a full disk), the commit (an I/O error),
+// or the start of a file (permission denied), to show what a failed write
+// leaves and says.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -16,9 +19,9 @@ namespace carvelin::testing {
 class MemoryFileSystem : public IFileSystem {
  public:
   // Puts a file in place, replacing any of that name.
-  void Put(const std::filesystem::path& path, std::string bytes);
+  void Put(std::string_view path, std::string bytes);
   // The bytes of a file, or nothing when there is none of that name.
-  std::optional<std::string> Get(const std::filesystem::path& path) const;
+  std::optional<std::string> Get(std::string_view path) const;
   const std::map<std::string, std::string>& Files() const { return m_files; }
 
   // Failure injection. failWriteAt: the Write call of this number (from 1,
@@ -29,8 +32,8 @@ class MemoryFileSystem : public IFileSystem {
   bool failCreate = false;
   int writeCalls = 0;
 
-  bool ReadAll(const std::filesystem::path& path, FileBytes& out) override;
-  std::unique_ptr<IOutputFile> CreateReplacing(const std::filesystem::path& target) override;
+  FileError ReadAll(std::u16string_view path, FileBytes& out) override;
+  FileError CreateReplacing(std::u16string_view target, std::unique_ptr<IOutputFile>& out) override;
 
  private:
   std::map<std::string, std::string> m_files;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PathRules.h"
 #include "support/MemoryFileSystem.h"
 #include "textfile/TextBuffer.h"
 
@@ -97,7 +98,7 @@ TEST(TextBufferLoad, EveryEncoding) {
     testing::MemoryFileSystem fs;
     fs.Put("in.srt", c.bytes);
     CTextBuffer fromFile;
-    ASSERT_EQ(fromFile.Load("in.srt", fs), 1);
+    ASSERT_EQ(fromFile.Load(u"in.srt", fs), 1);
     EXPECT_EQ(TextOf(fromFile), c.text);
   }
 }
@@ -110,8 +111,8 @@ TEST(TextBufferLoad, TooShortOrMissingGivesNoText) {
   for (const char* name : {"empty", "one", "missing"}) {
     SCOPED_TRACE(name);
     CTextBuffer b;
-    ASSERT_EQ(b.Load("two", fs), 1);
-    EXPECT_EQ(b.Load(name, fs), 0);
+    ASSERT_EQ(b.Load(u"two", fs), 1);
+    EXPECT_EQ(b.Load(PathToText(name), fs), 0);
     EXPECT_EQ(b.m_pszText, nullptr);
     EXPECT_EQ(b.m_nLength, 0);
   }
@@ -166,7 +167,7 @@ TEST(TextBufferSave, Utf8Forms) {
     CTextBuffer b;
     b.Attach(std::move(units), static_cast<std::int32_t>(c.text.size()));
     testing::MemoryFileSystem fs;
-    ASSERT_EQ(b.SaveUtf8("out.srt", fs), 1);
+    ASSERT_EQ(b.SaveUtf8(u"out.srt", fs), 1);
     EXPECT_EQ(fs.Get("out.srt"), "\xEF\xBB\xBF" + c.bytes);
   }
 }

@@ -44,6 +44,13 @@ std::string Mismatch(const MemoryFileSystem& fs, const char* name, const std::u1
          " expected";
 }
 
+// A file of fs that replaces out.srt.
+std::unique_ptr<IOutputFile> Start(MemoryFileSystem& fs) {
+  std::unique_ptr<IOutputFile> file;
+  EXPECT_FALSE(fs.CreateReplacing(u"out.srt", file));
+  return file;
+}
+
 TEST(Utf8Writer, OutputDoesNotDependOnHowTextArrives) {
   const std::u16string text = MixedText(3 * Utf8Writer::kBlockSize / 2);
   // Piece sizes chosen so that pieces end inside pairs, and the block fills
@@ -51,7 +58,7 @@ TEST(Utf8Writer, OutputDoesNotDependOnHowTextArrives) {
   for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{4093}, text.size()}) {
     SCOPED_TRACE(piece);
     MemoryFileSystem fs;
-    auto file = fs.CreateReplacing("out.srt");
+    auto file = Start(fs);
     {
       Utf8Writer writer(*file);
       for (std::size_t at = 0; at < text.size(); at += piece) {
@@ -59,7 +66,7 @@ TEST(Utf8Writer, OutputDoesNotDependOnHowTextArrives) {
       }
       ASSERT_TRUE(writer.Finish());
     }
-    ASSERT_TRUE(file->Commit());
+    ASSERT_FALSE(file->Commit());
     EXPECT_EQ(Mismatch(fs, "out.srt", text), "");
     EXPECT_GT(fs.writeCalls, 1);
   }
@@ -67,11 +74,11 @@ TEST(Utf8Writer, OutputDoesNotDependOnHowTextArrives) {
 
 TEST(Utf8Writer, HighHalfAtTheVeryEnd) {
   MemoryFileSystem fs;
-  auto file = fs.CreateReplacing("out.srt");
+  auto file = Start(fs);
   Utf8Writer writer(*file);
   writer.Append(u"a\xD83D");
   ASSERT_TRUE(writer.Finish());
-  ASSERT_TRUE(file->Commit());
+  ASSERT_FALSE(file->Commit());
   EXPECT_EQ(fs.Get("out.srt"),
             "\xEF\xBB\xBF"
             "a\xEF\xBF\xBD");
@@ -88,12 +95,12 @@ TEST(Utf8Writer, EveryAlignmentOfTheBlockEnd) {
     const std::u16string body =
         std::u16string((Utf8Writer::kBlockSize - 3 - prefix) / 3, u'\uD55C') + u'\xD83D';
     MemoryFileSystem fs;
-    auto file = fs.CreateReplacing("out.srt");
+    auto file = Start(fs);
     Utf8Writer writer(*file);
     writer.Append(head);
     writer.Append(body);
     ASSERT_TRUE(writer.Finish());
-    ASSERT_TRUE(file->Commit());
+    ASSERT_FALSE(file->Commit());
     EXPECT_EQ(Mismatch(fs, "out.srt", head + body), "");
   }
 }
@@ -110,13 +117,13 @@ TEST(Utf8Writer, GrowsWhereverTheTextReachesABlockSize) {
                                   std::u16string((size - 3 - prefix) / 3, u'\uD55C') +
                                   u"\U0001F600\r";
       MemoryFileSystem fs;
-      auto file = fs.CreateReplacing("out.srt");
+      auto file = Start(fs);
       Utf8Writer writer(*file);
       for (std::size_t at = 0; at < text.size(); at += 5) {
         writer.Append(text.data() + at, std::min<std::size_t>(5, text.size() - at));
       }
       ASSERT_TRUE(writer.Finish());
-      ASSERT_TRUE(file->Commit());
+      ASSERT_FALSE(file->Commit());
       EXPECT_EQ(Mismatch(fs, "out.srt", text), "");
       if (size < Utf8Writer::kBlockSize) {
         EXPECT_EQ(fs.writeCalls, 1);
@@ -150,7 +157,7 @@ TEST(TextBufferSave, FailureLeavesEarlierFileAlone) {
     std::copy(text.begin(), text.end(), units.get());
     CTextBuffer b;
     b.Attach(std::move(units), static_cast<std::int32_t>(text.size()));
-    EXPECT_EQ(b.SaveUtf8("out.srt", fs), 0);
+    EXPECT_EQ(b.SaveUtf8(u"out.srt", fs), 0);
     EXPECT_EQ(fs.Get("out.srt"), "earlier");
     EXPECT_EQ(fs.Files().size(), 1u);
   }

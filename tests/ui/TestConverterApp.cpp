@@ -2,10 +2,11 @@
 // arguments (after the toolkit's own options) enter the list as drops do.
 
 #include <QTest>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "ConverterApp.h"
+#include "platform/PathRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +34,8 @@ void TestConverterApp::identity() {
 // Bytes as the system gave them: the second name is not UTF-8.
 void TestConverterApp::fileArgumentsAreKept() {
   QByteArrayList files;
-  for (const std::filesystem::path& file : m_app.Files()) {
-    files.append(QByteArray::fromStdString(file.native()));
+  for (const std::u16string& file : m_app.Files()) {
+    files.append(QByteArray::fromStdString(carvelin::PathFromText(file)));
   }
   QCOMPARE(files.join('|'), QByteArray("/subs/a.srt|caf\xE9.smi|notes.txt"));
 }

@@ -3,6 +3,7 @@
 // Korean text it shows.
 
 #include <QAction>
+#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "FileListCtrl.h"
 #include "MessageBoxNotifier.h"
 #include "UiTestSupport.h"
+#include "batch/OutcomeText.h"
 #include "batch/StatusText.h"
 
 using namespace Qt::StringLiterals;
@@ -74,6 +76,7 @@ class TestConverterDlg : public QObject {
   void deleteRemovesSelectedRows();
   void convertRunsEveryRowAndShowsTheMessage();
   void convertOnEmptyListOnlyShowsTheMessage();
+  void failedRowsCarryTheirReasonAsTooltip();
   void closingMessageIsAPlainBox();
   void statusShowsWhileTheRunIsBusy();
   void keys_data();
@@ -259,6 +262,54 @@ void TestConverterDlg::convertRunsEveryRowAndShowsTheMessage() {
   QCOMPARE(Rows(*m_list, m_tree.Root()), expected);
 }
 
+// Each kind of failure on real files: the row's tooltip, on every column,
+// says why in Korean; a row that succeeds has none, also after a failed run.
+void TestConverterDlg::failedRowsCarryTheirReasonAsTooltip() {
+  QVERIFY(m_tree.Write(u"good.srt"_s, kGoodSrt));
+  QVERIFY(m_tree.Write(u"nocue.srt"_s, "just words\r\n"));
+  QVERIFY(m_tree.Write(u"noclass.smi"_s, "<SAMI><BODY><SYNC Start=1>text</BODY></SAMI>"));
+  QVERIFY(m_tree.Write(u"gone.smi"_s, kTwoClassSami));
+  QVERIFY(m_tree.MakeFolder(u"folder.srt"_s));
+  QVERIFY(m_tree.Write(u"blocked.srt"_s, kGoodSrt));
+  QVERIFY(m_tree.MakeFolder(u"blocked.UTF8.srt"_s));
+  const QStringList names{u"good.srt"_s, u"nocue.srt"_s,  u"noclass.smi"_s,
+                          u"gone.smi"_s, u"folder.srt"_s, u"blocked.srt"_s};
+  m_list->OnDropFiles(m_tree.Paths(names));
+  QVERIFY(QFile::remove(m_tree.Text(u"gone.smi"_s)));
+  const auto tips = [this](int row) {
+    QStringList perColumn;
+    for (int i = 0; i < m_list->columnCount(); ++i) {
+      perColumn.append(m_list->topLevelItem(row)->toolTip(i));
+    }
+    perColumn.removeDuplicates();
+    return perColumn.join(u'|');
+  };
+
+  m_dialog->OnConvert();
+
+  QCOMPARE(tips(0), QString());
+  QCOMPARE(tips(1), u"자막 큐가 없습니다"_s);
+  QCOMPARE(tips(2), u"언어 클래스가 없습니다"_s);
+  QCOMPARE(tips(3), u"파일을 읽을 수 없습니다: 파일이 없습니다"_s);
+  QCOMPARE(tips(4), u"파일을 읽을 수 없습니다: 폴더입니다"_s);
+  // The system's own words follow, in its language.
+  const QString blocked = tips(5);
+  QVERIFY2(blocked.startsWith(u"출력 파일을 쓸 수 없습니다: blocked.UTF8.srt ("_s),
+           qPrintable(blocked));
+
+  QVERIFY(m_tree.Write(u"nocue.srt"_s, kGoodSrt));
+  QVERIFY(QDir(m_tree.Text(u"blocked.UTF8.srt"_s)).removeRecursively());
+  m_dialog->OnConvert();
+
+  QCOMPARE(tips(1), QString());
+  QCOMPARE(tips(5), QString());
+  QCOMPARE(tips(3), u"파일을 읽을 수 없습니다: 파일이 없습니다"_s);
+  QCOMPARE(Rows(*m_list, m_tree.Root()),
+           (QStringList{u"good.srt|재기록성공"_s, u"nocue.srt|재기록성공"_s,
+                        u"noclass.smi|변환실패"_s, u"gone.smi|변환실패"_s,
+                        u"folder.srt|재기록실패"_s, u"blocked.srt|재기록성공"_s}));
+}
+
 void TestConverterDlg::convertOnEmptyListOnlyShowsTheMessage() {
   QTest::mouseClick(Button("convertButton"), Qt::LeftButton);
   QCOMPARE(m_messages, QStringList{u"작업 완료"_s});
@@ -424,6 +475,22 @@ void TestConverterDlg::fontDrawsEveryKoreanText() {
         carvelin::kMessageWorkDone}) {
     texts.append(ToQString(text));
   }
+  // Every reason a failed row's tooltip can give.
+  using carvelin::FileError;
+  using carvelin::FileOutcome;
+  for (const FileError::Kind kind :
+       {FileError::Kind::kMissing, FileError::Kind::kNotRegularFile, FileError::Kind::kTooLarge,
+        FileError::Kind::kUnreadable, FileError::Kind::kOutOfMemory}) {
+    texts.append(ToQString(carvelin::KoreanReason(
+        FileOutcome::ReadFailed(FileOutcome::Conversion::kRewriteSrt, {kind, {}}))));
+  }
+  texts.append(ToQString(carvelin::KoreanReason(FileOutcome::ReadFailed(
+      FileOutcome::Conversion::kRewriteSrt,
+      {FileError::Kind::kNotRegularFile, std::make_error_code(std::errc::is_a_directory)}))));
+  texts.append(ToQString(carvelin::KoreanReason(FileOutcome::NoCue())));
+  texts.append(ToQString(carvelin::KoreanReason(FileOutcome::NoClass())));
+  texts.append(ToQString(carvelin::KoreanReason(
+      FileOutcome::WriteFailed(FileOutcome::Conversion::kRewriteSrt, u"a.UTF8.srt", {}))));
   CAboutDlg about;
   texts.append(about.windowTitle());
   for (const QLabel* label : about.findChildren<QLabel*>()) {

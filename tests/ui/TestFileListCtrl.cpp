@@ -184,7 +184,7 @@ void TestFileListCtrl::dropKeepsNonUtf8NameBytes() {
   QCOMPARE(m_list->RowCount(), 1);
   const std::u16string listed =
       m_list->CellText(0, carvelin::kColumnFolder) + m_list->CellText(0, carvelin::kColumnName);
-  QCOMPARE(carvelin::PathFromText(listed).native(), folder + name);
+  QCOMPARE(carvelin::PathFromText(listed), folder + name);
 }
 
 void TestFileListCtrl::deleteSelectedRemovesExactlyThoseRows_data() {

@@ -7,13 +7,13 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FileListCtrl.h"
 #include "TextBridge.h"
 #include "batch/RowStore.h"
+#include "platform/PathRules.h"
 
 class TempTree {
  public:
@@ -22,11 +22,12 @@ class TempTree {
   // The folder's absolute path with its links resolved, ending in '/'.
   QString Root() const { return QFileInfo(m_dir.path()).canonicalFilePath() + u'/'; }
   QString Text(const QString& relative) const { return Root() + relative; }
-  std::filesystem::path Path(const QString& relative) const {
-    return std::filesystem::path(QFile::encodeName(Text(relative)).toStdString());
+  // The path text of a file in the folder, from its name's bytes.
+  std::u16string Path(const QString& relative) const {
+    return carvelin::PathToText(QFile::encodeName(Text(relative)).toStdString());
   }
-  std::vector<std::filesystem::path> Paths(const QStringList& relatives) const {
-    std::vector<std::filesystem::path> paths;
+  std::vector<std::u16string> Paths(const QStringList& relatives) const {
+    std::vector<std::u16string> paths;
     for (const QString& relative : relatives) {
       paths.push_back(Path(relative));
     }

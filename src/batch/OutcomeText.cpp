@@ -1,0 +1,122 @@
+#include "batch/OutcomeText.h"
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+#include "batch/StatusText.h"
+#include "platform/PathRules.h"
+#include "textfile/TextBuffer.h"
+
+namespace carvelin {
+
+namespace {
+
+using Kind = FileOutcome::Kind;
+using ErrorKind = FileError::Kind;
+
+// The system's own words for error (strerror), as text; empty when the
+// error carries none.
+std::u16string SystemText(const FileError& error) {
+  if (!error.system) return {};
+  const std::string message = error.system.message();
+  return CTextBuffer::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(message.data()),
+                                 message.size());
+}
+
+bool IsFolder(const FileError& error) { return error.system == std::errc::is_a_directory; }
+
+// text, or fallback when text is empty.
+std::u16string Or(std::u16string text, std::u16string_view fallback) {
+  return text.empty() ? std::u16string(fallback) : text;
+}
+
+std::u16string EnglishReadReason(const FileError& error) {
+  switch (error.kind) {
+    case ErrorKind::kOutOfMemory:
+      return u"out of memory";
+    case ErrorKind::kTooLarge:
+      return u"cannot read: 2 GiB or larger";
+    case ErrorKind::kNotRegularFile:
+      return u"cannot read: " + Or(SystemText(error), u"not a regular file");
+    case ErrorKind::kMissing:
+      return u"cannot read: " + Or(SystemText(error), u"No such file or directory");
+    default:
+      return u"cannot read: " + Or(SystemText(error), u"read error");
+  }
+}
+
+std::u16string KoreanReadReason(const FileError& error) {
+  constexpr std::u16string_view kCannotRead = u"파일을 읽을 수 없습니다: ";
+  switch (error.kind) {
+    case ErrorKind::kOutOfMemory:
+      return u"메모리가 부족합니다";
+    case ErrorKind::kTooLarge:
+      return std::u16string(kCannotRead) + u"2 GiB 이상입니다";
+    case ErrorKind::kNotRegularFile:
+      return std::u16string(kCannotRead) +
+             (IsFolder(error) ? u"폴더입니다" : u"일반 파일이 아닙니다");
+    case ErrorKind::kMissing:
+      return std::u16string(kCannotRead) + u"파일이 없습니다";
+    default:
+      return std::u16string(kCannotRead) + Or(SystemText(error), u"읽기 오류");
+  }
+}
+
+// The name of the path text: what follows its last separator.
+std::u16string_view NameOf(std::u16string_view path) {
+  const std::size_t slash = path.rfind(kPathSeparator);
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::u16string_view StatusText(const FileOutcome& outcome) noexcept {
+  if (outcome.conversion == FileOutcome::Conversion::kRewriteSrt) {
+    return outcome.Succeeded() ? kStatusRewriteSucceeded : kStatusRewriteFailed;
+  }
+  return outcome.Succeeded() ? kStatusConvertSucceeded : kStatusConvertFailed;
+}
+
+std::u16string EnglishReason(const FileOutcome& outcome) {
+  switch (outcome.kind) {
+    case Kind::kSucceeded:
+      return {};
+    case Kind::kReadFailed:
+      return EnglishReadReason(outcome.error);
+    case Kind::kNoCue:
+      return u"no cue found (no timing line such as 00:00:01,000 --> 00:00:02,000)";
+    case Kind::kNoClass:
+      return u"no language class found (no P tag names a Class)";
+    case Kind::kWriteFailed: {
+      std::u16string reason = u"cannot write " + outcome.output;
+      const std::u16string system = SystemText(outcome.error);
+      if (!system.empty()) reason += u": " + system;
+      return reason;
+    }
+  }
+  return {};
+}
+
+std::u16string KoreanReason(const FileOutcome& outcome) {
+  switch (outcome.kind) {
+    case Kind::kSucceeded:
+      return {};
+    case Kind::kReadFailed:
+      return KoreanReadReason(outcome.error);
+    case Kind::kNoCue:
+      return u"자막 큐가 없습니다";
+    case Kind::kNoClass:
+      return u"언어 클래스가 없습니다";
+    case Kind::kWriteFailed: {
+      std::u16string reason = u"출력 파일을 쓸 수 없습니다: ";
+      reason += NameOf(outcome.output);
+      const std::u16string system = SystemText(outcome.error);
+      if (!system.empty()) reason += u" (" + system + u")";
+      return reason;
+    }
+  }
+  return {};
+}
+
+}  // namespace carvelin

@@ -1,0 +1,31 @@
+// What a Convert run tells the one who started it: the outcome of each row
+// as its file is done, and at the end the closing message. The window marks
+// rows and shows a message box through it, the command line prints its
+// status and reason lines.
+#pragma once
+
+#include <string_view>
+
+#include "textfile/FileOutcome.h"
+
+namespace carvelin {
+
+// Shows the closing message of a Convert run and returns when the user has
+// closed it. The window realises it with a modal message box.
+class INotifier {
+ public:
+  virtual ~INotifier() = default;
+  virtual void ShowMessage(std::u16string_view text) = 0;
+};
+
+// Follows a Convert run row by row; ShowMessage comes once, after the last
+// row.
+class IRunObserver : public INotifier {
+ public:
+  // The file of row (its full path: folder + name) is done, with that
+  // outcome; the row's status cell is already set. Called once per row, in
+  // row order, before the next row is read.
+  virtual void OnRowDone(int row, std::u16string_view path, const FileOutcome& outcome) = 0;
+};
+
+}  // namespace carvelin

@@ -1,0 +1,64 @@
+// What became of one file's conversion: success with the number of cues or
+// classes written, or the kind of failure with what is known of it. The
+// SubRip rewriter and the SAMI converter both give it, and never include
+// each other; both build on the text buffer, whose loading and saving
+// failures are most of these, so the outcome lives here, the lowest layer
+// they share. The texts shown for an outcome (status, reasons) are derived
+// from it in one place, batch/OutcomeText.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/FileError.h"
+
+namespace carvelin {
+
+struct FileOutcome {
+  // Which conversion ran: it decides what count counts and which status
+  // texts the outcome has.
+  enum class Conversion {
+    kRewriteSrt,   // a SubRip file rewritten as NAME.UTF8.srt
+    kConvertSami,  // a SAMI file converted into one NAME.CLASS.srt per class
+  };
+  enum class Kind {
+    kSucceeded,    // every output written
+    kReadFailed,   // the input could not be read (or memory ran out): see error
+    kNoCue,        // the SubRip text holds no timing line; nothing written
+    kNoClass,      // the SAMI body holds no P tag; nothing written
+    kWriteFailed,  // an output could not be written: see output and error
+  };
+
+  Conversion conversion = Conversion::kRewriteSrt;
+  Kind kind = Kind::kSucceeded;
+  // kSucceeded: the cues (rewrite) or classes (SAMI) written.
+  std::int32_t count = 0;
+  // kReadFailed, kWriteFailed: why.
+  FileError error;
+  // kWriteFailed: the path text of the output that failed, the first one
+  // when several did (every other class of a SAMI file is still written).
+  std::u16string output;
+
+  bool Succeeded() const noexcept { return kind == Kind::kSucceeded; }
+
+  static FileOutcome Written(Conversion conversion, std::int32_t count) {
+    return {conversion, Kind::kSucceeded, count, {}, {}};
+  }
+  static FileOutcome ReadFailed(Conversion conversion, FileError error) {
+    return {conversion, Kind::kReadFailed, 0, error, {}};
+  }
+  // Memory ran out before any output was started.
+  static FileOutcome OutOfMemory(Conversion conversion) {
+    return ReadFailed(conversion, {FileError::Kind::kOutOfMemory,
+                                   std::make_error_code(std::errc::not_enough_memory)});
+  }
+  static FileOutcome NoCue() { return {Conversion::kRewriteSrt, Kind::kNoCue, 0, {}, {}}; }
+  static FileOutcome NoClass() { return {Conversion::kConvertSami, Kind::kNoClass, 0, {}, {}}; }
+  static FileOutcome WriteFailed(Conversion conversion, std::u16string output, FileError error) {
+    return {conversion, Kind::kWriteFailed, 0, error, std::move(output)};
+  }
+};
+
+}  // namespace carvelin
