@@ -2,9 +2,9 @@
 // class, as many as the result says, each named after its class; each
 // begins with the byte-order mark, is well-formed UTF-8 with CR LF line ends
 // and holds cues numbered 1..n whose times run in order, each ending where
-// the next begins at the latest. When
-// one write fails, the result is -2, that class's output is missing and
-// every other output is still written whole.
+// the next begins at the latest. When one write fails, the outcome says so
+// and names the class's output, which is missing, and every other output is
+// still written whole.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "FuzzChecks.h"
+#include "platform/PathRules.h"
 #include "sami/SamiConverter.h"
 #include "support/MemoryFileSystem.h"
 #include "textfile/TextBuffer.h"
@@ -150,9 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   carvelin::testing::MemoryFileSystem failing;
   failing.Put(kInputName, input);
   failing.failWriteAt = 1 + static_cast<int>(size % static_cast<std::size_t>(fs.writeCalls));
-  Require(converter.Convert(u"in.smi", failing) == -2, "a failed write gives -2");
+  const carvelin::FileOutcome failed = converter.ConvertFile(u"in.smi", failing);
+  Require(failed.kind == carvelin::FileOutcome::Kind::kWriteFailed, "a failed write is reported");
   const std::map<std::string, std::string> partial = Outputs(failing);
   Require(partial.size() + 1 == outputs.size(), "only the output whose write failed is missing");
+  const std::string failedName = carvelin::PathFromText(failed.output);
+  Require(outputs.contains(failedName) && !partial.contains(failedName),
+          "the outcome names the output that is missing");
   for (const auto& [name, bytes] : partial) {
     const auto clean = outputs.find(name);
     Require(clean != outputs.end() && clean->second == bytes,

@@ -1,8 +1,8 @@
 // The SubRip rewrite from input bytes to output bytes: an output is written
-// exactly when a cue is found; it begins with the byte-order mark, is
-// well-formed UTF-8 with CR LF line ends, ends in a blank line, numbers its
-// cues 1..n each with a timing line; and rewriting the output gives the same
-// file again.
+// exactly when a cue is found, and the outcome counts them; it begins with
+// the byte-order mark, is well-formed UTF-8 with CR LF line ends, ends in a
+// blank line, numbers its cues 1..n each with a timing line; and rewriting
+// the output gives the same file again.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   carvelin::testing::MemoryFileSystem fs;
   fs.Put("in.srt", input);
   CSrtRewriter rewriter;
-  const int result = rewriter.Rewrite(u"in.srt", fs);
+  const carvelin::FileOutcome outcome = rewriter.RewriteFile(u"in.srt", fs);
+  const int result = outcome.Succeeded() ? 1 : 0;
+  Require(outcome.Succeeded() || outcome.kind == carvelin::FileOutcome::Kind::kNoCue,
+          "in memory a rewrite fails only for want of a cue");
   const std::optional<std::string> output = fs.Get("in.UTF8.srt");
   Require(result == 0 || result == 1, "the result is 1 or 0");
   Require(fs.Files().size() == (result == 1 ? 2u : 1u),
@@ -89,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Require((cues > 0) == (result == 1), "a file is rewritten exactly when it holds a cue");
+  Require(outcome.count == (result == 1 ? cues : 0), "the outcome counts the cues written");
   if (result == 0) return 0;
 
   carvelin::fuzz::RequireWrittenText(*output);

@@ -168,6 +168,14 @@ TEST(CliReasons, FullDiskNamesTheOutput) {
   EXPECT_EQ(r.status, kExitFailure);
   EXPECT_FALSE(fs.Get("a.UTF8.srt").has_value());
   EXPECT_TRUE(fs.Get("b.UTF8.srt").has_value());
+
+  // A name in CP949, not UTF-8, is printed in both places as its bytes.
+  fs.Put("\xc7\xd1.srt", testing::kSrtWithCue);
+  fs.writeCalls = 0;
+  const CliResult korean = RunInProcess({"\xc7\xd1.srt"}, fs);
+  EXPECT_EQ(
+      korean.err,
+      "carvelin-cli: \xc7\xd1.srt: cannot write \xc7\xd1.UTF8.srt: No space left on device\n");
 }
 
 TEST_F(CliTest, StatusLinesThatCannotBeWrittenAreAFailure) {
