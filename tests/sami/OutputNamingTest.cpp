@@ -67,27 +67,47 @@ struct NameCase {
   bool ignoreCase;
   std::initializer_list<std::u16string_view> labels;
   const char* names;
+  bool caseOnlyClash;
 };
 
 TEST(OutputNames, NoTwoOutputsNameOneFile) {
   const NameCase cases[] = {
-      {"distinct labels stay", true, {u"KRCC", u"ENCC", u""}, "KRCC ENCC "},
-      {"case kept apart where names keep it apart", false, {u"KR", u"kr", u"Kr"}, "KR kr Kr"},
-      {"case folded where names ignore it", true, {u"KR", u"kr", u"Kr", u"EN"}, "KR kr.2 Kr.3 EN"},
-      {"equal labels clash on any file system", false, {u"ko", u"ko", u"ko"}, "ko ko.2 ko.3"},
+      {"distinct labels stay", true, {u"KRCC", u"ENCC", u""}, "KRCC ENCC ", false},
+      {"case kept apart where names keep it apart", false, {u"KR", u"kr", u"Kr"}, "KR kr Kr", true},
+      {"case folded where names ignore it",
+       true,
+       {u"KR", u"kr", u"Kr", u"EN"},
+       "KR kr.2 Kr.3 EN",
+       true},
+      {"equal labels clash on any file system",
+       false,
+       {u"ko", u"ko", u"ko"},
+       "ko ko.2 ko.3",
+       false},
       {"the smallest number that names no output",
        true,
        {u"KR", u"KR.2", u"kr", u"KR.4", u"Kr"},
-       "KR KR.2 kr.3 KR.4 Kr.5"},
-      {"numbers count per label", true, {u"A", u"a", u"B", u"b", u"A"}, "A a.2 B b.2 A.3"},
+       "KR KR.2 kr.3 KR.4 Kr.5",
+       true},
+      {"a number taken by a label of the same case",
+       false,
+       {u"KR", u"KR.2", u"KR"},
+       "KR KR.2 KR.3",
+       false},
+      {"numbers count per label", true, {u"A", u"a", u"B", u"b", u"A"}, "A a.2 B b.2 A.3", true},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
-    OutputNames names(c.ignoreCase);
+    int asked = 0;
+    OutputNames names([&] {
+      ++asked;
+      return c.ignoreCase;
+    });
     std::string out;
     for (const std::u16string_view label : c.labels) out += Utf8(names.Take(label)) + ' ';
     out.pop_back();
     EXPECT_EQ(out, c.names);
+    EXPECT_EQ(asked, c.caseOnlyClash ? 1 : 0) << "the file system is asked once, when it matters";
   }
 }
 
