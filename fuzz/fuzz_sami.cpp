@@ -4,12 +4,17 @@
 // and holds cues numbered 1..n whose times run in order, each ending where
 // the next begins at the latest. When one write fails, the outcome says so
 // and names the class's output, which is missing, and every other output is
-// still written whole.
+// still written whole. The first byte's low bits also name outputs after
+// their languages and make names ignore case: the outputs stay the same,
+// each named after its class or a language, with a number where it would
+// share a file, and no two share one.
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FuzzChecks.h"
 #include "platform/PathRules.h"
@@ -27,6 +32,32 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsAsciiLetterOrDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The name without the ".N" (N from 2, no leading zero) that keeps it off
+// an earlier output's file.
+std::string_view WithoutNumber(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return name;
+  const std::string_view number = name.substr(dot + 1);
+  Require(!number.empty() && number[0] != '0' && number != "1", "a name's number is 2 or more");
+  for (const char c : number) Require(IsDigit(c), "a name's number is digits");
+  return name.substr(0, dot);
+}
+
+// A language's name: two or three lower-case ASCII letters.
+bool IsLanguageName(std::string_view name) {
+  if (name.size() < 2 || name.size() > 3) return false;
+  for (const char c : name) {
+    if (c < 'a' || c > 'z') return false;
+  }
+  return true;
+}
+
+std::string Ascii(std::u16string_view text) {
+  std::string out;
+  for (const char16_t u : text) out += static_cast<char>(u);
+  return out;
 }
 
 // Reads the digits at the front of text as a number and removes them;
@@ -93,29 +124,49 @@ std::map<std::string, std::string> Outputs(const carvelin::testing::MemoryFileSy
   return outputs;
 }
 
+// Converts the loaded text in memory, its outputs in class-list order.
+std::vector<carvelin::SamiStringOutput::Output> InMemory(const carvelin::CTextBuffer& loaded,
+                                                         const carvelin::SamiOptions& options,
+                                                         bool ignoreCase, int result) {
+  carvelin::SamiStringOutput out;
+  out.ignoreCase = ignoreCase;
+  Require(carvelin::CSamiConverter::ConvertText(loaded.m_pszText, loaded.m_nLength, out, options) ==
+              result,
+          "ConvertText gives the result Convert gives");
+  return out.Outputs();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > carvelin::fuzz::kMaxInputSize) return 0;
   const std::string input(reinterpret_cast<const char*>(data), size);
+  // The first byte chooses how outputs are named, and stays part of the
+  // file.
+  const carvelin::SamiOptions options{.languageNames = size > 0 && (data[0] & 1) != 0};
+  const bool ignoreCase = size > 0 && (data[0] & 2) != 0;
 
   carvelin::testing::MemoryFileSystem fs;
+  fs.ignoreCase = ignoreCase;
   fs.Put(kInputName, input);
   carvelin::CSamiConverter converter;
-  const int result = converter.Convert(u"in.smi", fs);
+  const int result = converter.Convert(u"in.smi", fs, options);
   Require(result >= -1, "nothing fails to be written to memory");
   Require((result == -1) == (size < 2), "only a file under two bytes fails to load");
   Require(fs.Get(kInputName) == input, "the input is unchanged");
 
+  // Where names ignore case, the file system keeps one file for names that
+  // differ in case alone, so the count also shows that no two outputs
+  // share a file.
   const std::map<std::string, std::string> outputs = Outputs(fs);
   Require(outputs.size() == static_cast<std::size_t>(result > 0 ? result : 0),
           "one output for each class, as many as the result says");
   for (const auto& [name, bytes] : outputs) {
-    std::string_view className(name);
-    Take(className, "in.", "an output is named after the input");
-    Require(carvelin::fuzz::EndsWith(className, ".srt"), "an output ends in .srt");
-    className.remove_suffix(4);
-    for (const char c : className)
+    std::string_view outputName(name);
+    Take(outputName, "in.", "an output is named after the input");
+    Require(carvelin::fuzz::EndsWith(outputName, ".srt"), "an output ends in .srt");
+    outputName.remove_suffix(4);
+    for (const char c : WithoutNumber(outputName))
       Require(IsAsciiLetterOrDigit(c), "a class name is ASCII letters and digits");
 
     carvelin::fuzz::RequireWrittenText(bytes);
@@ -123,25 +174,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (result < 0) return 0;
 
-  // The conversion in memory gives the same classes and texts.
+  // The conversion in memory gives the same names and texts.
   carvelin::CTextBuffer loaded;
   Require(loaded.LoadBytes(data, size) == 1, "the input loads");
-  carvelin::SamiStringOutput inMemory;
-  Require(
-      carvelin::CSamiConverter::ConvertText(loaded.m_pszText, loaded.m_nLength, inMemory) == result,
-      "ConvertText gives the result Convert gives");
-  Require(inMemory.Outputs().size() == outputs.size(),
-          "ConvertText makes one output for each class");
-  for (const auto& [className, text] : inMemory.Outputs()) {
-    std::string name = "in.";
-    for (const char16_t u : className) name += static_cast<char>(u);
-    name += ".srt";
-    const auto file = outputs.find(name);
-    Require(file != outputs.end(), "ConvertText names the classes Convert writes");
+  const auto inMemory = InMemory(loaded, options, ignoreCase, result);
+  Require(inMemory.size() == outputs.size(), "ConvertText makes one output for each class");
+  for (const auto& [outputName, text] : inMemory) {
+    const auto file = outputs.find("in." + Ascii(outputName) + ".srt");
+    Require(file != outputs.end(), "ConvertText names the outputs Convert writes");
     Require(file->second == std::string(carvelin::fuzz::kByteOrderMark) +
                                 carvelin::CTextBuffer::EncodeUtf8(
                                     text.data(), static_cast<std::int32_t>(text.size())),
             "each file holds what ConvertText gives");
+  }
+
+  // Named after their languages, the outputs are those named after their
+  // classes, in the same order: each under its class's name or a language
+  // that no earlier output took, with a number where it would share a file.
+  const auto byClass = InMemory(loaded, {}, false, result);
+  const auto byLanguage = InMemory(loaded, {.languageNames = true}, ignoreCase, result);
+  Require(byClass.size() == byLanguage.size(), "language names make the same outputs");
+  std::set<std::string> languages;
+  for (std::size_t i = 0; i < byClass.size(); ++i) {
+    Require(byLanguage[i].text == byClass[i].text, "language names change no output's text");
+    const std::string className = Ascii(byClass[i].className);
+    const std::string label(WithoutNumber(Ascii(byLanguage[i].className)));
+    if (label == className) continue;
+    Require(IsLanguageName(label), "an output is named after its class or a language");
+    Require(languages.insert(label).second, "a language names one output");
   }
   if (result == 0) return 0;
 
@@ -149,9 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // missing, and the others are written as before.
   Require(fs.writeCalls >= result, "every output is written");
   carvelin::testing::MemoryFileSystem failing;
+  failing.ignoreCase = ignoreCase;
   failing.Put(kInputName, input);
   failing.failWriteAt = 1 + static_cast<int>(size % static_cast<std::size_t>(fs.writeCalls));
-  const carvelin::FileOutcome failed = converter.ConvertFile(u"in.smi", failing);
+  const carvelin::FileOutcome failed = converter.ConvertFile(u"in.smi", failing, options);
   Require(failed.kind == carvelin::FileOutcome::Kind::kWriteFailed, "a failed write is reported");
   const std::map<std::string, std::string> partial = Outputs(failing);
   Require(partial.size() + 1 == outputs.size(), "only the output whose write failed is missing");

@@ -74,6 +74,15 @@ class IFileSystem {
   // gone or not writable, the name names no file). Never throws.
   [[nodiscard]] virtual FileError CreateReplacing(std::u16string_view target,
                                                   std::unique_ptr<IOutputFile>& out) = 0;
+
+  // True when the file system of the folder that holds path (UTF-16 path
+  // text; the file itself need not exist) takes names that differ only in
+  // A-Z case for the same file. False when that cannot be told. Never
+  // throws.
+  [[nodiscard]] virtual bool NamesIgnoreCase(std::u16string_view path) noexcept {
+    static_cast<void>(path);
+    return false;
+  }
 };
 
 // The machine's own file system. New files get the usual permissions, 0666

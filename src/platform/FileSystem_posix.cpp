@@ -5,6 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -145,6 +152,37 @@ class PosixOutputFile final : public IOutputFile {
   bool m_committed = false;
 };
 
+// Whether the file system of folder folds the case of names. On Linux:
+// FAT and exFAT disks, SMB shares (whose servers mostly ignore case; at
+// worst an output gets a number it did not need), and folders marked for
+// case folding on ext4 and f2fs. Where the system can say it (macOS), it
+// is asked.
+bool FolderIgnoresCase(const std::string& folder) {
+#if defined(__linux__)
+  struct statfs info {};
+  if (::statfs(folder.c_str(), &info) == 0) {
+    switch (static_cast<std::uint32_t>(info.f_type)) {
+      case MSDOS_SUPER_MAGIC:
+      case EXFAT_SUPER_MAGIC:
+      case CIFS_SUPER_MAGIC:
+      case SMB2_SUPER_MAGIC:
+        return true;
+      default:
+        break;
+    }
+  }
+  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  int flags = 0;
+  return fd.IsOpen() && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+         (flags & FS_CASEFOLD_FL) != 0;
+#elif defined(_PC_CASE_SENSITIVE)
+  return ::pathconf(folder.c_str(), _PC_CASE_SENSITIVE) == 0;
+#else
+  static_cast<void>(folder);
+  return false;
+#endif
+}
+
 class PosixFileSystem final : public IFileSystem {
  public:
   FileError ReadAll(std::u16string_view path, FileBytes& out) override {
@@ -218,6 +256,18 @@ class PosixFileSystem final : public IFileSystem {
       return CannotWrite(EEXIST);
     } catch (const std::bad_alloc&) {
       return CannotWrite(ENOMEM);
+    }
+  }
+
+  bool NamesIgnoreCase(std::u16string_view path) noexcept override {
+    try {
+      std::string folder = PathFromText(path);
+      const std::size_t slash = folder.rfind('/');
+      if (slash == std::string::npos) return FolderIgnoresCase(".");
+      folder.resize(slash == 0 ? 1 : slash);
+      return FolderIgnoresCase(folder);
+    } catch (const std::bad_alloc&) {
+      return false;
     }
   }
 };

@@ -3,12 +3,15 @@
 #include "sami/SamiConverter.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "sami/CaptionCleaning.h"
 #include "sami/ClassList.h"
+#include "sami/DeclaredLanguages.h"
+#include "sami/OutputNames.h"
 #include "sami/TagKind.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
@@ -72,18 +75,18 @@ void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
 }
 
 // Writes each output beside the input: its path without the last four
-// characters, ".", the class and ".srt". Keeps the first failure, for the
-// outcome.
+// characters, ".", the output's name and ".srt". Keeps the first failure,
+// for the outcome.
 class FileOutput final : public ISamiOutput {
  public:
   FileOutput(std::u16string_view path, IFileSystem& fs)
       : m_stem(path.substr(0, path.size() < 4 ? 0 : path.size() - 4)), m_fs(fs) {}
 
-  bool WriteClass(std::u16string_view className,
+  bool WriteClass(std::u16string_view outputName,
                   const std::function<void(ITextSink&)>& compose) override {
     std::u16string name(m_stem);
     name += u'.';
-    name += className;
+    name += outputName;
     name += u".srt";
     const FileError error = WriteUtf8File(name, m_fs, compose);
     if (!error) return true;
@@ -96,6 +99,7 @@ class FileOutput final : public ISamiOutput {
 
   const FileError& FirstError() const { return m_firstError; }
   std::u16string& FirstFailed() { return m_firstFailed; }
+  bool NamesIgnoreCase() override { return m_fs.NamesIgnoreCase(m_stem); }
 
  private:
   std::u16string_view m_stem;
@@ -105,16 +109,20 @@ class FileOutput final : public ISamiOutput {
 };
 
 // Composes and hands out every class's SubRip text, in class-list order,
-// each track released once written. Every class is tried, even after one
-// has failed. Never throws.
-int WriteOutputs(ClassList& classes, ISamiOutput& out) noexcept {
+// each track released once written, each under its class's name or, given
+// labels, the label they choose, made unique by names. Every class is
+// tried, even after one has failed. Never throws.
+int WriteOutputs(ClassList& classes, LanguageLabels* labels, OutputNames& names,
+                 ISamiOutput& out) noexcept {
   bool failed = false;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     CaptionTrack& track = classes.Track(i);
     try {
       track.Order();
+      const std::u16string name =
+          names.Take(labels != nullptr ? labels->Next(classes.Name(i)) : classes.Name(i));
       const bool written = out.WriteClass(
-          classes.Name(i), [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
+          name, [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
       if (!written) failed = true;
     } catch (...) {
       failed = true;
@@ -127,7 +135,8 @@ int WriteOutputs(ClassList& classes, ISamiOutput& out) noexcept {
 // The conversion of the file at path, as an outcome and as Convert's
 // number. They differ only for a file of fewer than 2 bytes: it loads no
 // text (Convert gives kLoadFailed), and it holds no class.
-FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, int& result) noexcept {
+FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const SamiOptions& options,
+                        int& result) noexcept {
   constexpr FileOutcome::Conversion kConvert = FileOutcome::Conversion::kConvertSami;
   result = CSamiConverter::kLoadFailed;
   try {
@@ -137,7 +146,7 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, int& result) 
     }
     if (input.m_pszText == nullptr) return FileOutcome::NoClass();
     FileOutput out(path, fs);
-    result = CSamiConverter::ConvertText(input.m_pszText, input.m_nLength, out);
+    result = CSamiConverter::ConvertText(input.m_pszText, input.m_nLength, out, options);
     if (result > 0) return FileOutcome::Written(kConvert, result);
     if (result == CSamiConverter::kNoClass) return FileOutcome::NoClass();
     // Without a failed output, memory ran out (before any output, or while
@@ -153,25 +162,30 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, int& result) 
 
 }  // namespace
 
-int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs) noexcept {
+int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs,
+                            const SamiOptions& options) noexcept {
   int result = kLoadFailed;
-  [[maybe_unused]] const FileOutcome outcome = ConvertPath(path, fs, result);
+  [[maybe_unused]] const FileOutcome outcome = ConvertPath(path, fs, options, result);
   return result;
 }
 
-FileOutcome CSamiConverter::ConvertFile(std::u16string_view path, IFileSystem& fs) noexcept {
+FileOutcome CSamiConverter::ConvertFile(std::u16string_view path, IFileSystem& fs,
+                                        const SamiOptions& options) noexcept {
   int result = kLoadFailed;
-  return ConvertPath(path, fs, result);
+  return ConvertPath(path, fs, options, result);
 }
 
-int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length,
-                                ISamiOutput& out) noexcept {
+int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
+                                const SamiOptions& options) noexcept {
   if (length < 0 || (text == nullptr && length > 0)) return kLoadFailed;
   try {
     ClassList classes;
     WalkBody(text, length, classes);
     if (classes.size() == 0) return kNoClass;
-    return WriteOutputs(classes, out);
+    std::optional<LanguageLabels> labels;
+    if (options.languageNames) labels.emplace(DeclaredLanguages::Read(text, length));
+    OutputNames names([&out] { return out.NamesIgnoreCase(); });
+    return WriteOutputs(classes, labels ? &*labels : nullptr, names, out);
   } catch (...) {
     // Memory ran out before any output was started.
     return kLoadFailed;

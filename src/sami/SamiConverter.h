@@ -12,6 +12,7 @@
 
 #include "platform/FileSystem.h"
 #include "sami/CaptionTrack.h"
+#include "sami/SamiOptions.h"
 #include "sami/SamiOutput.h"
 #include "textfile/FileOutcome.h"
 #include "textfile/TextSink.h"
@@ -39,16 +40,20 @@ class CSamiConverter {
   virtual ~CSamiConverter() = default;
 
   // Converts the file at path (UTF-16 text, see PathToText). The output of
-  // each class is the path without its last four characters, ".", the class
-  // name and ".srt" ("movie.smi" and KRCC give "movie.KRCC.srt", the empty
-  // class "movie..srt"), UTF-8 with a byte-order mark and CR LF, replacing
-  // any file of that name; a class without captions gets the byte-order
-  // mark alone. Returns kLoadFailed, kNoClass, kWriteFailed (every class is
-  // still tried, and an output that fails leaves no file behind), else the
-  // number of classes, one output written for each. The input is never
-  // changed. Never throws.
-  [[nodiscard]] int Convert(std::u16string_view path,
-                            IFileSystem& fs = SystemFileSystem()) noexcept;
+  // each class is the path without its last four characters, ".", the
+  // output's name and ".srt", UTF-8 with a byte-order mark and CR LF,
+  // replacing any file of that name; a class without captions gets the
+  // byte-order mark alone. The name is the class name ("movie.smi" and KRCC
+  // give "movie.KRCC.srt", the empty class "movie..srt"), or its language
+  // under options.languageNames; when it would name the same file as an
+  // earlier output of this conversion (equal, or equal but for A-Z case on
+  // a file system that ignores case), ".N" is added with the smallest N
+  // from 2 that names none ("movie.kr.2.srt"). Returns kLoadFailed,
+  // kNoClass, kWriteFailed (every class is still tried, and an output that
+  // fails leaves no file behind), else the number of classes, one output
+  // written for each. The input is never changed. Never throws.
+  [[nodiscard]] int Convert(std::u16string_view path, IFileSystem& fs = SystemFileSystem(),
+                            const SamiOptions& options = {}) noexcept;
 
   // Convert, telling what became of the file: kSucceeded with the number of
   // classes (Convert's result above 0); kNoClass (Convert's kNoClass, and
@@ -57,14 +62,16 @@ class CSamiConverter {
   // (kWriteFailed); kReadFailed when the input could not be read or memory
   // ran out (kLoadFailed). Never throws.
   [[nodiscard]] FileOutcome ConvertFile(std::u16string_view path,
-                                        IFileSystem& fs = SystemFileSystem()) noexcept;
+                                        IFileSystem& fs = SystemFileSystem(),
+                                        const SamiOptions& options = {}) noexcept;
 
   // The conversion of length units of loaded text (every line end a single
   // CR), without files: each class's SubRip text goes to out, in the order
-  // of the classes' first P tags. Returns what Convert returns; kWriteFailed
-  // when out reports an output as failed. text is only read. Never throws.
-  [[nodiscard]] static int ConvertText(const char16_t* text, std::int32_t length,
-                                       ISamiOutput& out) noexcept;
+  // of the classes' first P tags, under the names Convert gives. Returns
+  // what Convert returns; kWriteFailed when out reports an output as
+  // failed. text is only read. Never throws.
+  [[nodiscard]] static int ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
+                                       const SamiOptions& options = {}) noexcept;
 
   // Tag scanning. Each search reads the units from start up to, not
   // including, end (start <= end), changes nothing and allocates nothing.

@@ -28,12 +28,13 @@ using Files = std::map<std::string, std::string>;
 // Converts input (the file's bytes) at kInputPath; outputs holds every file
 // but the input afterwards.
 int ConvertBytes(std::string_view input, Files& outputs,
-                 const std::function<void(testing::MemoryFileSystem&)>& setUp = {}) {
+                 const std::function<void(testing::MemoryFileSystem&)>& setUp = {},
+                 const SamiOptions& options = {}) {
   testing::MemoryFileSystem fs;
   fs.Put(kInputName, std::string(input));
   if (setUp) setUp(fs);
   CSamiConverter converter;
-  const int result = converter.Convert(kInputPath, fs);
+  const int result = converter.Convert(kInputPath, fs, options);
   EXPECT_EQ(fs.Get(kInputName), std::string(input)) << "the input must never change";
   outputs = fs.Files();
   outputs.erase(kInputName);
@@ -242,6 +243,73 @@ TEST(SamiConvert, ReplacesEarlierOutputs) {
             2);
   EXPECT_EQ(outputs, (Files{{"/subs/movie.KRCC.srt", kKoreanOutput},
                             {"/subs/movie.ENCC.srt", kEnglishOutput}}));
+}
+
+// Outputs named after the languages their classes declare: the same files,
+// under other names, and never two on one file.
+TEST(SamiConvert, LanguageNamesNameOutputsAfterDeclaredLanguages) {
+  constexpr std::string_view kStyle =
+      "<SAMI><HEAD><STYLE TYPE=\"text/css\"><!--\n"
+      ".KRCC { Name: Korean; lang: ko-KR; SAMIType: CC; }\n"
+      ".ENCC { Name: English; lang: en-US; SAMIType: CC; }\n"
+      ".KRSUB { lang: ko; }\n"
+      "--></STYLE></HEAD><BODY>\n";
+  const std::string koreanOnly = SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Annyeong", ""});
+  struct Case {
+    const char* name;
+    std::string body;
+    Files outputs;
+  };
+  const Case cases[] = {
+      {"each class under its language",
+       std::string(kTwoClasses),
+       {{"/subs/movie.ko.srt", kKoreanOutput}, {"/subs/movie.en.srt", kEnglishOutput}}},
+      {"a class without a language keeps its name",
+       "<SYNC Start=1000><P Class=KRCC>안녕<P Class=JPCC>Hello\n",
+       {{"/subs/movie.ko.srt", kKoreanOutput}, {"/subs/movie.JPCC.srt", kEnglishOutput}}},
+      {"the second class of a language keeps its name",
+       "<SYNC Start=1000><P Class=KRCC>안녕<P Class=KRSUB>Hello\n",
+       {{"/subs/movie.ko.srt", kKoreanOutput}, {"/subs/movie.KRSUB.srt", kEnglishOutput}}},
+      {"a class named as an earlier language gets a number",
+       "<SYNC Start=1000><P Class=KRCC>안녕<P Class=ko>Hello\n",
+       {{"/subs/movie.ko.srt", kKoreanOutput}, {"/subs/movie.ko.2.srt", kEnglishOutput}}},
+      {"a class in other case matches the rule",
+       "<SYNC Start=1000><P Class=krcc>Annyeong\n",
+       {{"/subs/movie.ko.srt", koreanOnly}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files outputs;
+    EXPECT_EQ(ConvertBytes(std::string(kStyle) + c.body, outputs, {}, {.languageNames = true}),
+              static_cast<int>(c.outputs.size()));
+    EXPECT_EQ(outputs, c.outputs);
+  }
+
+  Files outputs;
+  EXPECT_EQ(ConvertBytes(std::string(kStyle) + std::string(kTwoClasses), outputs), 2);
+  EXPECT_EQ(outputs, (Files{{"/subs/movie.KRCC.srt", kKoreanOutput},
+                            {"/subs/movie.ENCC.srt", kEnglishOutput}}))
+      << "without the option, outputs keep their class names";
+}
+
+// Classes whose names differ only in case would write one file where
+// names ignore case, the second replacing the first; the second gets a
+// number there, and nothing changes where case tells names apart.
+TEST(SamiConvert, ClassesThatDifferInCaseNeverShareAFile) {
+  constexpr std::string_view kInput =
+      "<SYNC Start=1000><P Class=KR>안녕<P Class=kr>Hello<P Class=Kr>Annyeong\n";
+  const std::string third = SrtFile({"1", "00:00:01,000 --> 00:00:11,000", "Annyeong", ""});
+  Files outputs;
+  EXPECT_EQ(
+      ConvertBytes(kInput, outputs, [](testing::MemoryFileSystem& fs) { fs.ignoreCase = true; }),
+      3);
+  EXPECT_EQ(outputs, (Files{{"/subs/movie.KR.srt", kKoreanOutput},
+                            {"/subs/movie.kr.2.srt", kEnglishOutput},
+                            {"/subs/movie.Kr.3.srt", third}}));
+  EXPECT_EQ(ConvertBytes(kInput, outputs), 3);
+  EXPECT_EQ(outputs, (Files{{"/subs/movie.KR.srt", kKoreanOutput},
+                            {"/subs/movie.kr.srt", kEnglishOutput},
+                            {"/subs/movie.Kr.srt", third}}));
 }
 
 // An output that reports the first class as failed, and remembers what it

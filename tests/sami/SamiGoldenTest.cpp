@@ -119,6 +119,27 @@ TEST(SamiEncodings, EveryEncodingGivesTheSameOutputs) {
   }
 }
 
+// The files declare KRCC Korean and ENCC English: named after their
+// languages, the outputs are the same files.
+TEST(SamiEncodings, LanguageNamesGiveTheSameFilesUnderLanguageCodes) {
+  const fs::path dir = kDataDir / "encodings";
+  for (const std::string name : {"cp949", "utf16le"}) {
+    SCOPED_TRACE(name);
+    const std::optional<std::string> input = ReadBytes(dir / (name + ".smi"));
+    ASSERT_TRUE(input.has_value());
+    testing::TempFolder folder;
+    const fs::path path = folder.Write(name + ".smi", *input);
+    CSamiConverter converter;
+    EXPECT_EQ(
+        converter.Convert(PathToText(path.native()), SystemFileSystem(), {.languageNames = true}),
+        2);
+    EXPECT_EQ(FileNames(folder.Path()),
+              (std::vector<std::string>{name + ".en.srt", name + ".ko.srt", name + ".smi"}));
+    EXPECT_EQ(folder.Read(name + ".ko.srt"), ReadBytes(dir / "expected.KRCC.srt"));
+    EXPECT_EQ(folder.Read(name + ".en.srt"), ReadBytes(dir / "expected.ENCC.srt"));
+  }
+}
+
 // Real files from elsewhere, when CARVELIN_SAMPLE_DIR names a folder of
 // them: no expected outputs, only what every output must be. Skipped
 // otherwise.

@@ -44,19 +44,34 @@ class MemoryOutputFile final : public IOutputFile {
 
 }  // namespace
 
+std::string MemoryFileSystem::KeyOf(std::string_view path) const {
+  std::string key(path);
+  if (!ignoreCase) return key;
+  const auto fold = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
+  for (const auto& [name, bytes] : m_files) {
+    if (fold(name) == fold(key)) return name;
+  }
+  return key;
+}
+
 void MemoryFileSystem::Put(std::string_view path, std::string bytes) {
-  m_files[std::string(path)] = std::move(bytes);
+  m_files[KeyOf(path)] = std::move(bytes);
 }
 
 std::optional<std::string> MemoryFileSystem::Get(std::string_view path) const {
-  const auto it = m_files.find(std::string(path));
+  const auto it = m_files.find(KeyOf(path));
   if (it == m_files.end()) return std::nullopt;
   return it->second;
 }
 
 FileError MemoryFileSystem::ReadAll(std::u16string_view path, FileBytes& out) {
   out = FileBytes();
-  const auto it = m_files.find(PathFromText(path));
+  const auto it = m_files.find(KeyOf(PathFromText(path)));
   if (it == m_files.end()) return Error(FileError::Kind::kMissing, ENOENT);
   if (it->second.size() >= kMaxFileSize) return Error(FileError::Kind::kTooLarge, EFBIG);
   try {
@@ -75,5 +90,7 @@ FileError MemoryFileSystem::CreateReplacing(std::u16string_view target,
   out = std::make_unique<MemoryOutputFile>(*this, PathFromText(target));
   return {};
 }
+
+bool MemoryFileSystem::NamesIgnoreCase(std::u16string_view) noexcept { return ignoreCase; }
 
 }  // namespace carvelin::testing

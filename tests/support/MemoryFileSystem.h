@@ -31,11 +31,20 @@ class MemoryFileSystem : public IFileSystem {
   bool failCommit = false;
   bool failCreate = false;
   int writeCalls = 0;
+  // Names that differ only in A-Z case name one file, as on Windows or a
+  // FAT disk: a file written under such a name replaces the earlier file's
+  // bytes and keeps its name. NamesIgnoreCase says so.
+  bool ignoreCase = false;
 
   FileError ReadAll(std::u16string_view path, FileBytes& out) override;
   FileError CreateReplacing(std::u16string_view target, std::unique_ptr<IOutputFile>& out) override;
+  bool NamesIgnoreCase(std::u16string_view path) noexcept override;
 
  private:
+  // The name under which path is kept: path itself, or with ignoreCase the
+  // name of a file already kept that equals it but for A-Z case.
+  std::string KeyOf(std::string_view path) const;
+
   std::map<std::string, std::string> m_files;
 };
 
