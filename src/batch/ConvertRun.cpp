@@ -14,14 +14,14 @@ namespace {
 
 // Converts row i, sets its status and gives its path and outcome. Returns
 // false when memory runs out while the row is read (nothing is converted).
-bool ConvertRow(IRowStore& rows, int i, IFileSystem& fs, std::u16string& path,
-                FileOutcome& outcome) noexcept {
+bool ConvertRow(IRowStore& rows, int i, IFileSystem& fs, const ConvertOptions& options,
+                std::u16string& path, FileOutcome& outcome) noexcept {
   try {
     const std::u16string name = rows.CellText(i, kColumnName);
     path = rows.CellText(i, kColumnFolder) + name;
     // A name shorter than "srt" is a SAMI row.
     outcome = EndsWithIgnoreAsciiCase(name, u"srt") ? ConvertSrtFile(path, fs)
-                                                    : ConvertSamiFile(path, fs);
+                                                    : ConvertSamiFile(path, fs, options.sami);
     rows.SetCellText(i, kColumnStatus, StatusText(outcome));
     return true;
   } catch (...) {
@@ -36,12 +36,14 @@ FileOutcome ConvertSrtFile(std::u16string_view path, IFileSystem& fs) noexcept {
   return rewriter.RewriteFile(path, fs);
 }
 
-FileOutcome ConvertSamiFile(std::u16string_view path, IFileSystem& fs) noexcept {
+FileOutcome ConvertSamiFile(std::u16string_view path, IFileSystem& fs,
+                            const SamiOptions& options) noexcept {
   CSamiConverter converter;
-  return converter.ConvertFile(path, fs);
+  return converter.ConvertFile(path, fs, options);
 }
 
-void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs) {
+void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
+                const ConvertOptions& options) {
   // The row count is read anew on every step, and each status is written
   // before the next row is read, so a window shows progress row by row.
   std::u16string path;
@@ -49,7 +51,7 @@ void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs) {
   for (int i = 0; i < rows.RowCount(); ++i) {
     // Out of memory while building a path: the run ends, the message still
     // comes.
-    if (!ConvertRow(rows, i, fs, path, outcome)) break;
+    if (!ConvertRow(rows, i, fs, options, path, outcome)) break;
     observer.OnRowDone(i, path, outcome);
   }
   observer.ShowMessage(kMessageWorkDone);

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "batch/ConvertOptions.h"
 #include "batch/RowStore.h"
 #include "batch/RunObserver.h"
 #include "platform/FileSystem.h"
@@ -16,14 +17,15 @@ namespace carvelin {
 // CSrtRewriter::RewriteFile). Never throws.
 [[nodiscard]] FileOutcome ConvertSrtFile(std::u16string_view path,
                                          IFileSystem& fs = SystemFileSystem()) noexcept;
-// A fresh SAMI converter's outcome for the file at path (see
-// CSamiConverter::ConvertFile). Never throws.
+// A fresh SAMI converter's outcome for the file at path, its outputs named
+// as options say (see CSamiConverter::ConvertFile). Never throws.
 [[nodiscard]] FileOutcome ConvertSamiFile(std::u16string_view path,
-                                          IFileSystem& fs = SystemFileSystem()) noexcept;
+                                          IFileSystem& fs = SystemFileSystem(),
+                                          const SamiOptions& options = {}) noexcept;
 
 // Converts every row in order, full path = folder + name. A name ending in
 // "srt" (A-Z case ignored) goes through ConvertSrtFile, any other row
-// through ConvertSamiFile. As soon as a converter returns, the row's status
+// through ConvertSamiFile with options.sami. As soon as a converter returns, the row's status
 // cell is set to StatusText(outcome) (batch/OutcomeText.h:
 // kStatusRewriteSucceeded or kStatusRewriteFailed, kStatusConvertSucceeded
 // or kStatusConvertFailed) and observer.OnRowDone is told, before the next
@@ -31,6 +33,7 @@ namespace carvelin {
 // also on an empty list. No exception of the core leaves it (memory running
 // out while a row is read ends the run early, the message still comes); one
 // thrown by the observer passes through.
-void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs = SystemFileSystem());
+void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs = SystemFileSystem(),
+                const ConvertOptions& options = {});
 
 }  // namespace carvelin

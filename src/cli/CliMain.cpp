@@ -31,9 +31,13 @@ constexpr std::string_view kUsage =
     "file that failed, a line on standard error says why.\n"
     "\n"
     "Options:\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
-    "      --         take every later argument as a FILE\n"
+    "      --lang-names  name each SAMI output after the language its class\n"
+    "                    declares in the file's STYLE block (lang: ko-KR gives\n"
+    "                    NAME.ko.srt), as Jellyfin, Plex, Kodi, mpv and VLC\n"
+    "                    expect; a class without one keeps NAME.CLASS.srt\n"
+    "  -h, --help        show this help and exit\n"
+    "      --version     show the version and exit\n"
+    "      --            take every later argument as a FILE\n"
     "\n"
     "Exit status: 0 when every listed file succeeded, 1 when any failed or an\n"
     "argument was not a subtitle file, 2 on a usage error.\n";
@@ -75,6 +79,7 @@ int UsageError(std::ostream& err, std::string_view problem) {
 
 int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err, IFileSystem& fs) {
   std::vector<std::u16string> files;
+  ConvertOptions options;
   bool optionsEnded = false;
   for (const char* arg : args) {
     const std::string_view text(arg);
@@ -82,6 +87,8 @@ int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err,
     if (!optionsEnded && text.size() > 1 && text.front() == '-') {
       if (text == "--") {
         optionsEnded = true;
+      } else if (text == "--lang-names") {
+        options.sami.languageNames = true;
       } else if (text == "-h" || text == "--help") {
         out << kUsage;
         return kExitSuccess;
@@ -114,7 +121,7 @@ int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err,
   }
 
   PrintingObserver observer(out, err);
-  RunConvert(rows, observer, fs);
+  RunConvert(rows, observer, fs, options);
 
   out.flush();
   if (!out) {

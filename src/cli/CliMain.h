@@ -16,8 +16,9 @@ inline constexpr int kExitFailure = 1;  // a file failed, or an argument was no 
 inline constexpr int kExitUsage = 2;    // no FILE, or an unknown option
 
 // Runs carvelin-cli over args, the arguments after the program's name, as
-// the operating system's bytes. Options: -h/--help (usage to out),
-// --version (to out), "--" ends the options. Every other argument is a FILE:
+// the operating system's bytes. Options: --lang-names (SAMI outputs named
+// after the languages their classes declare, see SamiOptions), -h/--help
+// (usage to out), --version (to out), "--" ends the options. Every other argument is a FILE:
 // a symbolic link is replaced by its target; a path that is not a subtitle
 // file is reported on err and skipped; a duplicate of an earlier FILE is
 // skipped silently; the rest are converted in order through fs, and each

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,42 @@ TEST_F(CliTest, EachFailureSaysWhyOnStandardError) {
   EXPECT_EQ(r.status, kExitFailure);
   // The other class of the blocked SAMI file is still written.
   EXPECT_TRUE(folder.Read("blocked.ENCC.srt").has_value());
+}
+
+// --lang-names changes the names of SAMI outputs, nothing else: the same
+// status lines, the same bytes, SubRip outputs as ever.
+TEST(CliLanguageNames, SamiOutputsAreNamedAfterTheirLanguages) {
+  constexpr char kDeclared[] =
+      "<SAMI><HEAD><STYLE TYPE=\"text/css\"><!--\r\n"
+      ".KRCC { Name: Korean; lang: ko-KR; SAMIType: CC; }\r\n"
+      ".ENCC { Name: English; lang: en-US; SAMIType: CC; }\r\n"
+      "--></STYLE></HEAD><BODY>\r\n"
+      "<SYNC Start=1000><P Class=KRCC>안녕<P Class=ENCC>Hello<P Class=XXCC>?\r\n"
+      "</BODY></SAMI>\r\n";
+  const auto run = [&](const std::vector<std::string>& args) {
+    testing::MemoryFileSystem fs;
+    fs.Put("movie.smi", kDeclared);
+    fs.Put("two.smi", testing::kSamiTwoClasses);
+    fs.Put("good.srt", testing::kSrtWithCue);
+    const CliResult r = RunInProcess(args, fs);
+    EXPECT_EQ(r.out, "변환성공\tmovie.smi\n변환성공\ttwo.smi\n재기록성공\tgood.srt\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, kExitSuccess);
+    return fs.Files();
+  };
+  const std::map<std::string, std::string> byClass = run({"movie.smi", "two.smi", "good.srt"});
+  const std::map<std::string, std::string> byLanguage =
+      run({"movie.smi", "--lang-names", "two.smi", "good.srt"});
+
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : byLanguage) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"good.UTF8.srt", "good.srt", "movie.XXCC.srt",
+                                             "movie.en.srt", "movie.ko.srt", "movie.smi",
+                                             "two.ENCC.srt", "two.KRCC.srt", "two.smi"}));
+  EXPECT_EQ(byLanguage.at("movie.ko.srt"), byClass.at("movie.KRCC.srt"));
+  EXPECT_EQ(byLanguage.at("movie.en.srt"), byClass.at("movie.ENCC.srt"));
+  EXPECT_EQ(byLanguage.at("movie.XXCC.srt"), byClass.at("movie.XXCC.srt"));
+  EXPECT_EQ(byLanguage.at("good.UTF8.srt"), byClass.at("good.UTF8.srt"));
 }
 
 // A disk that fills up while the output is written: the output is named as
