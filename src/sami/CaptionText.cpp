@@ -9,8 +9,8 @@
 
 #include "sami/CaptionCleaning.h"
 #include "sami/SamiConverter.h"
-#include "sami/UnitSearch.h"
 #include "textfile/CharRules.h"
+#include "textfile/WordScan.h"
 
 namespace carvelin {
 
@@ -131,13 +131,12 @@ constexpr bool IsSpecial(char16_t u) {
 
 // The first special unit in [p, end), or end; four units at a time.
 const char16_t* FindSpecial(const char16_t* p, const char16_t* end) {
-  while (end - p >= 4) {
-    const std::uint64_t word = detail::LoadFourUnits(p);
-    if ((detail::HasZeroUnit(word) | detail::HasUnit(word, kCr) | detail::HasUnit(word, u'&') |
-         detail::HasUnit(word, u'<')) != 0) {
-      break;
-    }
-    p += 4;
+  for (; end - p >= 4; p += 4) {
+    const std::uint64_t word = detail::LoadWord(p);
+    const std::uint64_t marks = detail::ZeroLanes<char16_t>(word) |
+                                detail::LanesEqualTo(word, kCr) | detail::LanesEqualTo(word, u'&') |
+                                detail::LanesEqualTo(word, u'<');
+    if (marks != 0) return p + detail::FirstMarkedLane<char16_t>(marks);
   }
   while (p < end && !IsSpecial(*p)) ++p;
   return p;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sami/SamiConverter.h"
-#include "sami/UnitSearch.h"
 #include "textfile/CharRules.h"
+#include "textfile/WordScan.h"
 
 namespace carvelin {
 

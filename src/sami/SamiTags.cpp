@@ -4,8 +4,8 @@
 
 #include "sami/SamiConverter.h"
 #include "sami/TagKind.h"
-#include "sami/UnitSearch.h"
 #include "textfile/CharRules.h"
+#include "textfile/WordScan.h"
 
 namespace carvelin {
 

@@ -1,7 +1,5 @@
 #include "srt/SrtRewriter.h"
 
-#include <bit>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "textfile/CharRules.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
+#include "textfile/WordScan.h"
 
 namespace carvelin {
 
@@ -46,23 +45,9 @@ bool StartsWithTimes(const char16_t* units) {
   return FitsTemplateEverywhere(units, std::make_index_sequence<kTimesTemplate.size()>());
 }
 
-// The first position p, from <= p < end, that holds a CR, or end. Caption
-// text is looked at four units at a time.
+// The first position p, from <= p < end, that holds a CR, or end.
 std::int32_t FindCr(const char16_t* text, std::int32_t from, std::int32_t end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kLowUnits = 0x0001000100010001u;
-    for (; end - from >= 4; from += 4) {
-      std::uint64_t v;
-      std::memcpy(&v, text + from, sizeof v);
-      // A CR unit is zero in w. Only the lowest unit found is exact, since
-      // a borrow can mark the units above it.
-      const std::uint64_t w = v ^ (kLowUnits * kCr);
-      const std::uint64_t zero = (w - kLowUnits) & ~w & (kLowUnits << 15);
-      if (zero != 0) return from + std::countr_zero(zero) / 16;
-    }
-  }
-  while (from < end && text[from] != kCr) ++from;
-  return from;
+  return static_cast<std::int32_t>(detail::FindUnit(text + from, text + end, kCr) - text);
 }
 
 // True when the unit behind the two times lets the line go on to its CR.

@@ -1,9 +1,8 @@
 #include "textfile/Utf8Decoder.h"
 
-#include <bit>
-
 #include "textfile/AsciiRuns.h"
 #include "textfile/LineEnds.h"
+#include "textfile/WordScan.h"
 
 namespace carvelin::detail {
 
@@ -22,12 +21,12 @@ Utf8TestResult TestUtf8(const std::uint8_t* bytes, std::size_t count) noexcept {
   std::size_t i = 0;
   while (i < count) {
     if (i + 8 <= count) {
-      const std::uint64_t high = Load8(bytes + i) & kHighBits;
+      const std::uint64_t high = LoadWord(bytes + i) & WordLanes<std::uint8_t>::kHigh;
       if (high == 0) {
         i += 8;
         continue;
       }
-      i += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+      i += FirstMarkedLane<std::uint8_t>(high);
     }
     const unsigned b = bytes[i];
     std::size_t follow;

@@ -1,6 +1,6 @@
 #include "textfile/Utf8Encoder.h"
 
-#include <cstring>
+#include "textfile/WordScan.h"
 
 namespace carvelin::detail {
 
@@ -27,15 +27,9 @@ constexpr unsigned kReplacement = 0xFFFD;
 // True when the 4 units at text are all ASCII and none is a CR, so that each
 // becomes its own one byte.
 bool FourPlainAscii(const char16_t* text) {
-  constexpr std::uint64_t kLowUnits = 0x0001000100010001u;
-  constexpr std::uint64_t kNotAscii = 0xFF80FF80FF80FF80u;
-  std::uint64_t v;
-  std::memcpy(&v, text, sizeof v);
-  if ((v & kNotAscii) != 0) return false;
-  // A unit that is CR is zero in w; on ASCII units no lane borrows from the
-  // next, so any such unit shows.
-  const std::uint64_t w = v ^ (kLowUnits * u'\r');
-  return ((w - kLowUnits) & ~w & (kLowUnits << 15)) == 0;
+  constexpr std::uint64_t kNotAscii = WordLanes<char16_t>::kLow * 0xFF80u;
+  const std::uint64_t v = LoadWord(text);
+  return (v & kNotAscii) == 0 && LanesEqualTo(v, u'\r') == 0;
 }
 
 bool IsHigh(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
