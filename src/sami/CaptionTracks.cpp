@@ -5,7 +5,7 @@
 
 #include "sami/CaptionTrack.h"
 #include "sami/SamiConverter.h"
-#include "textfile/CharRules.h"
+#include "textfile/SubRipCueWriter.h"
 
 namespace carvelin {
 
@@ -13,55 +13,6 @@ namespace {
 
 constexpr char16_t kCr = u'\r';
 constexpr std::uint64_t kLastCaptionLength = 10000;
-constexpr std::u16string_view kArrow = u" --> ";
-
-// Writes value (below 10^digits) with exactly digits digits.
-char16_t* WriteFixed(char16_t* out, std::uint64_t value, int digits) {
-  for (int i = digits - 1; i >= 0; --i) {
-    out[i] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  }
-  return out + digits;
-}
-
-// Writes a time as hours:minutes:seconds,milliseconds; the hours are not
-// reduced modulo 24 and take as many digits as they need (two at least).
-// out needs room for 20 units beyond the digits of the hours.
-char16_t* WriteTime(char16_t* out, std::uint64_t ms) {
-  const std::uint64_t hours = ms / 3600000;
-  out = hours < 100 ? WriteFixed(out, hours, 2) : WriteDecimal(out, hours);
-  *out++ = u':';
-  out = WriteFixed(out, ms / 60000 % 60, 2);
-  *out++ = u':';
-  out = WriteFixed(out, ms / 1000 % 60, 2);
-  *out++ = u',';
-  return WriteFixed(out, ms % 1000, 3);
-}
-
-// The number of a caption in decimal, counted up one by one without a
-// division per caption.
-class CaptionNumber {
- public:
-  CaptionNumber() { m_digits[kDigits - 1] = u'0'; }
-
-  void Next() {
-    std::size_t i = kDigits;
-    while (i > m_first && m_digits[i - 1] == u'9') m_digits[--i] = u'0';
-    if (i > m_first) {
-      ++m_digits[i - 1];
-    } else {
-      m_digits[--m_first] = u'1';
-    }
-  }
-  // 0 before the first Next().
-  std::u16string_view Digits() const { return {m_digits + m_first, kDigits - m_first}; }
-
- private:
-  // Enough for every 64-bit count.
-  static constexpr std::size_t kDigits = 20;
-  char16_t m_digits[kDigits] = {};
-  std::size_t m_first = kDigits - 1;
-};
 
 }  // namespace
 
@@ -163,11 +114,7 @@ void CSamiConverter::InsertEntry(CaptionTrack& track, CaptionEntry entry) {
 
 void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
   static constexpr char16_t kBlockEnd[] = {kCr, kCr};
-  // The number (at most 20 digits) and the timing line (two times of at
-  // most 4 + 10 units, the arrow) with their CRs, and the 20 units that
-  // WriteDecimal may need beyond the last digits.
-  char16_t head[128];
-  CaptionNumber number;
+  SubRipCueWriter heads(sink);
   for (std::size_t i = 0; i < track.size(); ++i) {
     const CaptionEntry entry = track[i];
     // A clearing point only ends the caption before it.
@@ -175,14 +122,7 @@ void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
     const std::uint64_t start = entry.start;
     const std::uint64_t end =
         i + 1 < track.size() ? track[i + 1].start : start + kLastCaptionLength;
-    number.Next();
-    char16_t* p = std::copy(number.Digits().begin(), number.Digits().end(), head);
-    *p++ = kCr;
-    p = WriteTime(p, start);
-    p = std::copy(kArrow.begin(), kArrow.end(), p);
-    p = WriteTime(p, end);
-    *p++ = kCr;
-    sink.Append(head, static_cast<std::size_t>(p - head));
+    heads.WriteHead(start, end);
     sink.Append(entry.text);
     sink.Append(kBlockEnd, 2);
   }

@@ -1,11 +1,11 @@
 #include "srt/SrtRewriter.h"
 
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "textfile/CharRules.h"
+#include "textfile/SubRipCueWriter.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
 #include "textfile/WordScan.h"
@@ -83,26 +83,6 @@ std::int32_t CueLineLength(const char16_t* text, std::int32_t length, std::int32
   return (cr < length ? cr + 1 : length) - p;
 }
 
-// Writes a cue's number, its CR and its timing line (lineLength units at
-// line) with one call on out when they fit in a small block, as nearly
-// every timing line does; a longer line goes on its own.
-void WriteCueHead(std::int32_t number, const char16_t* line, std::int32_t lineLength,
-                  ITextSink& out) {
-  // 20 digits and the CR, and a timing line with room for coordinates.
-  char16_t head[21 + 3 * CSrtRewriter::kTimingLineLength];
-  char16_t* end = WriteDecimal(head, static_cast<std::uint64_t>(number));
-  *end++ = kCr;
-  const auto used = static_cast<std::size_t>(end - head);
-  const auto count = static_cast<std::size_t>(lineLength);
-  if (count <= std::size(head) - used) {
-    std::char_traits<char16_t>::copy(end, line, count);
-    out.Append(head, used + count);
-  } else {
-    out.Append(head, used);
-    out.Append(line, count);
-  }
-}
-
 // Where the next cue's timing line begins when a cue has no caption: at pos,
 // the line start behind the cue's timing line and its blank lines, or behind
 // a line of ASCII digits there (the next cue's own number). Otherwise
@@ -153,6 +133,7 @@ void WriteNonBlankLines(const char16_t* text, std::int32_t begin, std::int32_t e
 // counter cannot overflow.
 std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t first,
                        ITextSink& out) {
+  SubRipCueWriter heads(out);
   std::int32_t cues = 0;
   std::int32_t pos = first;
   while (pos >= 0) {
@@ -160,7 +141,7 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t f
     // A timing line cut short by the end of the text runs to that end; the
     // closing of the last cue below gives it its CR.
     const std::int32_t lineLength = CueLineLength(text, length, pos);
-    WriteCueHead(cues, text + pos, lineLength, out);
+    heads.WriteHead({text + pos, static_cast<std::size_t>(lineLength)});
     pos += lineLength;
     // Blank lines between a timing line and its text are dropped.
     while (pos < length && text[pos] == kCr) ++pos;

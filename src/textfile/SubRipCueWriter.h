@@ -1,0 +1,43 @@
+// The head of a SubRip cue, as both converters write it: the cue's number,
+// counted from 1, a CR, and its timing line. The number is counted up digit
+// by digit, so a long output pays no division per cue.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "textfile/TextSink.h"
+
+namespace carvelin {
+
+class SubRipCueWriter {
+ public:
+  // Writes to out, which must outlive the writer.
+  explicit SubRipCueWriter(ITextSink& out) : m_out(out) {}
+
+  // Writes the next number, CR and timingLine as it stands, its closing CR
+  // included when it has one. Throws what out throws.
+  void WriteHead(std::u16string_view timingLine);
+
+  // Writes the next number, CR and the timing line from start to end (in
+  // milliseconds) with its CR: "hh:mm:ss,mmm --> hh:mm:ss,mmm", the hours
+  // not reduced modulo 24 and as many digits as they need (two at least).
+  // Throws what out throws.
+  void WriteHead(std::uint64_t start, std::uint64_t end);
+
+ private:
+  // The number of the next cue, in decimal; enough digits for every 64-bit
+  // count.
+  static constexpr std::size_t kDigits = 20;
+
+  // Counts the number up and writes it and its CR at head; returns the
+  // position behind them.
+  char16_t* StartHead(char16_t* head);
+
+  ITextSink& m_out;
+  char16_t m_digits[kDigits] = {};
+  std::size_t m_first = kDigits;
+};
+
+}  // namespace carvelin
