@@ -1,22 +1,32 @@
 // The system's ANSI code page. This platform has none, so it is CP949, the
-// Korean code page, decoded by a table that the build takes from iconv.
+// Korean code page, as a table that the build takes from iconv (every
+// single byte and every two-byte pair). Text is decoded through it by
+// textfile/AnsiDecoder.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 namespace carvelin {
 
-// Converts bytes up to the first zero byte (or size bytes, whichever comes
-// first) into UTF-16 units written to out, which must have room for size
-// units. A byte that cannot start a valid character (0x80, 0xFF, a lead byte
-// whose pair does not map) becomes U+FFFD and conversion goes on at the next
-// byte. Returns the number of units written. Never throws.
-std::size_t DecodeAnsi(const std::uint8_t* bytes, std::size_t size, char16_t* out) noexcept;
+struct AnsiCodePageTable {
+  // The unit of each byte that is a character on its own, else 0 (only the
+  // byte 00 stands for U+0000).
+  const char16_t* single;
+  // For each byte, 0 when it begins no pair, else 1 + its row in pairs.
+  const std::uint8_t* leadRow;
+  // The unit of each pair, by the lead's row and the trail byte; 0 when the
+  // pair does not map.
+  const char16_t (*pairs)[256];
 
-// The same, with the line-end pass done on the way: of the converted units,
-// CR LF, LF and CR each become one CR.
-std::size_t DecodeAnsiFoldingLineEnds(const std::uint8_t* bytes, std::size_t size,
-                                      char16_t* out) noexcept;
+  // The unit of the pair lead, trail, or 0 when lead begins no pair or the
+  // pair does not map.
+  char16_t PairUnit(std::uint8_t lead, std::uint8_t trail) const {
+    const unsigned row = leadRow[lead];
+    return row == 0 ? char16_t{0} : pairs[row - 1][trail];
+  }
+};
+
+// The table of the code page, the same in every run.
+const AnsiCodePageTable& AnsiCodePage() noexcept;
 
 }  // namespace carvelin

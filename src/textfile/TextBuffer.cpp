@@ -3,7 +3,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/AnsiCodePage.h"
+#include "textfile/AnsiDecoder.h"
 #include "textfile/Utf16Decoder.h"
 #include "textfile/Utf8Decoder.h"
 #include "textfile/Utf8Encoder.h"

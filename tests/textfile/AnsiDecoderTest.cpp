@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AnsiCodePage.h"
 #include "support/LineEndsReference.h"
+#include "textfile/AnsiDecoder.h"
 
 namespace carvelin {
 namespace {
