@@ -53,5 +53,20 @@ screenshot: build
 	scripts/install-deps --with-screenshot
 	scripts/screenshot build/carvelin docs/screenshot.png
 
+# The Debian package build/carvelin_VERSION_amd64.deb; its test installs it
+# into this system and removes it again (as root, or with sudo); a release
+# puts the package (and the Windows zip where it can be built) into dist/.
+.PHONY: package test-package release
+package: build
+	scripts/install-deps --with-package
+	cmake --build --preset release --target package
+
+test-package: package
+	scripts/install-deps --with-package-test
+	scripts/test-package build
+
+release:
+	scripts/release
+
 clean:
 	rm -rf build build-debug build-asan build-bench build-fuzz

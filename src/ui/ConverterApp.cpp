@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(ApplicationName());
   setApplicationVersion(ApplicationVersion());
-  setDesktopFileName(u"carvelin"_s);
+  setDesktopFileName(QStringLiteral(CARVELIN_APP_ID));
   setWindowIcon(ApplicationIcon());
   // The arguments as the operating system's bytes, so that a file name that
   // is not valid UTF-8 still names its file.

@@ -27,7 +27,7 @@ class TestConverterApp : public QObject {
 void TestConverterApp::identity() {
   QCOMPARE(QCoreApplication::applicationName(), u"Carvelin"_s);
   QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.1"_s);
-  QCOMPARE(QGuiApplication::desktopFileName(), u"carvelin"_s);
+  QCOMPARE(QGuiApplication::desktopFileName(), u"org.example.carvelin"_s);
   QVERIFY(!QGuiApplication::windowIcon().isNull());
 }
 
