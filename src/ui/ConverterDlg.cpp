@@ -1,8 +1,12 @@
 #include "ConverterDlg.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -16,6 +20,7 @@
 #include "MessageBoxNotifier.h"
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
+#include "batch/RunView.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -27,21 +32,30 @@ namespace {
 
 QString AboutItemText() { return u"Carvelin 정보(&A)..."_s; }
 
-// A Convert run as the window follows it: the busy cursor, and the list
+// Brings the row the run is at into view, scrolling as little as it can.
+void KeepInView(CFileListCtrl& list, int rowsDone) {
+  const int row = carvelin::RowToKeepInView(rowsDone, list.RowCount());
+  if (row >= 0) {
+    list.scrollToItem(list.topLevelItem(row), QAbstractItemView::EnsureVisible);
+  }
+}
+
+// A Convert run as the window follows it: the busy cursor, and the window
 // takes no drops (a drop is not user input to the event loop, so it is
 // refused here); both end before the closing message, or when the run
 // leaves by any other way. Each row is drawn the moment its file is done,
-// a failed row with its reason as its tooltip, although the run keeps the
-// thread until it ends. Only events that are not user input are handled
-// meanwhile (the pending repaint, the window system's requests), so no
-// click, key or close reaches the window before the closing message.
+// a failed row with its reason as its status's tooltip, and the row the run
+// goes on with is brought into view, although the run keeps the thread
+// until it ends. Only events that are not user input are handled meanwhile
+// (the pending repaint, the window system's requests), so no click, key or
+// close reaches the window before the closing message.
 class BusyRun final : public carvelin::IRunObserver {
  public:
-  BusyRun(CFileListCtrl& list, carvelin::INotifier& closingMessage)
-      : m_list(list), m_closingMessage(closingMessage) {
+  BusyRun(QWidget& window, CFileListCtrl& list, carvelin::INotifier& closingMessage)
+      : m_window(window), m_list(list), m_closingMessage(closingMessage) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    m_list.setAcceptDrops(false);
-    m_list.viewport()->setAcceptDrops(false);
+    SetDropsAccepted(false);
+    KeepInView(m_list, 0);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
   ~BusyRun() override { End(); }
@@ -50,7 +64,8 @@ class BusyRun final : public carvelin::IRunObserver {
 
   void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
     // A row that succeeds now loses the reason of an earlier run.
-    m_list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
+    m_list.SetStatusToolTip(row, carvelin::KoreanReason(outcome));
+    KeepInView(m_list, row + 1);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
 
@@ -60,15 +75,21 @@ class BusyRun final : public carvelin::IRunObserver {
   }
 
  private:
+  void SetDropsAccepted(bool accepted) {
+    m_window.setAcceptDrops(accepted);
+    m_list.setAcceptDrops(accepted);
+    m_list.viewport()->setAcceptDrops(accepted);
+  }
+
   void End() {
     if (m_busy) {
       m_busy = false;
-      m_list.setAcceptDrops(true);
-      m_list.viewport()->setAcceptDrops(true);
+      SetDropsAccepted(true);
       QGuiApplication::restoreOverrideCursor();
     }
   }
 
+  QWidget& m_window;
   CFileListCtrl& m_list;
   carvelin::INotifier& m_closingMessage;
   bool m_busy = true;
@@ -123,11 +144,11 @@ CConverterDlg::CConverterDlg(QWidget* parent)
     connect(button, &QPushButton::clicked, this, entry.handler);
   }
 
-  auto* aboutAction = new QAction(AboutItemText(), this);
-  aboutAction->setObjectName(u"aboutAction"_s);
-  connect(aboutAction, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
-  addAction(aboutAction);
-  setContextMenuPolicy(Qt::ActionsContextMenu);
+  m_aboutAction = new QAction(AboutItemText(), this);
+  m_aboutAction->setObjectName(u"aboutAction"_s);
+  connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
+  addAction(m_aboutAction);
+  setAcceptDrops(true);
 
   OnInitDialog();
 }
@@ -158,11 +179,30 @@ void CConverterDlg::OnDelete() { m_fileList->DeleteSelected(); }
 void CConverterDlg::OnDeleteAll() { m_fileList->ResetList(); }
 
 void CConverterDlg::OnConvert() {
-  BusyRun busy(*m_fileList, *m_notifier);
+  BusyRun busy(*this, *m_fileList, *m_notifier);
   carvelin::RunConvert(*m_fileList, busy);
 }
 
 void CConverterDlg::OnHelpInfo() { m_runAbout(); }
+
+std::unique_ptr<QMenu> CConverterDlg::CreateContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  // A menu is a window of its own and would take the toolkit's font.
+  menu->setFont(font());
+  menu->addAction(m_aboutAction);
+  return menu;
+}
+
+void CConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  CreateContextMenu()->exec(event->globalPos());
+}
+
+void CConverterDlg::dragEnterEvent(QDragEnterEvent* event) { m_fileList->DragOver(event); }
+
+void CConverterDlg::dragMoveEvent(QDragMoveEvent* event) { m_fileList->DragOver(event); }
+
+void CConverterDlg::dropEvent(QDropEvent* event) { m_fileList->Drop(event); }
 
 bool CConverterDlg::OnSysCommand(unsigned id) {
   if ((id & 0xFFF0u) != kIdmAboutBox) {

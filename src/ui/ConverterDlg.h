@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMenu>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,10 @@ class CConverterDlg : public QDialog {
   // F1: the About box.
   void OnHelpInfo();
 
+  // The window's context menu, not yet shown: the About item, in the
+  // dialog's font.
+  std::unique_ptr<QMenu> CreateContextMenu();
+
   // A command of the window menu or of the context menu. Runs the About box
   // and returns true for the About item's command; returns false for every
   // other command, which keeps its usual meaning.
@@ -45,6 +50,11 @@ class CConverterDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // Files dropped anywhere on the window, the buttons too, go to the list.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 #ifdef Q_OS_WIN
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 #endif
@@ -55,4 +65,5 @@ class CConverterDlg : public QDialog {
   CFileListCtrl* m_fileList = nullptr;
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::function<void()> m_runAbout;
+  QAction* m_aboutAction = nullptr;
 };

@@ -7,7 +7,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -59,9 +62,39 @@ bool HasLocalFile(const QMimeData* data) {
   return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
+// Folders of one collection often share a long beginning and differ only at
+// their end, so a folder is shortened in its middle.
+class MiddleElidingDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideMiddle;
+  }
+};
+
+// A row whose name and folder cells show their whole text as a tooltip, so
+// a cut-off cell can still be read. The status cell's tooltip is its own.
+class FileRow final : public QTreeWidgetItem {
+ public:
+  QVariant data(int column, int role) const override {
+    if (role == Qt::ToolTipRole && column != carvelin::kColumnStatus) {
+      return QTreeWidgetItem::data(column, Qt::DisplayRole);
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+};
+
+QString EmptyListHint() { return u"자막 파일(.smi, .srt)을 여기로 끌어 놓으세요"_s; }
+
 }  // namespace
 
-CFileListCtrl::CFileListCtrl(QWidget* parent) : QTreeWidget(parent) {}
+CFileListCtrl::CFileListCtrl(QWidget* parent) : QTreeWidget(parent) {
+  setTextElideMode(Qt::ElideRight);
+  setItemDelegateForColumn(carvelin::kColumnFolder, new MiddleElidingDelegate(this));
+}
 
 void CFileListCtrl::ResetList() {
   DeleteAllRows();
@@ -120,12 +153,15 @@ std::u16string CFileListCtrl::CellText(int row, int column) const {
 }
 
 void CFileListCtrl::AppendRow(std::u16string_view name) {
-  auto item = std::make_unique<QTreeWidgetItem>();
+  auto item = std::make_unique<FileRow>();
   item->setText(carvelin::kColumnName, ToQString(name));
   for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) {
     item->setTextAlignment(i, kColumns[static_cast<std::size_t>(i)].alignment);
   }
   addTopLevelItem(item.release());
+  if (topLevelItemCount() == 1) {
+    viewport()->update();
+  }
 }
 
 void CFileListCtrl::SetCellText(int row, int column, std::u16string_view text) {
@@ -146,27 +182,29 @@ std::vector<int> CFileListCtrl::SelectedRows() const {
 
 void CFileListCtrl::DeleteRow(int row) {
   std::unique_ptr<QTreeWidgetItem> gone(takeTopLevelItem(row));
+  if (topLevelItemCount() == 0) {
+    viewport()->update();
+  }
 }
 
-void CFileListCtrl::DeleteAllRows() { clear(); }
+void CFileListCtrl::DeleteAllRows() {
+  clear();
+  viewport()->update();
+}
 
-void CFileListCtrl::SetRowToolTip(int row, std::u16string_view text) {
+void CFileListCtrl::SetStatusToolTip(int row, std::u16string_view text) {
   if (QTreeWidgetItem* item = topLevelItem(row)) {
     const QString tip = ToQString(text);
-    for (int i = 0; i < columnCount(); ++i) {
-      // Setting a tooltip, even the same one, counts as a change of the row.
-      if (item->toolTip(i) != tip) {
-        item->setToolTip(i, tip);
-      }
+    // Setting a tooltip, even the same one, counts as a change of the row.
+    if (item->toolTip(carvelin::kColumnStatus) != tip) {
+      item->setToolTip(carvelin::kColumnStatus, tip);
     }
   }
 }
 
 // Only local files are taken; anything else dropped (text, web addresses)
 // is refused, so the pointer shows that it cannot be dropped here.
-void CFileListCtrl::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
-
-void CFileListCtrl::dragMoveEvent(QDragMoveEvent* event) {
+void CFileListCtrl::DragOver(QDragMoveEvent* event) {
   if (HasLocalFile(event->mimeData())) {
     event->acceptProposedAction();
   } else {
@@ -174,7 +212,7 @@ void CFileListCtrl::dragMoveEvent(QDragMoveEvent* event) {
   }
 }
 
-void CFileListCtrl::dropEvent(QDropEvent* event) {
+void CFileListCtrl::Drop(QDropEvent* event) {
   if (!HasLocalFile(event->mimeData())) {
     event->ignore();
     return;
@@ -187,4 +225,32 @@ void CFileListCtrl::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   OnDropFiles(paths);
+}
+
+void CFileListCtrl::dragEnterEvent(QDragEnterEvent* event) { DragOver(event); }
+
+void CFileListCtrl::dragMoveEvent(QDragMoveEvent* event) { DragOver(event); }
+
+void CFileListCtrl::dropEvent(QDropEvent* event) { Drop(event); }
+
+void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    event->accept();
+    DeleteSelected();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
+void CFileListCtrl::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  if (topLevelItemCount() != 0) {
+    return;
+  }
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  const int margin = fontMetrics().averageCharWidth();
+  painter.drawText(viewport()->rect().adjusted(margin, 0, -margin, 0),
+                   Qt::AlignCenter | Qt::TextWordWrap, EmptyListHint());
 }

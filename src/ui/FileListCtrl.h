@@ -1,6 +1,9 @@
 // The file list of the main window: a three-column report of the listed
 // files (name, folder, status) that is also the row store the file list's
 // logic works on, and the way files come in, by drops or from the command line.
+// Every cell shows its whole text as a tooltip; a folder too long for its
+// column loses its middle, so its deepest folder stays visible. An empty list
+// shows a grey hint in its middle, which is no row.
 #pragma once
 
 #include <QTreeWidget>
@@ -39,6 +42,11 @@ class CFileListCtrl : public QTreeWidget, public carvelin::IRowStore {
   void AddFile(std::u16string_view path);
   int DeleteSelected();
 
+  // Drags and drops on the list, and on any part of the window that hands
+  // its own here: only local files are taken, anything else is refused.
+  void DragOver(QDragMoveEvent* event);
+  void Drop(QDropEvent* event);
+
   // The row store. Cells outside the list read as empty and are not written.
   int RowCount() const override;
   std::u16string CellText(int row, int column) const override;
@@ -48,14 +56,18 @@ class CFileListCtrl : public QTreeWidget, public carvelin::IRowStore {
   void DeleteRow(int row) override;
   void DeleteAllRows() override;
 
-  // Shows text when the pointer rests on any cell of row (the reason a row
-  // failed); the empty text shows nothing. Does nothing for a missing row.
-  void SetRowToolTip(int row, std::u16string_view text);
+  // Shows text when the pointer rests on the status of row (the reason a
+  // row failed); the empty text shows nothing. Does nothing for a missing
+  // row. The name and folder cells always show their own text.
+  void SetStatusToolTip(int row, std::u16string_view text);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Delete removes the selected rows, as the window's Delete button does.
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   carvelin::FileList m_logic{*this};

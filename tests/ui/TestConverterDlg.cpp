@@ -3,15 +3,20 @@
 // Korean text it shows.
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRawFont>
+#include <QStyleFactory>
 #include <QTest>
+#include <QUrl>
 
 #include "AboutDlg.h"
 #include "ConverterDlg.h"
@@ -26,18 +31,51 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The rows wholly in view, top to bottom.
+QList<int> RowsInView(const CFileListCtrl& list) {
+  QList<int> rows;
+  for (int i = 0; i < list.RowCount(); ++i) {
+    if (list.viewport()->rect().contains(list.visualItemRect(list.topLevelItem(i)))) {
+      rows.append(i);
+    }
+  }
+  return rows;
+}
+
+// Whether anything is drawn across the middle of the list's empty space, where
+// the hint of an empty list shows (the rows start at its top).
+bool DrawsInTheMiddle(CFileListCtrl& list) {
+  const QImage image = list.viewport()->grab().toImage();
+  const QRgb base = list.palette().color(QPalette::Base).rgb();
+  const int height = list.fontMetrics().height();
+  for (int y = image.height() / 2 - height; y < image.height() / 2 + height; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != base) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Stands in for the modal message box: records what it was asked to show,
 // and what the window looked like at that moment, then answers at once.
 class RecordingNotifier final : public carvelin::INotifier {
  public:
   RecordingNotifier(const CFileListCtrl& list, QStringList& messages, QStringList& rowsSeen,
-                    bool& busySeen)
-      : m_list(list), m_messages(messages), m_rowsSeen(rowsSeen), m_busySeen(busySeen) {}
+                    bool& busySeen, QList<int>& rowsInView)
+      : m_list(list),
+        m_messages(messages),
+        m_rowsSeen(rowsSeen),
+        m_busySeen(busySeen),
+        m_rowsInView(rowsInView) {}
 
   void ShowMessage(std::u16string_view text) override {
     m_messages.append(ToQString(text));
     m_rowsSeen = Rows(m_list);
-    m_busySeen = QGuiApplication::overrideCursor() != nullptr || !m_list.viewport()->acceptDrops();
+    m_busySeen = QGuiApplication::overrideCursor() != nullptr ||
+                 !m_list.viewport()->acceptDrops() || !m_list.window()->acceptDrops();
+    m_rowsInView = RowsInView(m_list);
   }
 
  private:
@@ -45,6 +83,7 @@ class RecordingNotifier final : public carvelin::INotifier {
   QStringList& m_messages;
   QStringList& m_rowsSeen;
   bool& m_busySeen;
+  QList<int>& m_rowsInView;
 };
 
 const QByteArray kGoodSrt = "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\n\r\n";
@@ -78,7 +117,11 @@ class TestConverterDlg : public QObject {
   void convertOnEmptyListOnlyShowsTheMessage();
   void failedRowsCarryTheirReasonAsTooltip();
   void closingMessageIsAPlainBox();
+  void closingMessageFitsItsCaption();
   void statusShowsWhileTheRunIsBusy();
+  void runKeepsTheRowInProgressInView();
+  void emptyListShowsAHint();
+  void dropOnTheButtonsGoesToTheList();
   void keys_data();
   void keys();
   void aboutCommands_data();
@@ -100,6 +143,7 @@ class TestConverterDlg : public QObject {
   QStringList m_messages;
   QStringList m_rowsAtMessage;
   bool m_busyAtMessage = false;
+  QList<int> m_inViewAtMessage;
 };
 
 void TestConverterDlg::init() {
@@ -111,9 +155,10 @@ void TestConverterDlg::init() {
   m_messages.clear();
   m_rowsAtMessage.clear();
   m_busyAtMessage = false;
+  m_inViewAtMessage.clear();
   m_dialog->SetAboutRunner([this] { ++m_aboutRuns; });
-  m_dialog->SetNotifier(
-      std::make_unique<RecordingNotifier>(*m_list, m_messages, m_rowsAtMessage, m_busyAtMessage));
+  m_dialog->SetNotifier(std::make_unique<RecordingNotifier>(*m_list, m_messages, m_rowsAtMessage,
+                                                            m_busyAtMessage, m_inViewAtMessage));
 }
 
 void TestConverterDlg::cleanup() { m_dialog.reset(); }
@@ -262,8 +307,9 @@ void TestConverterDlg::convertRunsEveryRowAndShowsTheMessage() {
   QCOMPARE(Rows(*m_list, m_tree.Root()), expected);
 }
 
-// Each kind of failure on real files: the row's tooltip, on every column,
-// says why in Korean; a row that succeeds has none, also after a failed run.
+// Each kind of failure on real files: the tooltip of the row's status says
+// why in Korean; a row that succeeds has none, also after a failed run. The
+// name and folder cells keep their own text as their tooltips.
 void TestConverterDlg::failedRowsCarryTheirReasonAsTooltip() {
   QVERIFY(m_tree.Write(u"good.srt"_s, kGoodSrt));
   QVERIFY(m_tree.Write(u"nocue.srt"_s, "just words\r\n"));
@@ -277,12 +323,12 @@ void TestConverterDlg::failedRowsCarryTheirReasonAsTooltip() {
   m_list->OnDropFiles(m_tree.Paths(names));
   QVERIFY(QFile::remove(m_tree.Text(u"gone.smi"_s)));
   const auto tips = [this](int row) {
-    QStringList perColumn;
-    for (int i = 0; i < m_list->columnCount(); ++i) {
-      perColumn.append(m_list->topLevelItem(row)->toolTip(i));
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    if (item->toolTip(carvelin::kColumnName) != item->text(carvelin::kColumnName) ||
+        item->toolTip(carvelin::kColumnFolder) != item->text(carvelin::kColumnFolder)) {
+      return u"name or folder tooltip lost"_s;
     }
-    perColumn.removeDuplicates();
-    return perColumn.join(u'|');
+    return item->toolTip(carvelin::kColumnStatus);
   };
 
   m_dialog->OnConvert();
@@ -331,6 +377,42 @@ void TestConverterDlg::closingMessageIsAPlainBox() {
   QCOMPARE(box->font(), m_dialog->font());
 }
 
+namespace {
+
+// A style that, as some desktops' do, puts a picture on standard buttons.
+class PicturedButtonsStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    return hint == SH_DialogButtonBox_ButtonsHaveIcons
+               ? 1
+               : QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
+
+// The box as shown: its short text alone would make it narrower than its
+// caption and the title bar's buttons; its OK button has no picture, whatever
+// the style.
+void TestConverterDlg::closingMessageFitsItsCaption() {
+  const QString styleName = QApplication::style()->name();
+  QApplication::setStyle(new PicturedButtonsStyle(QStyleFactory::create(styleName)));
+  const std::unique_ptr<QMessageBox> box =
+      MessageBoxNotifier::CreateBox(m_dialog.get(), carvelin::kMessageWorkDone);
+  QApplication::setStyle(QStyleFactory::create(styleName));
+  box->show();
+  QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+  const QFontMetrics metrics(box->font());
+  const int least = metrics.horizontalAdvance(u"Carvelin"_s) + 5 * metrics.height();
+  QVERIFY2(box->width() >= least, qPrintable(u"%1 < %2"_s.arg(box->width()).arg(least)));
+  QVERIFY(box->width() >= MessageBoxNotifier::MinimumWidth(box->font(), box->windowTitle()));
+  QVERIFY(box->width() > metrics.horizontalAdvance(u"작업 완료"_s));
+  QCOMPARE(box->buttons().front()->icon().isNull(), true);
+  box->close();
+}
+
 // Watches the run from inside: when a row's status is set, the cursor says
 // busy, drops are held off, the next row has no status yet, and the list
 // has been drawn since the previous status.
@@ -361,7 +443,7 @@ void TestConverterDlg::statusShowsWhileTheRunIsBusy() {
         u"%1:%2 cursor=%3 drops=%4 next=%5 drawn=%6"_s.arg(row)
             .arg(column)
             .arg(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? u"wait"_s : u"normal"_s)
-            .arg(m_list->viewport()->acceptDrops() ? u"on"_s : u"off"_s)
+            .arg(m_list->viewport()->acceptDrops() || m_dialog->acceptDrops() ? u"on"_s : u"off"_s)
             .arg(row + 1 < m_list->RowCount() ? ToQString(m_list->CellText(row + 1, 2)) : u"-"_s)
             .arg(paintsAtLastStatus < counter.paints ? u"yes"_s : u"no"_s));
     paintsAtLastStatus = counter.paints;
@@ -375,6 +457,81 @@ void TestConverterDlg::statusShowsWhileTheRunIsBusy() {
   QCOMPARE(m_busyAtMessage, false);
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
   QCOMPARE(m_list->viewport()->acceptDrops(), true);
+}
+
+// A run over far more rows than the list shows: when each row's status is
+// set, the row was in view while it was converted, and at the closing message
+// the last row is; the list has scrolled as far as it needed, no further.
+void TestConverterDlg::runKeepsTheRowInProgressInView() {
+  QStringList names;
+  for (int i = 0; i < 40; ++i) {
+    names.append(u"%1.srt"_s.arg(i, 2, 10, QChar(u'0')));
+    QVERIFY(m_tree.Write(names.back(), kGoodSrt));
+  }
+  m_list->OnDropFiles(m_tree.Paths(names));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  const int shown = RowsInView(*m_list).size();
+  QVERIFY2(shown > 2 && shown < 20, qPrintable(QString::number(shown)));
+  m_list->scrollToBottom();
+
+  QList<int> notInView;
+  connect(m_list, &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem* item, int column) {
+    const int row = m_list->indexOfTopLevelItem(item);
+    if (column == carvelin::kColumnStatus && !RowsInView(*m_list).contains(row)) {
+      notInView.append(row);
+    }
+  });
+  m_dialog->OnConvert();
+
+  QCOMPARE(notInView, QList<int>{});
+  QCOMPARE(m_messages.size(), 1);
+  QCOMPARE(m_inViewAtMessage.size(), shown);
+  QCOMPARE(m_inViewAtMessage.back(), 39);
+  QCOMPARE(m_rowsAtMessage.back().endsWith(u"/39.srt|재기록성공"_s), true);
+}
+
+// The hint is drawn, never listed: the list holds no row while it shows, and
+// it goes with the first file and comes back when the list is emptied.
+void TestConverterDlg::emptyListShowsAHint() {
+  QVERIFY(m_tree.Write(u"a.smi"_s, "x"));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  QCOMPARE(DrawsInTheMiddle(*m_list), true);
+  QCOMPARE(m_list->RowCount(), 0);
+  QCOMPARE(m_list->model()->rowCount(), 0);
+
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s}));
+  QCOMPARE(DrawsInTheMiddle(*m_list), false);
+  QTest::mouseClick(Button("deleteAllButton"), Qt::LeftButton);
+  QCOMPARE(DrawsInTheMiddle(*m_list), true);
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s}));
+  m_list->selectAll();
+  QTest::mouseClick(Button("deleteButton"), Qt::LeftButton);
+  QCOMPARE(DrawsInTheMiddle(*m_list), true);
+}
+
+// A drop as the window system delivers it, to the window at the point where
+// it lands: over the buttons, it still reaches the list.
+void TestConverterDlg::dropOnTheButtonsGoesToTheList() {
+  QVERIFY(m_tree.Write(u"a.smi"_s, "x"));
+  QVERIFY(m_tree.Write(u"b.srt"_s, "x"));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  QMimeData data;
+  data.setUrls(
+      {QUrl::fromLocalFile(m_tree.Text(u"a.smi"_s)), QUrl::fromLocalFile(m_tree.Text(u"b.srt"_s))});
+  QWindow* window = m_dialog->windowHandle();
+  for (const char* over : {"convertButton", "deleteButton"}) {
+    const QPoint at = Button(over)->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QCOMPARE(enter.isAccepted(), true);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    QCOMPARE(drop.isAccepted(), true);
+  }
+  QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"a.smi"_s, u"b.srt"_s}));
 }
 
 void TestConverterDlg::keys_data() {
@@ -426,8 +583,10 @@ void TestConverterDlg::aboutCommands() {
 }
 
 void TestConverterDlg::contextMenuHoldsTheAboutItem() {
-  QCOMPARE(m_dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
-  const QList<QAction*> actions = m_dialog->actions();
+  const std::unique_ptr<QMenu> menu = m_dialog->CreateContextMenu();
+  QCOMPARE(menu->font(), m_dialog->font());
+  QCOMPARE(QFontInfo(menu->font()).family(), QFontInfo(m_dialog->font()).family());
+  const QList<QAction*> actions = menu->actions();
   QCOMPARE(actions.size(), 1);
   QCOMPARE(actions.front()->text(), u"Carvelin 정보(&A)..."_s);
   actions.front()->trigger();

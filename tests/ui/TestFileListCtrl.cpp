@@ -1,10 +1,13 @@
 // The file list: its report look after every reset, the way paths come in
-// (drops and the command line share it), and Delete.
+// (drops and the command line share it), Delete, and long cells.
 
 #include <QHeaderView>
 #include <QMimeData>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QUrl>
+#include <map>
 
 #include "FileListCtrl.h"
 #include "UiTestSupport.h"
@@ -28,6 +31,9 @@ class TestFileListCtrl : public QObject {
   void dropKeepsNonUtf8NameBytes();
   void deleteSelectedRemovesExactlyThoseRows_data();
   void deleteSelectedRemovesExactlyThoseRows();
+  void deleteKeyRemovesTheSelection_data();
+  void deleteKeyRemovesTheSelection();
+  void longCellsShowTheirWholeText();
 
  private:
   void Drop(const QList<QUrl>& urls, const QString& text = QString());
@@ -212,6 +218,92 @@ void TestFileListCtrl::deleteSelectedRemovesExactlyThoseRows() {
   }
   QCOMPARE(m_list->DeleteSelected(), deleted);
   QCOMPARE(Rows(*m_list, m_tree.Root()), rows);
+}
+
+void TestFileListCtrl::deleteKeyRemovesTheSelection_data() {
+  QTest::addColumn<QList<int>>("selected");
+  QTest::addColumn<bool>("selectAll");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QStringList>("rows");
+  QTest::newRow("rows 1 and 3") << QList<int>{1, 3} << false << int(Qt::NoModifier)
+                                << QStringList{u"a.smi"_s, u"c.srt"_s};
+  QTest::newRow("Ctrl+A first") << QList<int>{} << true << int(Qt::NoModifier) << QStringList{};
+  QTest::newRow("on the keypad") << QList<int>{0} << false << int(Qt::KeypadModifier)
+                                 << QStringList{u"b.srt"_s, u"c.srt"_s, u"d.smi"_s};
+  QTest::newRow("with Ctrl, nothing")
+      << QList<int>{0} << false << int(Qt::ControlModifier)
+      << QStringList{u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s};
+  QTest::newRow("nothing selected") << QList<int>{} << false << int(Qt::NoModifier)
+                                    << QStringList{u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s};
+}
+
+void TestFileListCtrl::deleteKeyRemovesTheSelection() {
+  QFETCH(QList<int>, selected);
+  QFETCH(bool, selectAll);
+  QFETCH(int, modifiers);
+  QFETCH(QStringList, rows);
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s, u"b.srt"_s, u"c.srt"_s, u"d.smi"_s}));
+  for (int row : selected) {
+    m_list->topLevelItem(row)->setSelected(true);
+  }
+  if (selectAll) {
+    QTest::keyClick(m_list.get(), Qt::Key_A, Qt::ControlModifier);
+  }
+  QTest::keyClick(m_list.get(), Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(Rows(*m_list, m_tree.Root()), rows);
+}
+
+namespace {
+
+// Notes how the list asks for each cell to be drawn.
+class CellRecordingStyle final : public QProxyStyle {
+ public:
+  struct Cell {
+    QString text;
+    Qt::TextElideMode elideMode;
+  };
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        item != nullptr && element == CE_ItemViewItem) {
+      cells[{item->index.row(), item->index.column()}] = {item->text, item->textElideMode};
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+
+  mutable std::map<std::pair<int, int>, Cell> cells;
+};
+
+}  // namespace
+
+// A name and a folder far wider than their columns: each cell's tooltip is
+// its whole text, the folder is shortened in its middle (its deepest folder
+// stays), the name at its end.
+void TestFileListCtrl::longCellsShowTheirWholeText() {
+  const QString deep = u"a long folder of Korean series 드라마 모음/season two/disc 3/"_s;
+  const QString name = u"봄날 01화 with a name far too long for its column of the list.smi"_s;
+  QVERIFY(m_tree.MakeFolder(deep));
+  QVERIFY(m_tree.Write(deep + name, "x"));
+  m_list->OnDropFiles(m_tree.Paths({deep + name}));
+  QCOMPARE(m_list->RowCount(), 1);
+
+  const QTreeWidgetItem* row = m_list->topLevelItem(0);
+  QCOMPARE(row->toolTip(carvelin::kColumnName), name);
+  QCOMPARE(row->toolTip(carvelin::kColumnFolder), m_tree.Text(deep));
+  QCOMPARE(row->toolTip(carvelin::kColumnStatus), QString());
+
+  CellRecordingStyle style;
+  m_list->setStyle(&style);
+  m_list->resize(560, 200);
+  m_list->grab();
+  m_list->setStyle(nullptr);
+  QCOMPARE(style.cells.at({0, carvelin::kColumnName}).elideMode, Qt::ElideRight);
+  QCOMPARE(style.cells.at({0, carvelin::kColumnFolder}).elideMode, Qt::ElideMiddle);
+  QCOMPARE(style.cells.at({0, carvelin::kColumnFolder}).text, m_tree.Text(deep));
+  const QFontMetrics metrics(m_list->font());
+  QVERIFY(metrics.horizontalAdvance(m_tree.Text(deep)) > m_list->columnWidth(1));
+  QVERIFY(metrics.horizontalAdvance(name) > m_list->columnWidth(0));
 }
 
 QTEST_MAIN(TestFileListCtrl)
