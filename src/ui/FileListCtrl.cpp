@@ -92,6 +92,9 @@ QString EmptyListHint() { return u"자막 파일(.smi, .srt)을 여기로 끌어
 }  // namespace
 
 CFileListCtrl::CFileListCtrl(QWidget* parent) : QTreeWidget(parent) {
+  // A thin border (see event), with the header and the rows inside it.
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
   setTextElideMode(Qt::ElideRight);
   setItemDelegateForColumn(carvelin::kColumnFolder, new MiddleElidingDelegate(this));
 }
@@ -241,6 +244,24 @@ void CFileListCtrl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeWidget::keyPressEvent(event);
+}
+
+// The border is filled as four whole logical pixels rather than drawn as a
+// one-pixel line: at a fractional scale (1.5 at 144 dpi) a line snaps to a
+// device pixel that the rows next to it may cover, and one side went
+// missing. A filled strip always keeps a device pixel of its own.
+bool CFileListCtrl::event(QEvent* event) {
+  const bool handled = QTreeWidget::event(event);
+  if (event->type() == QEvent::Paint) {
+    QPainter painter(this);
+    const QColor colour = palette().color(QPalette::Mid);
+    const QRectF all = rect();
+    painter.fillRect(QRectF(all.left(), all.top(), all.width(), 1), colour);
+    painter.fillRect(QRectF(all.left(), all.bottom() - 1, all.width(), 1), colour);
+    painter.fillRect(QRectF(all.left(), all.top(), 1, all.height()), colour);
+    painter.fillRect(QRectF(all.right() - 1, all.top(), 1, all.height()), colour);
+  }
+  return handled;
 }
 
 void CFileListCtrl::paintEvent(QPaintEvent* event) {

@@ -67,6 +67,7 @@ class CFileListCtrl : public QTreeWidget, public carvelin::IRowStore {
   void dropEvent(QDropEvent* event) override;
   // Delete removes the selected rows, as the window's Delete button does.
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

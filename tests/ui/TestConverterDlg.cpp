@@ -111,6 +111,7 @@ class TestConverterDlg : public QObject {
   void dialogUnitsRoundEachValue_data();
   void dialogUnitsRoundEachValue();
   void tabOrderFollowsTheLayout();
+  void listKeepsItsWholeBorder();
   void startsAndDeleteAllEmptyWithInitialColumns();
   void deleteRemovesSelectedRows();
   void convertRunsEveryRowAndShowsTheMessage();
@@ -171,9 +172,20 @@ void TestConverterDlg::windowHasItsCaptionFrameAndIcon() {
   QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), true);
   QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
   QCOMPARE(Button("convertButton")->isDefault(), true);
-  const QList<QSize> iconSizes = m_dialog->windowIcon().availableSizes();
+  const QIcon icon = m_dialog->windowIcon();
+  const QList<QSize> iconSizes = icon.availableSizes();
   for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
     QVERIFY2(iconSizes.contains(size), qPrintable(u"no %1 px icon"_s.arg(size.width())));
+    // The play mark, white, sits in the upper half at every size.
+    const QImage image = icon.pixmap(size, 1.0).toImage();
+    int white = 0;
+    for (int y = 0; y < size.height() / 2; ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        white += qGray(image.pixel(x, y)) > 200 && qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+      }
+    }
+    QVERIFY2(white >= size.width() / 4,
+             qPrintable(u"no mark on the %1 px icon"_s.arg(size.width())));
   }
 }
 
@@ -235,6 +247,39 @@ void TestConverterDlg::tabOrderFollowsTheLayout() {
   } while (widget != m_list);
   QCOMPARE(order, (QStringList{u"fileList"_s, u"deleteButton"_s, u"deleteAllButton"_s,
                                u"convertButton"_s, u"closeButton"_s}));
+}
+
+// Each side of the list's border keeps a pixel of its own colour between the
+// window's background and the rows, also at a fractional scale (this test
+// runs at 1.5 too), where one side once went missing.
+void TestConverterDlg::listKeepsItsWholeBorder() {
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  const QImage image = m_dialog->grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
+  const QRect list = m_list->geometry();
+  const QRgb window = m_dialog->palette().color(QPalette::Window).rgb();
+  const QRgb base = m_list->palette().color(QPalette::Base).rgb();
+  const QPoint middle(qRound(list.center().x() * ratio),
+                      qRound((list.top() + list.height() * 3 / 4) * ratio));
+  struct Side {
+    const char* name;
+    QPoint outside;
+    QPoint step;
+  };
+  const Side sides[] = {
+      {"left", QPoint(qFloor(list.left() * ratio) - 2, middle.y()), QPoint(1, 0)},
+      {"right", QPoint(qCeil((list.right() + 1) * ratio) + 1, middle.y()), QPoint(-1, 0)},
+      {"bottom", QPoint(middle.x(), qCeil((list.bottom() + 1) * ratio) + 1), QPoint(0, -1)},
+      {"top", QPoint(middle.x(), qFloor(list.top() * ratio) - 2), QPoint(0, 1)},
+  };
+  for (const Side& side : sides) {
+    QPoint at = side.outside;
+    while (image.pixel(at) == window) {
+      at += side.step;
+    }
+    QVERIFY2(image.pixel(at) != base, side.name);
+  }
 }
 
 void TestConverterDlg::startsAndDeleteAllEmptyWithInitialColumns() {
