@@ -1,8 +1,10 @@
 // The SubRip rewrite from input bytes to output bytes: an output is written
 // exactly when a cue is found, and the outcome counts them; it begins with
 // the byte-order mark, is well-formed UTF-8 with CR LF line ends, ends in a
-// blank line, numbers its cues 1..n each with a timing line; and rewriting
-// the output gives the same file again.
+// blank line, numbers its cues 1..n each with a timing line in the strict
+// form, shows no caption line that looks blank; and rewriting the output
+// gives the same file again.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,12 +25,39 @@ using carvelin::fuzz::Require;
 
 bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
 
-// True when the units begin with two times, hh:mm:ss,mmm --> hh:mm:ss,mmm.
-bool BeginsWithTimes(std::u16string_view units) {
-  constexpr std::u16string_view kTemplate = u"dd:dd:dd,ddd --> dd:dd:dd,ddd";
-  if (units.size() < kTemplate.size()) return false;
-  for (std::size_t i = 0; i < kTemplate.size(); ++i) {
-    if (kTemplate[i] == u'd' ? !IsDigit(units[i]) : units[i] != kTemplate[i]) return false;
+// The length of the two times that the units begin with, in the form every
+// output has: hh:mm:ss,mmm --> hh:mm:ss,mmm, where the hours have two digits,
+// or more without a leading zero. 0 when they begin otherwise.
+std::size_t TimesLength(std::u16string_view units) {
+  const auto digits = [&](std::size_t at) {
+    std::size_t end = at;
+    while (end < units.size() && IsDigit(units[end])) ++end;
+    return end - at;
+  };
+  std::size_t p = 0;
+  for (int time = 0; time < 2; ++time) {
+    const std::size_t hours = digits(p);
+    if (hours < 2 || (hours > 2 && units[p] == u'0')) return 0;
+    p += hours;
+    constexpr std::u16string_view kRest = u":dd:dd,ddd";
+    if (units.size() - p < kRest.size()) return 0;
+    for (const char16_t t : kRest) {
+      if (t == u'd' ? !IsDigit(units[p]) : units[p] != t) return 0;
+      ++p;
+    }
+    if (time == 0) {
+      if (units.substr(p, 5) != u" --> ") return 0;
+      p += 5;
+    }
+  }
+  return p;
+}
+
+// True when a caption line holds only white space and control units, which
+// no output may show.
+bool LooksBlank(std::u16string_view line) {
+  for (const char16_t u : line) {
+    if (u > 0x20 && u != 0x7F && !carvelin::IsWhiteSpace(u)) return false;
   }
   return true;
 }
@@ -50,10 +79,18 @@ std::int32_t RequireNumberedCues(std::u16string_view text) {
     number += u'\r';
     Require(cue.substr(0, number.size()) == number, "cues are numbered 1..n");
     cue.remove_prefix(number.size());
-    Require(BeginsWithTimes(cue), "each number is followed by a timing line");
-    const char16_t behind = cue.size() > 29 ? cue[29] : u'\r';
+    const std::size_t times = TimesLength(cue);
+    Require(times > 0, "each number is followed by a timing line in the strict form");
+    const char16_t behind = cue.size() > times ? cue[times] : u'\r';
     Require(behind == u'\r' || behind == u' ' || behind == u'\t',
             "the timing line ends or goes on after a blank");
+    const std::size_t lineEnd = cue.find(u'\r');
+    if (lineEnd == std::u16string_view::npos) continue;
+    for (std::u16string_view lines = cue.substr(lineEnd + 1); !lines.empty();) {
+      const std::size_t lineLength = std::min(lines.find(u'\r'), lines.size());
+      Require(!LooksBlank(lines.substr(0, lineLength)), "no caption line looks blank");
+      lines.remove_prefix(std::min(lineLength + 1, lines.size()));
+    }
   }
   return cues;
 }

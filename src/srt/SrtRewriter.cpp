@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "srt/LineRules.h"
+#include "srt/LooseTimingLine.h"
 #include "textfile/CharRules.h"
 #include "textfile/SubRipCueWriter.h"
 #include "textfile/TextBuffer.h"
@@ -53,53 +55,149 @@ std::int32_t FindCr(const char16_t* text, std::int32_t from, std::int32_t end) {
 // True when the unit behind the two times lets the line go on to its CR.
 bool ContinuesLine(char16_t u) { return u == u' ' || u == u'\t'; }
 
-// True when the timing line of a cue begins at p: the two times followed by
-// their CR, by a blank and the rest of the line, or by the end of the text.
-// A line that the end of the text cuts short of its CR counts here, though it
-// starts no first cue: it holds no caption, and kept as caption text it would
-// read as a timing line once its cue is closed, so that rewriting the output
-// would split that cue in two.
-bool BeginsCueLine(const char16_t* text, std::int32_t length, std::int32_t p) {
+bool IsLineStart(const char16_t* text, std::int32_t p) { return p == 0 || text[p - 1] == kCr; }
+
+// A cue's timing line found in the text: where it begins, where its two
+// times end, and whether it is in a loose form (its times are then written in
+// the strict form) or strict (copied as it stands).
+struct CueLine {
+  std::int32_t at = CSrtRewriter::kNotFound;
+  std::int32_t timesEnd = 0;
+  bool loose = false;
+  // Where the line right before it begins when the search passed that line
+  // and it is bare digits (the cue's number, as nearly always), else
+  // kNotFound.
+  std::int32_t numberAt = CSrtRewriter::kNotFound;
+};
+
+// True when the times of a cue's timing line, ending at behind, are followed
+// by their CR, by a blank and the rest of the line, or by the end of the text.
+bool EndsCueTimes(const char16_t* text, std::int32_t length, std::int32_t behind) {
+  return behind == length || text[behind] == kCr || ContinuesLine(text[behind]);
+}
+
+// True when a cue's timing line in the strict form begins at p, filling
+// line. It may begin anywhere.
+bool BeginsStrictCueLine(const char16_t* text, std::int32_t length, std::int32_t p, CueLine& line) {
   if (length - p < CSrtRewriter::kTimesLength || !StartsWithTimes(text + p)) return false;
-  if (p + CSrtRewriter::kTimesLength == length) return true;
-  const char16_t behind = text[p + CSrtRewriter::kTimesLength];
-  return behind == kCr || ContinuesLine(behind);
+  line.at = p;
+  line.timesEnd = p + CSrtRewriter::kTimesLength;
+  line.loose = false;
+  return EndsCueTimes(text, length, line.timesEnd);
 }
 
-// The first position at or after start where BeginsCueLine holds, or
-// kNotFound. Each position costs a few looks, however the lines end.
-std::int32_t FindCueLine(const char16_t* text, std::int32_t length, std::int32_t start) {
-  for (std::int32_t p = start; p <= length - CSrtRewriter::kTimesLength; ++p) {
-    if (BeginsCueLine(text, length, p)) return p;
-  }
-  return CSrtRewriter::kNotFound;
-}
-
-// The length of the cue line that begins at p (BeginsCueLine holds there),
-// its CR included; a line cut short by the end of the text runs to that end.
-// The times are not looked at again.
-std::int32_t CueLineLength(const char16_t* text, std::int32_t length, std::int32_t p) {
-  const std::int32_t cr = FindCr(text, p + CSrtRewriter::kTimesLength, length);
-  return (cr < length ? cr + 1 : length) - p;
-}
-
-// Where the next cue's timing line begins when a cue has no caption: at pos,
-// the line start behind the cue's timing line and its blank lines, or behind
-// a line of ASCII digits there (the next cue's own number). Otherwise
-// kNotFound: pos begins the cue's caption, and a first caption line that is
-// a number stays text unless a timing line follows it at once.
-std::int32_t NextCueInsteadOfCaption(const char16_t* text, std::int32_t length, std::int32_t pos) {
-  if (BeginsCueLine(text, length, pos)) return pos;
-  std::int32_t p = pos;
+// The end of the run of ASCII digits from p on.
+std::int32_t DigitsEnd(const char16_t* text, std::int32_t length, std::int32_t p) {
   while (p < length && IsAsciiDigit(text[p])) ++p;
-  if (p == pos || p == length || text[p] != kCr) return CSrtRewriter::kNotFound;
-  return BeginsCueLine(text, length, p + 1) ? p + 1 : CSrtRewriter::kNotFound;
+  return p;
+}
+
+// True when a cue's timing line in a loose form begins at the line start p,
+// filling line. hoursEnd is the end of the digits at p: a line start with
+// digits is nearly always a cue number, which no colon follows.
+bool BeginsLooseCueLine(const char16_t* text, std::int32_t length, std::int32_t p,
+                        std::int32_t hoursEnd, CueLine& line) {
+  if (hoursEnd == length || text[hoursEnd] != u':') return false;
+  line.at = p;
+  line.loose = true;
+  // A call at the very end, so that the tests above need no stack frame.
+  return detail::BeginsLooseTimingLine(text, length, p, line.timesEnd);
+}
+
+// True when a cue's timing line begins at p, filling line: one in the strict
+// form anywhere, or at a line start one in a loose form, which wins there
+// over a strict line further on. A line that the end of the text cuts short
+// of its CR counts here, though it starts no first cue: it holds no caption,
+// and kept as caption text it would read as a timing line once its cue is
+// closed, so that rewriting the output would split that cue in two.
+bool BeginsCueLine(const char16_t* text, std::int32_t length, std::int32_t p, CueLine& line) {
+  // Both forms begin with a digit; most positions fail at this one test.
+  if (p == length || !IsAsciiDigit(text[p])) return false;
+  if (BeginsStrictCueLine(text, length, p, line)) return true;
+  return IsLineStart(text, p) &&
+         BeginsLooseCueLine(text, length, p, DigitsEnd(text, length, p + 1), line);
+}
+
+// The first cue's timing line at or after start, or one whose at is
+// kNotFound. Each position costs a few looks, however the lines end.
+CueLine FindCueLine(const char16_t* text, std::int32_t length, std::int32_t start) {
+  CueLine line;
+  // The last line of bare digits passed, and the place behind its CR.
+  std::int32_t number = CSrtRewriter::kNotFound;
+  std::int32_t behindNumber = CSrtRewriter::kNotFound;
+  for (std::int32_t p = start; p < length; ++p) {
+    if (!IsAsciiDigit(text[p])) continue;
+    bool found = BeginsStrictCueLine(text, length, p, line);
+    if (!found) {
+      // No timing line begins inside a run of digits that no colon follows,
+      // such as a cue number: both forms have a colon right behind the
+      // digits they begin with. So the loose test at a line start and the
+      // step over such a run look at its digits once.
+      const std::int32_t digitsEnd = DigitsEnd(text, length, p + 1);
+      if (digitsEnd == length) break;
+      if (text[digitsEnd] != u':') {
+        if (text[digitsEnd] == kCr && IsLineStart(text, p)) {
+          number = p;
+          behindNumber = digitsEnd + 1;
+        }
+        p = digitsEnd;
+        continue;
+      }
+      found = IsLineStart(text, p) && BeginsLooseCueLine(text, length, p, digitsEnd, line);
+      // Inside a run of digits followed by a colon, only the last two digits
+      // can begin a strict line; going there at once keeps a long run from
+      // being read again at each of its digits.
+      if (!found && digitsEnd - 3 > p) p = digitsEnd - 3;
+    }
+    if (found) {
+      line.numberAt = behindNumber == p ? number : CSrtRewriter::kNotFound;
+      return line;
+    }
+  }
+  return CueLine{};
+}
+
+// The first timing line at or after start that a first cue may begin
+// with: as FindCueLine, but the line must end in a CR.
+CueLine FindFirstCueLine(const char16_t* text, std::int32_t length, std::int32_t start) {
+  CueLine line;
+  for (std::int32_t p = start; p < length; ++p) {
+    if (!BeginsCueLine(text, length, p, line)) continue;
+    const std::int32_t behind = line.timesEnd;
+    if (behind == length) continue;
+    if (text[behind] == kCr || FindCr(text, behind + 1, length) < length) return line;
+    // Times followed by a blank but no CR up to the end: no later position
+    // has a CR behind it either. Stopping here keeps a text full of such
+    // lines from being rescanned to its end at each of them.
+    break;
+  }
+  return CueLine{};
+}
+
+// The length of a cue's timing line, its CR included; a line cut short by
+// the end of the text runs to that end. The times are not looked at again.
+std::int32_t CueLineLength(const char16_t* text, std::int32_t length, const CueLine& line) {
+  const std::int32_t cr = FindCr(text, line.timesEnd, length);
+  return (cr < length ? cr + 1 : length) - line.at;
+}
+
+// The next cue's timing line when a cue has no caption: at pos, the line
+// start behind the cue's timing line and its blank lines, or behind a cue
+// number there. Otherwise one whose at is kNotFound: pos begins the cue's
+// caption, and a first caption line that is a number stays text unless a
+// timing line follows it at once.
+CueLine NextCueInsteadOfCaption(const char16_t* text, std::int32_t length, std::int32_t pos) {
+  CueLine line;
+  if (BeginsCueLine(text, length, pos, line)) return line;
+  const std::int32_t cr = detail::NumberLineEnd(text, length, pos);
+  if (cr >= 0 && BeginsCueLine(text, length, cr + 1, line)) return line;
+  return CueLine{};
 }
 
 // Where the lines behind a cue's blank line (from begin, a line start) stop
 // holding caption text, given the next cue's timing line at next: in front of
 // that cue's number, which is the units before the timing line on its line,
-// or else the line before it when that is ASCII digits only.
+// or else the line before it when that is a cue number.
 std::int32_t CaptionEndBeforeCue(const char16_t* text, std::int32_t begin, std::int32_t next) {
   std::int32_t p = next;
   if (p > begin && text[p - 1] != kCr) {
@@ -108,19 +206,21 @@ std::int32_t CaptionEndBeforeCue(const char16_t* text, std::int32_t begin, std::
   }
   if (p == begin) return p;
   --p;  // the CR that ends the line before the timing line
+  // Most numbers are bare digits, found by this first look.
   while (p > begin && IsAsciiDigit(text[p - 1])) --p;
-  const bool digitsLine = p < next - 1 && (p == begin || text[p - 1] == kCr);
-  return digitsLine ? p : next;
+  if (p < next - 1 && (p == begin || text[p - 1] == kCr)) return p;
+  while (p > begin && text[p - 1] != kCr) --p;
+  return detail::NumberLineEnd(text, next, p) == next - 1 ? p : next;
 }
 
-// Writes the non-blank lines from begin up to end, each closed by one CR.
+// Writes the lines from begin up to end that are not blank, each closed by
+// one CR.
 void WriteNonBlankLines(const char16_t* text, std::int32_t begin, std::int32_t end,
                         ITextSink& out) {
   std::int32_t p = begin;
   while (p < end) {
-    std::int32_t lineEnd = p;
-    while (lineEnd < end && text[lineEnd] != kCr) ++lineEnd;
-    if (lineEnd > p) {
+    const std::int32_t lineEnd = FindCr(text, p, end);
+    if (detail::SkipBlankUnits(text, lineEnd, p) < lineEnd) {
       out.Append(text + p, static_cast<std::size_t>(lineEnd - p));
       out.Append(&kCr, 1);
     }
@@ -128,56 +228,81 @@ void WriteNonBlankLines(const char16_t* text, std::int32_t begin, std::int32_t e
   }
 }
 
-// Writes the cues from the timing line at first on. Each cue consumes at
-// least kTimesLength units of a text of at most INT32_MAX units, so the
+// Writes the cue's number and its timing line, which runs lineLength units
+// from line.at: as it stands, or with its times read again and written in
+// the strict form. strict is kept from one cue to the next, so that a text of
+// loose lines does not allocate for each.
+void WriteCueLine(const char16_t* text, std::int32_t length, const CueLine& line,
+                  std::int32_t lineLength, std::u16string& strict, SubRipCueWriter& heads) {
+  if (!line.loose) {
+    heads.WriteHead({text + line.at, static_cast<std::size_t>(lineLength)});
+    return;
+  }
+  strict.clear();
+  detail::AppendStrictTimes(text, detail::ReadLooseTimes(text, length, line.at), strict);
+  strict.append(text + line.timesEnd,
+                static_cast<std::size_t>(line.at + lineLength - line.timesEnd));
+  heads.WriteHead(strict);
+}
+
+// Writes the cues from the timing line first on. Each cue consumes at least
+// the shortest loose times of a text of at most INT32_MAX units, so the
 // counter cannot overflow.
-std::int32_t WriteCues(const char16_t* text, std::int32_t length, std::int32_t first,
-                       ITextSink& out) {
+std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first, ITextSink& out) {
   SubRipCueWriter heads(out);
   std::int32_t cues = 0;
-  std::int32_t pos = first;
-  while (pos >= 0) {
+  std::u16string strict;
+  CueLine line = first;
+  while (line.at >= 0) {
     ++cues;
     // A timing line cut short by the end of the text runs to that end; the
     // closing of the last cue below gives it its CR.
-    const std::int32_t lineLength = CueLineLength(text, length, pos);
-    heads.WriteHead({text + pos, static_cast<std::size_t>(lineLength)});
-    pos += lineLength;
+    const std::int32_t lineLength = CueLineLength(text, length, line);
+    WriteCueLine(text, length, line, lineLength, strict, heads);
+    const std::int32_t lineEnd = line.at + lineLength;
+    std::int32_t pos = lineEnd;
     // Blank lines between a timing line and its text are dropped.
-    while (pos < length && text[pos] == kCr) ++pos;
+    while (pos < length && detail::IsBlankUnit(text[pos])) {
+      const std::int32_t blankEnd = detail::BlankLineEnd(text, length, pos);
+      if (blankEnd < 0) break;
+      pos = blankEnd;
+    }
 
     // A cue without caption ends at once, so that the next cue is not taken
     // in as its text.
-    const std::int32_t next = NextCueInsteadOfCaption(text, length, pos);
-    if (next >= 0) {
+    line = NextCueInsteadOfCaption(text, length, pos);
+    if (line.at >= 0) {
       out.Append(&kCr, 1);
-      pos = next;
       continue;
     }
 
     const std::int32_t blank = CSrtRewriter::FindBlankLine(text, length, pos);
     if (blank < 0) {
       // The last cue takes the rest of the text and is closed with a blank
-      // line of its own. With nothing behind the timing line, the last unit
-      // of the text is a CR (the timing line's or one skipped above) or the
-      // end of a timing line cut short, which gets its CR here.
+      // line of its own. With nothing but blank lines behind the timing
+      // line, the last unit written is the timing line's CR, or the end of a
+      // timing line cut short, which gets its CR here.
       out.Append(text + pos, static_cast<std::size_t>(length - pos));
-      if (text[length - 1] != kCr) out.Append(&kCr, 1);
+      if (text[pos < length ? length - 1 : lineEnd - 1] != kCr) out.Append(&kCr, 1);
       out.Append(&kCr, 1);
       break;
     }
     // The next cue is looked for behind the blank line only, so a timing
     // line inside a caption stays part of it. A caption may hold an empty
     // line: the lines behind it up to the next cue's number belong to the
-    // same cue and are kept rather than dropped as stray text; the empty
-    // lines go, so that no cue of the output holds a blank line.
+    // same cue and are kept rather than dropped as stray text; the blank
+    // lines go, so that no cue of the output holds one.
     const std::int32_t caption = pos;
-    const std::int32_t begin = blank + 2;
-    pos = FindCueLine(text, length, begin);
-    const std::int32_t captionEnd = pos < 0 ? length : CaptionEndBeforeCue(text, begin, pos);
-    if (captionEnd == begin) {
-      // Nothing to keep behind the blank line, as in most cues: the caption
-      // and the blank line that closes the cue go out in one piece.
+    const std::int32_t begin =
+        text[blank + 1] == kCr ? blank + 2 : detail::BlankLineEnd(text, length, blank + 1);
+    line = FindCueLine(text, length, begin);
+    const std::int32_t captionEnd = line.at < 0 ? length
+                                    : line.numberAt >= 0
+                                        ? line.numberAt
+                                        : CaptionEndBeforeCue(text, begin, line.at);
+    if (captionEnd == begin && text[blank + 1] == kCr) {
+      // Nothing to keep behind an empty line, as in most cues: the caption
+      // and the empty line that closes the cue go out in one piece.
       out.Append(text + caption, static_cast<std::size_t>(begin - caption));
     } else {
       out.Append(text + caption, static_cast<std::size_t>(blank + 1 - caption));
@@ -205,8 +330,8 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs)
     const std::int32_t length = input.m_nLength;
 
     // No output is started for a file without a cue.
-    const std::int32_t first = FindTimingLine(text, length, 0);
-    if (first < 0) return FileOutcome::NoCue();
+    const CueLine first = FindFirstCueLine(text, length, 0);
+    if (first.at < 0) return FileOutcome::NoCue();
 
     std::u16string output = OutputPath(path);
     std::int32_t cues = 0;
@@ -230,7 +355,7 @@ std::u16string CSrtRewriter::OutputPath(std::u16string_view path) {
 std::int32_t CSrtRewriter::RewriteText(const char16_t* text, std::int32_t length,
                                        ITextSink& out) noexcept {
   try {
-    return WriteCues(text, length, FindTimingLine(text, length, 0), out);
+    return WriteCues(text, length, FindFirstCueLine(text, length, 0), out);
   } catch (...) {
     return kRewriteFailed;
   }
@@ -248,15 +373,7 @@ std::int32_t CSrtRewriter::IsTimingLine(const char16_t* units, std::int32_t avai
 
 std::int32_t CSrtRewriter::FindTimingLine(const char16_t* text, std::int32_t length,
                                           std::int32_t start) noexcept {
-  for (std::int32_t p = start; p <= length - kTimingLineLength; ++p) {
-    if (!StartsWithTimes(text + p)) continue;
-    if (IsTimingLine(text + p, length - p) > 0) return p;
-    // Times followed by a blank but no CR up to the end: no later position
-    // has a CR behind it either. Stopping here keeps a text full of such
-    // lines from being rescanned to its end at each of them.
-    if (ContinuesLine(text[p + kTimesLength])) return kNotFound;
-  }
-  return kNotFound;
+  return FindFirstCueLine(text, length, start).at;
 }
 
 std::int32_t CSrtRewriter::FindBlankLine(const char16_t* text, std::int32_t length,
@@ -266,9 +383,18 @@ std::int32_t CSrtRewriter::FindBlankLine(const char16_t* text, std::int32_t leng
   while (p < last) {
     p = FindCr(text, p, last);
     if (p == last) break;
-    if (text[p + 1] == kCr) return p;
-    // The unit behind this CR is no CR, so no blank line begins there.
-    p += 2;
+    // Nearly every line begins with a unit that decides it.
+    const char16_t next = text[p + 1];
+    if (next == kCr) return p;
+    if (!detail::IsBlankUnit(next)) {
+      p += 2;
+      continue;
+    }
+    const std::int32_t visible = detail::SkipBlankUnits(text, length, p + 2);
+    if (visible == length || text[visible] == kCr) return p;
+    // The line behind this CR shows the unit at visible, so no blank line
+    // begins before the next CR.
+    p = visible + 1;
   }
   return kNotFound;
 }

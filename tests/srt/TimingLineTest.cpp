@@ -86,8 +86,8 @@ TEST(FindTimingLine, FindsTheFirstTimingLineAtOrAfterStart) {
       {"empty text", u"", 0, -1},
       {"at the start", Cat({kT1, u"\r"}), 0, 0},
       {"inside a line", Cat({u"xx", kT1, u"\rA"}), 0, 2},
-      {"where three-digit hours end", Cat({u"1", kT1, u"\r"}), 0, 1},
-      {"after near misses", Cat({u"00:00:01.000 --> 00:00:02.000\r", kT2, u"\r"}), 0, 30},
+      {"where three-digit hours end inside a line", Cat({u"x1", kT1, u"\r"}), 0, 2},
+      {"after near misses", Cat({u"00:00:01,00 --> 00:00:02,000\r", kT2, u"\r"}), 0, 29},
       {"skips one before start", Cat({kT1, u"\r", kT2, u"\r"}), 1, 30},
       {"start too close to the end", Cat({kT1, u"\r"}), 1, -1},
       {"start beyond the end", Cat({kT1, u"\r"}), 40, -1},
@@ -104,7 +104,31 @@ TEST(FindTimingLine, FindsTheFirstTimingLineAtOrAfterStart) {
   }
 }
 
-TEST(FindBlankLine, FindsTheFirstTwoCrsAtOrAfterStart) {
+// The loose forms count at a line start only, and there they win over a
+// strict line further on.
+TEST(FindTimingLine, FindsLooseFormsAtLineStarts) {
+  constexpr std::u16string_view kLoose = u"0:00:01.000 --> 0:00:02.000";
+  const SearchCase cases[] = {
+      {"at the start of the text", Cat({kLoose, u"\r"}), 0, 0},
+      {"behind a CR", Cat({u"1\r", kLoose, u"\r"}), 0, 2},
+      {"at start, a line start", Cat({u"1\r", kLoose, u"\r"}), 2, 2},
+      {"at start, inside a line", Cat({u"1", kLoose, u"\r"}), 1, -1},
+      {"behind a space", Cat({u" ", kLoose, u"\r"}), 0, -1},
+      {"behind a TAB", Cat({u"\t", kLoose, u"\r"}), 0, -1},
+      {"behind a byte-order mark", Cat({u"\uFEFF", kLoose, u"\r"}), 0, -1},
+      {"inside a line, then a strict line", Cat({u"x ", kLoose, u"\r", kT2, u"\r"}), 0, 30},
+      {"three-digit hours before a strict line", Cat({u"1", kT1, u"\r"}), 0, 0},
+      {"going on to a CR", Cat({kLoose, u" X1:1\r"}), 0, 0},
+      {"cut short by the end of the text", Cat({u"1\r", kLoose}), 0, -1},
+      {"going on to the end without a CR", Cat({kLoose, u" X1:1"}), 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CSrtRewriter::FindTimingLine(c.text.data(), Length(c.text), c.start), c.expected);
+  }
+}
+
+TEST(FindBlankLine, FindsTheFirstBlankLineAtOrAfterStart) {
   const SearchCase cases[] = {
       {"empty text", u"", 0, -1},
       {"one CR", u"\r", 0, -1},
@@ -118,6 +142,16 @@ TEST(FindBlankLine, FindsTheFirstTwoCrsAtOrAfterStart) {
       {"start past the blank line", u"a\r\rb", 2, -1},
       {"start at the last unit", u"\r\r", 1, -1},
       {"start beyond the end", u"\r\r", 5, -1},
+      {"a line of spaces", u"a\r  \rb", 0, 1},
+      {"a line of white space and controls",
+       u"a\r\t\u00A0\u3000\x1A\x7F\r"
+       u"b",
+       0, 1},
+      {"a blank line that ends the text", u"a\r \x1A", 0, 1},
+      {"blanks before a visible unit", u"a\r  b\r\r", 0, 5},
+      {"a zero-width space is visible", u"a\r\u200B\rb", 0, -1},
+      {"a byte-order mark is visible", u"a\r\uFEFF\rb", 0, -1},
+      {"a C1 control is visible", u"a\r\u0080\rb", 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
