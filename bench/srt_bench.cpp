@@ -26,11 +26,14 @@ const bool registered = [] {
                size);
     }
   }
-  // Near-miss timing lines make the timing-line test fail late at almost
-  // every position instead of at the first unit.
+  // Near-miss timing lines make the timing-line tests fail late at almost
+  // every line start instead of at the first unit; loose timing lines are
+  // each read field by field and rewritten.
   for (std::size_t size : kShapeSizes) {
     Register(Name({"BM_RewriteSrtShape/near-miss-srt", SizeName(size)}), BM_RewriteSrt,
              Shape::kNearMissSrt, Encoding::kUtf8, size);
+    Register(Name({"BM_RewriteSrtShape/loose-srt", SizeName(size)}), BM_RewriteSrt,
+             Shape::kLooseSrt, Encoding::kUtf8, size);
   }
   return true;
 }();

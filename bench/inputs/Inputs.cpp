@@ -125,30 +125,36 @@ void MakeRealisticSami(std::string& out, std::size_t bytes, Random& random) {
   out += kSamiTail;
 }
 
-void AppendSrtTime(std::string& out, std::uint64_t ms) {
+// A SubRip time, hh:mm:ss,mmm; loose, as other tools write it: the hours
+// without a leading zero and a period for the comma.
+void AppendSrtTime(std::string& out, std::uint64_t ms, bool loose = false) {
   const auto two = [&out](std::uint64_t v) {
     out += static_cast<char>('0' + v / 10);
     out += static_cast<char>('0' + v % 10);
   };
-  two(ms / 3600000 % 100);
+  if (loose) {
+    out += std::to_string(ms / 3600000 % 100);
+  } else {
+    two(ms / 3600000 % 100);
+  }
   out += ':';
   two(ms / 60000 % 60);
   out += ':';
   two(ms / 1000 % 60);
-  out += ',';
+  out += loose ? '.' : ',';
   out += static_cast<char>('0' + ms / 100 % 10);
   two(ms % 100);
 }
 
-void MakeRealisticSrt(std::string& out, std::size_t bytes, Random& random) {
+void MakeRealisticSrt(std::string& out, std::size_t bytes, Random& random, bool loose) {
   std::uint64_t t = 1000;
   for (std::uint64_t n = 1; out.size() < bytes; ++n) {
     out += std::to_string(n);
     out += "\r\n";
     const std::uint64_t end = t + 800 + random.Below(3200);
-    AppendSrtTime(out, t);
+    AppendSrtTime(out, t, loose);
     out += " --> ";
-    AppendSrtTime(out, end);
+    AppendSrtTime(out, end, loose);
     out += "\r\n";
     AppendSentence(out, random, kKoreanWords, false);
     out += "\r\n";
@@ -242,8 +248,8 @@ void MakeManyClasses(std::string& out, std::size_t bytes, Random& random) {
 
 void MakeNearMissSrt(std::string& out, std::size_t bytes, Random& random) {
   static constexpr std::array<std::string_view, 4> kNearMisses = {
-      "00:00:01.000 --> 00:00:02.000", "0:00:01,000 --> 0:00:02,000",
-      "00:00:01,000 -> 00:00:02,000", "00:00:01,000 --> 00:00:02,00"};
+      "00:00:01.000 --> 00:00:02.00", "0:00:01,000 --> 0:00:02,00", "00:00:01,000 -> 00:00:02,000",
+      "00:00:01,000 --> 00:00:02,00"};
   for (std::uint64_t n = 1; out.size() < bytes; ++n) {
     out += std::to_string(n);
     out += "\r\n";
@@ -315,7 +321,7 @@ struct Named {
   T value;
 };
 
-constexpr std::array<Named<Shape>, 8> kShapes = {{
+constexpr std::array<Named<Shape>, 9> kShapes = {{
     {"sami", Shape::kRealisticSami},
     {"srt", Shape::kRealisticSrt},
     {"descending", Shape::kDescendingCaptions},
@@ -324,6 +330,7 @@ constexpr std::array<Named<Shape>, 8> kShapes = {{
     {"empty-pairs", Shape::kEmptyStylePairs},
     {"many-classes", Shape::kManyClasses},
     {"near-miss-srt", Shape::kNearMissSrt},
+    {"loose-srt", Shape::kLooseSrt},
 }};
 
 constexpr std::array<Named<Encoding>, 5> kEncodings = {{
@@ -371,7 +378,7 @@ std::string MakeText(Shape shape, std::size_t bytes, std::uint32_t seed) {
       MakeRealisticSami(out, bytes, random);
       break;
     case Shape::kRealisticSrt:
-      MakeRealisticSrt(out, bytes, random);
+      MakeRealisticSrt(out, bytes, random, false);
       break;
     case Shape::kDescendingCaptions:
       MakeOrderedCaptions(out, bytes, random, false);
@@ -390,6 +397,9 @@ std::string MakeText(Shape shape, std::size_t bytes, std::uint32_t seed) {
       break;
     case Shape::kNearMissSrt:
       MakeNearMissSrt(out, bytes, random);
+      break;
+    case Shape::kLooseSrt:
+      MakeRealisticSrt(out, bytes, random, true);
       break;
   }
   return out;

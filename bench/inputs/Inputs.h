@@ -34,9 +34,15 @@ enum class Shape {
   // Every caption has a class of its own: the class list and the track
   // lookup grow with the file, and every class is an output.
   kManyClasses,
-  // SubRip text full of near-miss timing lines (a period for a comma,
-  // one-digit hours): the timing-line test fails late at every position.
+  // SubRip text full of near-miss timing lines (two-digit milliseconds
+  // behind a period or one-digit hours, a short arrow): the tests of both the
+  // strict and the loose forms fail late at every line start, and the strict
+  // one late at many places inside the lines.
   kNearMissSrt,
+  // The realistic SubRip cues with their timing lines in the loose form that
+  // other tools write (one-digit hours, a period for the comma): every one
+  // is read field by field and written in the strict form.
+  kLooseSrt,
 };
 
 enum class Encoding {

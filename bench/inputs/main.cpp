@@ -31,6 +31,7 @@ int Usage() {
       "usage: carvelin-bench-inputs SHAPE ENCODING BYTES FILE\n"
       "       carvelin-bench-inputs --batch COUNT SHAPE ENCODING BYTES FOLDER\n"
       "shapes: sami srt descending shuffled spaces empty-pairs many-classes near-miss-srt\n"
+      "        loose-srt\n"
       "encodings: utf8 utf8bom utf16le utf16be cp949\n",
       stderr);
   return 2;
@@ -60,7 +61,8 @@ int Run(int argc, char** argv) {
   const std::string target = argv[first + 3];
   if (!batch) return WriteFile(target, carvelin::bench::MakeInput(shape, encoding, bytes)) ? 0 : 1;
 
-  const bool srt = shape == Shape::kRealisticSrt || shape == Shape::kNearMissSrt;
+  const bool srt =
+      shape == Shape::kRealisticSrt || shape == Shape::kNearMissSrt || shape == Shape::kLooseSrt;
   for (std::size_t i = 1; i <= count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/episode-%04zu.%s", i, srt ? "srt" : "smi");
