@@ -1,5 +1,6 @@
 # Front door for people: `make run` and `make test` set up everything they need.
-.PHONY: all deps build run test format format-check test-release test-asan bench compare fuzz fuzz-smoke screenshot clean
+.PHONY: all deps build run test format format-check test-release test-asan bench compare fuzz fuzz-smoke screenshot clean \
+        web-deps web web-serve test-web compare-web screenshot-web
 
 FUZZ_SECONDS ?= 60
 
@@ -68,5 +69,40 @@ test-package: package
 release:
 	scripts/release
 
+# The web page (build-web/site): the core in WebAssembly through the system's
+# emscripten. Its tools find their Node modules only under Debian's folder,
+# which the machine's own Node does not search.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+# Debian's Python, which has the Selenium package.
+WEB_PYTHON = /usr/bin/python3
+WEB_PORT ?= 8017
+
+web-deps:
+	@scripts/install-deps --with-web
+
+web: web-deps
+	$(WEB_ENV) emcmake cmake --preset web
+	$(WEB_ENV) cmake --build --preset web
+
+web-serve: web
+	$(WEB_PYTHON) scripts/serve_site.py build-web/site --port $(WEB_PORT)
+
+# The page in headless Chromium against carvelin-cli's outputs, and the
+# core's own test under Node.
+test-web: web build
+	node tests/web/core-test.js build-web/src/web/carvelin.js build/carvelin-cli
+	$(WEB_PYTHON) tests/web/page_test.py --site build-web/site --cli build/carvelin-cli
+
+# The page against carvelin-cli on the single-file inputs of make compare.
+compare-web: web build
+	cmake --preset bench
+	cmake --build --preset bench --target carvelin-bench-inputs
+	$(WEB_PYTHON) bench/compare-web --site build-web/site --cli build/carvelin-cli \
+	  --bench-dir build-bench
+
+screenshot-web: web
+	$(WEB_PYTHON) tests/web/page_test.py --site build-web/site --cli build/carvelin-cli \
+	  --screenshot docs/web-screenshot.png
+
 clean:
-	rm -rf build build-debug build-asan build-bench build-fuzz
+	rm -rf build build-debug build-asan build-bench build-fuzz build-web

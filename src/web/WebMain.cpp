@@ -1,0 +1,104 @@
+// The entry of the web page's core: the file list and the Convert run of the
+// batch, as the window has them, over the files the page was given. The
+// worker script calls these; every outcome, status and reason comes from
+// the batch, so the page shows what the command line prints.
+#include <emscripten.h>
+
+#include <string>
+#include <string_view>
+
+#include "batch/ConvertRun.h"
+#include "batch/FileList.h"
+#include "batch/MemoryRowStore.h"
+#include "batch/OutcomeText.h"
+#include "batch/RunObserver.h"
+#include "web/PageFileSystem.h"
+#include "web/PageHooks.h"
+
+namespace carvelin {
+
+namespace {
+
+// The page's list, alive as long as the worker.
+struct Session {
+  MemoryRowStore rows;
+  FileList list{rows};
+  PageFileSystem fs;
+};
+
+Session& TheSession() {
+  static Session session;
+  return session;
+}
+
+// Tells the script of each row as its file is done; the closing message is
+// the page's to show.
+class PageObserver final : public IRunObserver {
+ public:
+  void OnRowDone(int row, std::u16string_view, const FileOutcome& outcome) override {
+    std::u16string english;
+    std::u16string korean;
+    try {
+      english = EnglishReason(outcome);
+      korean = KoreanReason(outcome);
+    } catch (...) {
+      // Without memory for the reason the status still tells.
+    }
+    hooks::RowDone(row, StatusText(outcome), english, korean);
+  }
+  void ShowMessage(std::u16string_view) override {}
+};
+
+}  // namespace
+
+}  // namespace carvelin
+
+using carvelin::TheSession;
+
+extern "C" {
+
+// Brings in one path as a dropped file: the result of FindFile
+// (kNotSubtitleFile, the row listed under it already, or kNotListed when it
+// has been added as the last row).
+EMSCRIPTEN_KEEPALIVE int carvelin_add(const char16_t* path, int length) {
+  const std::u16string_view text(path, static_cast<std::size_t>(length));
+  carvelin::FileList& list = TheSession().list;
+  const int found = list.FindFile(text);
+  if (found == carvelin::kNotListed) list.AddFile(text);
+  return found;
+}
+
+// Deletes the rows whose indexes are given, as Delete does with the
+// selected rows; returns how many went.
+EMSCRIPTEN_KEEPALIVE int carvelin_delete(const int* rows, int count) {
+  carvelin::Session& session = TheSession();
+  for (int i = 0; i < count; ++i) session.rows.SetSelected(rows[i], true);
+  return session.list.DeleteSelected();
+}
+
+EMSCRIPTEN_KEEPALIVE void carvelin_delete_all() { TheSession().rows.DeleteAllRows(); }
+
+// Hands every row to the script, in order. Returns 0 when memory ran out
+// on the way.
+EMSCRIPTEN_KEEPALIVE int carvelin_list() {
+  const carvelin::MemoryRowStore& rows = TheSession().rows;
+  try {
+    for (int i = 0; i < rows.RowCount(); ++i) {
+      carvelin::hooks::ListRow(rows.CellText(i, carvelin::kColumnName),
+                               rows.CellText(i, carvelin::kColumnFolder),
+                               rows.CellText(i, carvelin::kColumnStatus));
+    }
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The Convert run over every row.
+EMSCRIPTEN_KEEPALIVE void carvelin_convert() {
+  carvelin::Session& session = TheSession();
+  carvelin::PageObserver observer;
+  carvelin::RunConvert(session.rows, observer, session.fs);
+}
+
+}  // extern "C"

@@ -1,0 +1,208 @@
+// The web page's core under Node, against carvelin-cli: every golden file
+// and every sample (../shared/samples, when it is there) converts to the
+// same statuses, English reasons, output names and bytes; the list takes,
+// refuses and deletes paths as the window does; a file that cannot be read,
+// one too large for the page's memory and one of 2 GiB fail with their
+// reasons, and the core keeps working after them.
+// Usage: node core-test.js CORE.js CARVELIN-CLI
+'use strict';
+
+const assert = require('node:assert/strict');
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const [corePath, cliPath] = process.argv.slice(2);
+if (!corePath || !cliPath) {
+  console.error('usage: node core-test.js CORE.js CARVELIN-CLI');
+  process.exit(2);
+}
+const CarvelinCore = require(path.resolve(corePath));
+const repo = path.resolve(__dirname, '..', '..');
+
+// Inputs by their path inside the drop, as the page lists them.
+function gatherInputs() {
+  const inputs = new Map();
+  const walk = (folder, prefix) => {
+    for (const name of fs.readdirSync(folder).sort()) {
+      const full = path.join(folder, name);
+      if (fs.statSync(full).isDirectory()) walk(full, `${prefix}${name}/`);
+      else if (/\.(srt|smi)$/i.test(name)) inputs.set(prefix + name, fs.readFileSync(full));
+    }
+  };
+  walk(path.join(repo, 'tests', 'data'), 'data/');
+  const samples = path.join(repo, '..', 'shared', 'samples');
+  if (fs.existsSync(samples)) walk(samples, 'samples/');
+  else console.log('# ../shared/samples not found: golden files only');
+  // Korean and long names, in a folder of a Korean name.
+  const first = inputs.get('data/sami/documented-layout.smi');
+  inputs.set('한국어 폴더/영화 제목 (자막).smi', first);
+  inputs.set(`long/${'긴 이름 '.repeat(15)}${'x'.repeat(60)}.srt`, inputs.get('data/srt/encodings/utf8.srt'));
+  return inputs;
+}
+
+// What carvelin-cli makes of the same files, each run alone in a folder of
+// its own under the same path: on a disk a later file could read an earlier
+// one's output, while the page reads every file as it was given. An output
+// that a later file writes again replaces the earlier one, as in the zip.
+function cliReference(inputs) {
+  const statuses = new Map();
+  const outputs = new Map();
+  for (const [name, bytes] of inputs) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'carvelin-web-'));
+    try {
+      fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+      fs.writeFileSync(path.join(folder, name), bytes);
+      const run = childProcess.spawnSync(path.resolve(cliPath), ['--', name],
+        { cwd: folder, encoding: 'utf8' });
+      const [status, listed] = run.stdout.replace(/\n$/, '').split('\t');
+      assert.equal(listed, name);
+      const prefix = `carvelin-cli: ${name}: `;
+      const reason = run.stderr.replace(/\n$/, '');
+      assert.ok(reason === '' || reason.startsWith(prefix), `unexpected standard error: ${reason}`);
+      statuses.set(name, { status, reason: reason.slice(prefix.length) });
+      const walk = (sub) => {
+        for (const entry of fs.readdirSync(path.join(folder, sub))) {
+          const relative = sub ? `${sub}/${entry}` : entry;
+          if (fs.statSync(path.join(folder, relative)).isDirectory()) walk(relative);
+          else if (relative !== name) {
+            outputs.delete(relative);
+            outputs.set(relative, fs.readFileSync(path.join(folder, relative)));
+          }
+        }
+      };
+      walk('');
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  }
+  return { statuses, outputs };
+}
+
+// A core with its hooks over a map of files.
+async function makeCore(files) {
+  const state = { files, outputs: [], rows: [], listed: [], sizes: new Map(), unreadable: new Set() };
+  const core = await CarvelinCore({
+    // Given here, as this loader would fetch a path from Node like a URL.
+    wasmBinary: fs.readFileSync(path.resolve(corePath).replace(/\.js$/, '.wasm')),
+    inputSize: (name) => (state.sizes.has(name) ? state.sizes.get(name)
+      : files.has(name) ? files.get(name).length : -1),
+    readInput: (name, offset, length) => (state.unreadable.has(name) ? null
+      : files.get(name).subarray(offset, offset + length)),
+    takeOutput: (name, bytes) => state.outputs.push({ name, bytes }),
+    rowDone: (row, status, english, korean) => {
+      state.rows.push({ row, status, english, korean, outputs: state.outputs });
+      state.outputs = [];
+    },
+    listRow: (name, folder, status) => state.listed.push({ name, folder, status }),
+  });
+  const api = {
+    state,
+    add: (name) => core.withText(name, (ptr, length) => core._carvelin_add(ptr, length)),
+    list: () => {
+      state.listed = [];
+      assert.equal(core._carvelin_list(), 1);
+      return state.listed;
+    },
+    remove: (rows) => core.withInts(rows, (ptr, count) => core._carvelin_delete(ptr, count)),
+    deleteAll: () => core._carvelin_delete_all(),
+    convert: () => {
+      state.rows = [];
+      core._carvelin_convert();
+      return state.rows;
+    },
+  };
+  return api;
+}
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+test('every golden file and sample gives carvelin-cli\'s statuses, reasons and bytes', async () => {
+  const inputs = gatherInputs();
+  const reference = cliReference(inputs);
+  const core = await makeCore(inputs);
+  const names = [...inputs.keys()];
+  for (const name of names) assert.equal(core.add(name), -1, name);
+  const rows = core.convert();
+  assert.equal(rows.length, names.length);
+  const outputs = new Map();
+  rows.forEach((row, index) => {
+    const name = names[index];
+    assert.equal(row.row, index);
+    assert.deepEqual({ status: row.status, reason: row.english }, reference.statuses.get(name), name);
+    assert.equal(row.korean === '', row.english === '', name);
+    for (const output of row.outputs) {
+      outputs.delete(output.name);
+      outputs.set(output.name, Buffer.from(output.bytes));
+    }
+  });
+  assert.deepEqual([...outputs.keys()].sort(), [...reference.outputs.keys()].sort());
+  for (const [name, bytes] of reference.outputs) assert.ok(bytes.equals(outputs.get(name)), name);
+  console.log(`# ${names.length} inputs, ${outputs.size} outputs`);
+});
+
+test('the list takes subtitle files once each, refuses others and deletes rows', async () => {
+  const core = await makeCore(new Map());
+  const cases = [
+    ['a/movie.smi', -1], ['a/movie.SRT', -1], ['movie.smi', -1], ['a/movie.smi', 0],
+    ['a/notes.txt', 99999], ['a.old/movie', 99999], ['a/movie.srtx', 99999], ['a/MOVIE.smi', -1],
+  ];
+  for (const [name, expected] of cases) assert.equal(core.add(name), expected, name);
+  const names = () => core.list().map((row) => row.folder + row.name);
+  assert.deepEqual(names(), ['a/movie.smi', 'a/movie.SRT', 'movie.smi', 'a/MOVIE.smi']);
+  assert.deepEqual(core.list()[0], { name: 'movie.smi', folder: 'a/', status: '' });
+  assert.equal(core.remove([1, 3]), 2);
+  assert.deepEqual(names(), ['a/movie.smi', 'movie.smi']);
+  assert.equal(core.add('a/MOVIE.smi'), -1);
+  core.deleteAll();
+  assert.deepEqual(names(), []);
+});
+
+test('files that cannot be read fail with their reason, and the next file still converts', async () => {
+  const srt = Buffer.from('1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n');
+  const files = new Map([['gone.srt', srt], ['broken.smi', srt], ['huge.srt', srt],
+    ['too-big.smi', srt], ['fine.srt', srt]]);
+  const core = await makeCore(files);
+  core.state.unreadable.add('broken.smi');
+  core.state.sizes.set('huge.srt', 2 ** 31 - 1); // more than the page's memory holds
+  core.state.sizes.set('too-big.smi', 2 ** 31);
+  for (const name of [...files.keys(), 'missing.smi']) assert.equal(core.add(name), -1);
+  files.delete('gone.srt');
+  const rows = core.convert().map(({ status, english, korean, outputs }) =>
+    [status, english, korean, outputs.map((output) => output.name)]);
+  assert.deepEqual(rows, [
+    ['재기록실패', 'cannot read: No such file or directory', '파일을 읽을 수 없습니다: 파일이 없습니다', []],
+    ['변환실패', 'cannot read: I/O error', '파일을 읽을 수 없습니다: I/O error', []],
+    ['재기록실패', 'out of memory', '메모리가 부족합니다', []],
+    ['변환실패', 'cannot read: 2 GiB or larger', '파일을 읽을 수 없습니다: 2 GiB 이상입니다', []],
+    ['재기록성공', '', '', ['fine.UTF8.srt']],
+    ['변환실패', 'cannot read: No such file or directory', '파일을 읽을 수 없습니다: 파일이 없습니다', []],
+  ]);
+});
+
+test('classes that differ in case alone never share a name, wherever the outputs are unpacked', async () => {
+  const sami = Buffer.from('<SAMI><BODY><SYNC Start=1000><P Class=KR>Hangul<SYNC Start=1000>'
+    + '<P Class=kr>lower<SYNC Start=2000><P Class=KR>&nbsp;</BODY></SAMI>');
+  const core = await makeCore(new Map([['folder/case.smi', sami]]));
+  assert.equal(core.add('folder/case.smi'), -1);
+  const [row] = core.convert();
+  assert.equal(row.status, '변환성공');
+  assert.deepEqual(row.outputs.map((output) => output.name), ['folder/case.KR.srt', 'folder/case.kr.2.srt']);
+});
+
+(async () => {
+  let failed = 0;
+  for (const { name, fn } of tests) {
+    try {
+      await fn();
+      console.log(`ok - ${name}`);
+    } catch (error) {
+      failed += 1;
+      console.log(`not ok - ${name}\n${error.stack}`);
+    }
+  }
+  console.log(`${tests.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})();
