@@ -246,6 +246,30 @@ void MakeManyClasses(std::string& out, std::size_t bytes, Random& random) {
   out += kSamiTail;
 }
 
+void MakeLargeStyleSheet(std::string& out, std::size_t bytes, Random& random) {
+  static constexpr std::array<std::string_view, 8> kLanguages = {"ko-KR", "en-US", "ja-JP", "zh",
+                                                                 "fr-FR", "de",    "es-ES", "kor"};
+  out += "<SAMI>\r\n<HEAD>\r\n<STYLE TYPE=\"text/css\">\r\n<!--\r\n";
+  std::size_t classes = 0;
+  for (; out.size() < bytes - bytes / 10; ++classes) {
+    if (classes % 50 == 0) out += "-->\r\n<!--\r\n";
+    out += ".C" + std::to_string(classes) + " { Name: Class " + std::to_string(classes) +
+           "; /* margin-left: 8pt; */ lang: " +
+           std::string(kLanguages[random.Below(kLanguages.size())]) +
+           "; SAMIType: CC; font-family: Arial; }\r\n";
+  }
+  out += "-->\r\n</STYLE>\r\n</HEAD>\r\n<BODY>\r\n";
+  std::uint64_t t = 1000;
+  for (std::size_t n = 0; out.size() < bytes; n = (n + 1) % classes) {
+    AppendSync(out, t, "C" + std::to_string(n));
+    out += "\r\n";
+    AppendSentence(out, random, kEnglishWords, false);
+    out += "\r\n";
+    t += 1000;
+  }
+  out += kSamiTail;
+}
+
 void MakeNearMissSrt(std::string& out, std::size_t bytes, Random& random) {
   static constexpr std::array<std::string_view, 4> kNearMisses = {
       "00:00:01.000 --> 00:00:02.00", "0:00:01,000 --> 0:00:02,00", "00:00:01,000 -> 00:00:02,000",
@@ -321,7 +345,7 @@ struct Named {
   T value;
 };
 
-constexpr std::array<Named<Shape>, 9> kShapes = {{
+constexpr std::array<Named<Shape>, 10> kShapes = {{
     {"sami", Shape::kRealisticSami},
     {"srt", Shape::kRealisticSrt},
     {"descending", Shape::kDescendingCaptions},
@@ -331,6 +355,7 @@ constexpr std::array<Named<Shape>, 9> kShapes = {{
     {"many-classes", Shape::kManyClasses},
     {"near-miss-srt", Shape::kNearMissSrt},
     {"loose-srt", Shape::kLooseSrt},
+    {"style-sheet", Shape::kLargeStyleSheet},
 }};
 
 constexpr std::array<Named<Encoding>, 5> kEncodings = {{
@@ -400,6 +425,9 @@ std::string MakeText(Shape shape, std::size_t bytes, std::uint32_t seed) {
       break;
     case Shape::kLooseSrt:
       MakeRealisticSrt(out, bytes, random, true);
+      break;
+    case Shape::kLargeStyleSheet:
+      MakeLargeStyleSheet(out, bytes, random);
       break;
   }
   return out;

@@ -34,6 +34,12 @@ enum class Shape {
   // Every caption has a class of its own: the class list and the track
   // lookup grow with the file, and every class is an output.
   kManyClasses,
+  // A STYLE block that makes up nine tenths of the file: a rule with a
+  // language and some CSS comments for each of its many classes, HTML
+  // comment marks among them, then one short caption per class. Naming
+  // outputs after their languages reads every rule, and most languages are
+  // taken by an earlier class.
+  kLargeStyleSheet,
   // SubRip text full of near-miss timing lines (two-digit milliseconds
   // behind a period or one-digit hours, a short arrow): the tests of both the
   // strict and the loose forms fail late at every line start, and the strict

@@ -82,19 +82,26 @@ class DeclaredLanguages::Reader {
     return m_last;
   }
 
+  // The position behind the white space, comment or comment mark that
+  // begins at p (p < the end), or p when none does.
+  std::int32_t PastIgnorable(std::int32_t p) const {
+    switch (m_text[p]) {
+      case u'/':
+        return Holds(p, u"/*") ? CommentEnd(p) : p;
+      case u'<':
+        return Holds(p, u"<!--") ? p + 4 : p;
+      case u'-':
+        return Holds(p, u"-->") ? p + 3 : p;
+      default:
+        return IsWhiteSpace(m_text[p]) ? p + 1 : p;
+    }
+  }
+
   std::int32_t SkipIgnorable(std::int32_t p) const {
     while (p < m_last) {
-      if (IsWhiteSpace(m_text[p])) {
-        ++p;
-      } else if (Holds(p, u"/*")) {
-        p = CommentEnd(p);
-      } else if (Holds(p, u"<!--")) {
-        p += 4;
-      } else if (Holds(p, u"-->")) {
-        p += 3;
-      } else {
-        break;
-      }
+      const std::int32_t next = PastIgnorable(p);
+      if (next == p) break;
+      p = next;
     }
     return p;
   }
@@ -104,9 +111,8 @@ class DeclaredLanguages::Reader {
   std::int32_t WordEnd(std::int32_t p, bool inDeclaration) const {
     for (; p < m_last; ++p) {
       const char16_t u = m_text[p];
-      if (IsWhiteSpace(u) || u == u'{' || u == u'}' || u == u';' || u == u',' ||
-          (inDeclaration && u == u':') || Holds(p, u"/*") || Holds(p, u"<!--") ||
-          Holds(p, u"-->")) {
+      if (u == u'{' || u == u'}' || u == u';' || u == u',' || (inDeclaration && u == u':') ||
+          PastIgnorable(p) != p) {
         break;
       }
     }
@@ -116,8 +122,10 @@ class DeclaredLanguages::Reader {
   // The position of the ";" or "}" that ends the declaration going on at
   // p, or the end of the sheet.
   std::int32_t DeclarationEnd(std::int32_t p) const {
-    while (p < m_last && m_text[p] != u';' && m_text[p] != u'}') {
-      p = Holds(p, u"/*") ? CommentEnd(p) : p + 1;
+    while (p < m_last) {
+      const char16_t u = m_text[p];
+      if (u == u';' || u == u'}') break;
+      p = u == u'/' && Holds(p, u"/*") ? CommentEnd(p) : p + 1;
     }
     return p;
   }
@@ -258,14 +266,6 @@ std::u16string_view DeclaredLanguages::LanguageOf(std::u16string_view className)
   const auto found = m_languages.find(ToAsciiLower(className));
   if (found == m_languages.end()) return {};
   return found->second;
-}
-
-std::u16string LanguageLabels::Next(std::u16string_view className) {
-  const std::u16string_view language = m_languages.LanguageOf(className);
-  std::u16string label(!language.empty() && !m_used.contains(std::u16string(language)) ? language
-                                                                                       : className);
-  m_used.insert(ToAsciiLower(label));
-  return label;
 }
 
 }  // namespace carvelin

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
-#include <utility>
 
 namespace carvelin {
 
@@ -36,23 +34,6 @@ class DeclaredLanguages {
   // Folded selector name to its language; empty when the last lang
   // property of its rules is malformed.
   std::unordered_map<std::u16string, std::u16string> m_languages;
-};
-
-// Names the outputs of one file's classes after their languages, class
-// after class in class-list order, so that no two share a name.
-class LanguageLabels {
- public:
-  explicit LanguageLabels(DeclaredLanguages languages) : m_languages(std::move(languages)) {}
-
-  // The label of the next class's output: the language the class declares,
-  // unless it declares none or an earlier class's label equals it, A-Z case
-  // ignored; then its class name. May throw std::bad_alloc.
-  std::u16string Next(std::u16string_view className);
-
- private:
-  DeclaredLanguages m_languages;
-  // The labels given so far, A-Z folded.
-  std::unordered_set<std::u16string> m_used;
 };
 
 }  // namespace carvelin

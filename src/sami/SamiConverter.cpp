@@ -110,17 +110,22 @@ class FileOutput final : public ISamiOutput {
 
 // Composes and hands out every class's SubRip text, in class-list order,
 // each track released once written, each under its class's name or, given
-// labels, the label they choose, made unique by names. Every class is
-// tried, even after one has failed. Never throws.
-int WriteOutputs(ClassList& classes, LanguageLabels* labels, OutputNames& names,
+// languages, the language the class declares unless an earlier output took
+// it (A-Z case ignored), made unique by names. Every class is tried, even
+// after one has failed. Never throws.
+int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputNames& names,
                  ISamiOutput& out) noexcept {
   bool failed = false;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     CaptionTrack& track = classes.Track(i);
     try {
       track.Order();
-      const std::u16string name =
-          names.Take(labels != nullptr ? labels->Next(classes.Name(i)) : classes.Name(i));
+      std::u16string_view label = classes.Name(i);
+      if (languages != nullptr) {
+        const std::u16string_view language = languages->LanguageOf(label);
+        if (!language.empty() && !names.HasNameLike(language)) label = language;
+      }
+      const std::u16string name = names.Take(label);
       const bool written = out.WriteClass(
           name, [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
       if (!written) failed = true;
@@ -182,10 +187,10 @@ int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISami
     ClassList classes;
     WalkBody(text, length, classes);
     if (classes.size() == 0) return kNoClass;
-    std::optional<LanguageLabels> labels;
-    if (options.languageNames) labels.emplace(DeclaredLanguages::Read(text, length));
+    std::optional<DeclaredLanguages> languages;
+    if (options.languageNames) languages.emplace(DeclaredLanguages::Read(text, length));
     OutputNames names([&out] { return out.NamesIgnoreCase(); });
-    return WriteOutputs(classes, labels ? &*labels : nullptr, names, out);
+    return WriteOutputs(classes, languages ? &*languages : nullptr, names, out);
   } catch (...) {
     // Memory ran out before any output was started.
     return kLoadFailed;

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "sami/DeclaredLanguages.h"
 #include "sami/OutputNames.h"
+#include "sami/SamiConverter.h"
+#include "sami/SamiOutput.h"
 #include "sami/SamiTestSupport.h"
 
 namespace carvelin {
@@ -18,47 +19,54 @@ using testing::Utf8;
 
 struct LabelCase {
   const char* name;
-  std::u16string_view style;
   std::initializer_list<std::u16string_view> classes;
-  const char* labels;
+  bool ignoreCase;
+  const char* names;
 };
 
-TEST(LanguageLabels, EachLanguageNamesOneClass) {
-  constexpr std::u16string_view kKoreanAndEnglish =
-      u"<STYLE>.KRCC {lang: ko-KR} .ENCC {lang: en-US} .KRSUB {lang: ko} .JPCC {lang: ja1}</STYLE>";
+// The names of the outputs of a file whose head declares languages and
+// whose body has one caption for each class, in that order.
+TEST(LanguageNames, EachLanguageNamesOneOutput) {
+  constexpr std::u16string_view kHead =
+      u"<HEAD><STYLE>.KRCC {lang: ko-KR} .ENCC {lang: en-US} .KRSUB {lang: ko} .JPCC {lang: ja1}"
+      u"</STYLE></HEAD><BODY><SYNC Start=1000>";
   const LabelCase cases[] = {
-      {"languages in place of class names", kKoreanAndEnglish, {u"KRCC", u"ENCC"}, "ko en"},
+      {"languages in place of class names", {u"KRCC", u"ENCC"}, false, "ko en"},
       {"a class without a language keeps its name",
-       kKoreanAndEnglish,
        {u"ENCC", u"XXCC", u"", u"JPCC"},
+       false,
        "en XXCC  JPCC"},
-      {"a language taken by an earlier class",
-       kKoreanAndEnglish,
-       {u"KRCC", u"KRSUB", u"ENCC"},
-       "ko KRSUB en"},
-      {"classes that differ only in case match one rule",
-       kKoreanAndEnglish,
-       {u"krcc", u"KRCC"},
-       "ko KRCC"},
+      {"a language taken by an earlier class", {u"KRCC", u"KRSUB", u"ENCC"}, false, "ko KRSUB en"},
+      {"classes that differ only in case match one rule", {u"krcc", u"KRCC"}, false, "ko KRCC"},
       {"a language that an earlier class is called, in any case",
-       kKoreanAndEnglish,
        {u"KO", u"KRCC", u"en", u"ENCC"},
+       false,
        "KO KRCC en ENCC"},
-      {"a later class called as an earlier language keeps its name",
-       kKoreanAndEnglish,
+      {"a later class called as an earlier language gets a number",
        {u"KRCC", u"ko"},
-       "ko ko"},
+       false,
+       "ko ko.2"},
+      {"in other case too, where case is ignored", {u"KRCC", u"KO", u"Ko"}, true, "ko KO.2 Ko.3"},
   };
   for (const LabelCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LanguageLabels labels(
-        DeclaredLanguages::Read(c.style.data(), static_cast<std::int32_t>(c.style.size())));
-    std::string out;
+    std::u16string text(kHead);
     for (const std::u16string_view name : c.classes) {
-      out += Utf8(labels.Next(name)) + ' ';
+      text += u"<P Class=";
+      text += name;
+      text += u">x";
     }
-    out.pop_back();
-    EXPECT_EQ(out, c.labels);
+    SamiStringOutput out;
+    out.ignoreCase = c.ignoreCase;
+    EXPECT_EQ(CSamiConverter::ConvertText(text.data(), static_cast<std::int32_t>(text.size()), out,
+                                          {.languageNames = true}),
+              static_cast<int>(c.classes.size()));
+    std::string names;
+    for (const SamiStringOutput::Output& output : out.Outputs()) {
+      names += Utf8(output.className) + ' ';
+    }
+    names.pop_back();
+    EXPECT_EQ(names, c.names);
   }
 }
 
@@ -109,6 +117,30 @@ TEST(OutputNames, NoTwoOutputsNameOneFile) {
     EXPECT_EQ(out, c.names);
     EXPECT_EQ(asked, c.caseOnlyClash ? 1 : 0) << "the file system is asked once, when it matters";
   }
+}
+
+TEST(OutputNames, NamesAreFoundInAnyCase) {
+  OutputNames names([] { return false; });
+  EXPECT_FALSE(names.HasNameLike(u"kr"));
+  EXPECT_EQ(names.Take(u"KR"), u"KR");
+  EXPECT_EQ(names.Take(u"KR"), u"KR.2");
+  EXPECT_TRUE(names.HasNameLike(u"kr"));
+  EXPECT_TRUE(names.HasNameLike(u"Kr.2"));
+  EXPECT_FALSE(names.HasNameLike(u"k"));
+  EXPECT_FALSE(names.HasNameLike(u"kr.3"));
+}
+
+// Many names in one table: it grows, and every name is still found.
+TEST(OutputNames, ManyNamesStayDistinct) {
+  OutputNames names([] { return true; });
+  for (int i = 0; i < 5000; ++i) {
+    std::u16string label = u"C";
+    AppendDecimal(label, static_cast<std::uint64_t>(i));
+    ASSERT_EQ(names.Take(label), label);
+  }
+  EXPECT_EQ(names.Take(u"c4999"), u"c4999.2");
+  EXPECT_EQ(names.Take(u"C0"), u"C0.2");
+  EXPECT_TRUE(names.HasNameLike(u"c2500"));
 }
 
 }  // namespace
