@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "batch/ConvertOptions.h"
 #include "batch/ConvertRun.h"
 #include "batch/FileList.h"
 #include "batch/MemoryRowStore.h"
@@ -94,11 +95,15 @@ EMSCRIPTEN_KEEPALIVE int carvelin_list() {
   }
 }
 
-// The Convert run over every row.
-EMSCRIPTEN_KEEPALIVE void carvelin_convert() {
+// The Convert run over every row; languageNames nonzero names each SAMI
+// output after the language its class declares, as carvelin-cli's
+// --lang-names does.
+EMSCRIPTEN_KEEPALIVE void carvelin_convert(int languageNames) {
   carvelin::Session& session = TheSession();
   carvelin::PageObserver observer;
-  carvelin::RunConvert(session.rows, observer, session.fs);
+  carvelin::ConvertOptions options;
+  options.sami.languageNames = languageNames != 0;
+  carvelin::RunConvert(session.rows, observer, session.fs, options);
 }
 
 }  // extern "C"

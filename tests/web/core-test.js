@@ -46,7 +46,7 @@ function gatherInputs() {
 // its own under the same path: on a disk a later file could read an earlier
 // one's output, while the page reads every file as it was given. An output
 // that a later file writes again replaces the earlier one, as in the zip.
-function cliReference(inputs) {
+function cliReference(inputs, options = []) {
   const statuses = new Map();
   const outputs = new Map();
   for (const [name, bytes] of inputs) {
@@ -54,7 +54,7 @@ function cliReference(inputs) {
     try {
       fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
       fs.writeFileSync(path.join(folder, name), bytes);
-      const run = childProcess.spawnSync(path.resolve(cliPath), ['--', name],
+      const run = childProcess.spawnSync(path.resolve(cliPath), [...options, '--', name],
         { cwd: folder, encoding: 'utf8' });
       const [status, listed] = run.stdout.replace(/\n$/, '').split('\t');
       assert.equal(listed, name);
@@ -107,9 +107,9 @@ async function makeCore(files) {
     },
     remove: (rows) => core.withInts(rows, (ptr, count) => core._carvelin_delete(ptr, count)),
     deleteAll: () => core._carvelin_delete_all(),
-    convert: () => {
+    convert: (languageNames = false) => {
       state.rows = [];
-      core._carvelin_convert();
+      core._carvelin_convert(languageNames ? 1 : 0);
       return state.rows;
     },
   };
@@ -119,29 +119,31 @@ async function makeCore(files) {
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 
-test('every golden file and sample gives carvelin-cli\'s statuses, reasons and bytes', async () => {
-  const inputs = gatherInputs();
-  const reference = cliReference(inputs);
-  const core = await makeCore(inputs);
-  const names = [...inputs.keys()];
-  for (const name of names) assert.equal(core.add(name), -1, name);
-  const rows = core.convert();
-  assert.equal(rows.length, names.length);
-  const outputs = new Map();
-  rows.forEach((row, index) => {
-    const name = names[index];
-    assert.equal(row.row, index);
-    assert.deepEqual({ status: row.status, reason: row.english }, reference.statuses.get(name), name);
-    assert.equal(row.korean === '', row.english === '', name);
-    for (const output of row.outputs) {
-      outputs.delete(output.name);
-      outputs.set(output.name, Buffer.from(output.bytes));
-    }
+for (const [mode, options] of [['', []], [' (--lang-names)', ['--lang-names']]]) {
+  test(`every golden file and sample gives carvelin-cli's statuses, reasons and bytes${mode}`, async () => {
+    const inputs = gatherInputs();
+    const reference = cliReference(inputs, options);
+    const core = await makeCore(inputs);
+    const names = [...inputs.keys()];
+    for (const name of names) assert.equal(core.add(name), -1, name);
+    const rows = core.convert(options.length > 0);
+    assert.equal(rows.length, names.length);
+    const outputs = new Map();
+    rows.forEach((row, index) => {
+      const name = names[index];
+      assert.equal(row.row, index);
+      assert.deepEqual({ status: row.status, reason: row.english }, reference.statuses.get(name), name);
+      assert.equal(row.korean === '', row.english === '', name);
+      for (const output of row.outputs) {
+        outputs.delete(output.name);
+        outputs.set(output.name, Buffer.from(output.bytes));
+      }
+    });
+    assert.deepEqual([...outputs.keys()].sort(), [...reference.outputs.keys()].sort());
+    for (const [name, bytes] of reference.outputs) assert.ok(bytes.equals(outputs.get(name)), name);
+    console.log(`# ${names.length} inputs, ${outputs.size} outputs${mode}`);
   });
-  assert.deepEqual([...outputs.keys()].sort(), [...reference.outputs.keys()].sort());
-  for (const [name, bytes] of reference.outputs) assert.ok(bytes.equals(outputs.get(name)), name);
-  console.log(`# ${names.length} inputs, ${outputs.size} outputs`);
-});
+}
 
 test('the list takes subtitle files once each, refuses others and deletes rows', async () => {
   const core = await makeCore(new Map());

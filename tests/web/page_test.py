@@ -43,7 +43,7 @@ def golden_and_samples():
                   if p.suffix.lower() in (".srt", ".smi") and p.is_file())
 
 
-def cli_reference(inputs):
+def cli_reference(inputs, options=()):
     """What carvelin-cli makes of each input (path inside the drop -> its
     bytes), each run alone under that path, as the page reads every file as
     it was given: {path: (status, reason)} and {output path: bytes}, a later
@@ -54,7 +54,7 @@ def cli_reference(inputs):
             target = pathlib.Path(folder, name)
             target.parent.mkdir(parents=True, exist_ok=True)
             target.write_bytes(data)
-            run = subprocess.run([str(ARGS.cli), "--", name], cwd=folder, capture_output=True,
+            run = subprocess.run([str(ARGS.cli), *options, "--", name], cwd=folder, capture_output=True,
                                  encoding="utf-8", check=False)
             status, listed = run.stdout.rstrip("\n").split("\t")
             assert listed == name, run.stdout
@@ -239,8 +239,8 @@ class PageTest(unittest.TestCase):
         browser.wait(lambda: browser.driver.execute_script("return document.readyState") == "complete")
         return browser
 
-    def check_run(self, browser, inputs, english):
-        statuses, outputs = cli_reference(inputs)
+    def check_run(self, browser, inputs, english, options=()):
+        statuses, outputs = cli_reference(inputs, options)
         rows = browser.convert()
         self.assertEqual([r["folder"] + r["name"] for r in rows], list(inputs))
         english_status = {"재기록성공": "Rewritten", "재기록실패": "Rewrite failed",
@@ -292,7 +292,12 @@ class PageTest(unittest.TestCase):
             browser.wait(lambda: len(browser.rows()) == len(inputs))
             listed = [row["folder"] + row["name"] for row in browser.rows()]
             self.assertEqual(sorted(listed), sorted(inputs))
-            self.check_run(browser, {path: inputs[path] for path in listed}, english=True)
+            # Outputs named after their languages, as with carvelin-cli --lang-names.
+            browser.element("language-names").click()
+            rows = self.check_run(browser, {path: inputs[path] for path in listed}, english=True,
+                                  options=["--lang-names"])
+            self.assertIn("documented-layout.en.srt",
+                          [name for row in rows for name in row["outputs"]])
 
     def test_refused_duplicate_and_failed_files_say_so(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -110,7 +110,7 @@
             break;
           case 'convert':
             pendingOutputs = [];
-            core._carvelin_convert();
+            core._carvelin_convert(message.languageNames ? 1 : 0);
             self.postMessage({ type: 'done' });
             break;
           case 'zip':
@@ -130,6 +130,7 @@
       name: '파일명', folder: '경로', status: '진행', outputs: '출력',
       empty: '.smi, .srt 파일이나 폴더를 여기에 끌어다 놓으세요.',
       pickFiles: '파일 선택…', pickFolder: '폴더 선택…',
+      languageNames: 'SAMI 출력 이름을 언어 코드로 (영화.ko.srt)',
       delete: '삭제', deleteAll: '전체 삭제', convert: '변환', downloadAll: '모두 받기',
       privacy: '변환은 이 브라우저 안에서 이루어집니다. 파일은 이 컴퓨터 밖으로 보내지지 않습니다.',
       refused: (path) => `${path}: 자막 파일이 아닙니다 (.srt 또는 .smi)`,
@@ -144,6 +145,7 @@
       name: 'File name', folder: 'Folder', status: 'Progress', outputs: 'Outputs',
       empty: 'Drop .smi and .srt files or folders here.',
       pickFiles: 'Choose files…', pickFolder: 'Choose a folder…',
+      languageNames: 'Name SAMI outputs by language (Movie.ko.srt)',
       delete: 'Delete', deleteAll: 'Delete all', convert: 'Convert', downloadAll: 'Download all',
       privacy: 'Files are converted inside this browser. No file leaves this computer.',
       refused: (path) => `${path}: not a subtitle file (.srt or .smi)`,
@@ -262,6 +264,7 @@
       $('download-all').disabled = !idle || allOutputs().length === 0;
       $('files').disabled = running;
       $('folder').disabled = running;
+      $('language-names').disabled = running;
     }
 
     function render() {
@@ -453,7 +456,7 @@
       running = true;
       done = 0;
       $('messages').replaceChildren();
-      send({ type: 'convert' });
+      send({ type: 'convert', languageNames: $('language-names').checked });
     });
     $('download-all').addEventListener('click', () => {
       send({ type: 'zip', outputs: allOutputs().map(({ path, blob }) => ({ path, blob })) });
