@@ -49,6 +49,9 @@ void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
   std::u16string path;
   FileOutcome outcome;
   for (int i = 0; i < rows.RowCount(); ++i) {
+    if (observer.StopRequested()) {
+      return;
+    }
     // Out of memory while building a path: the run ends, the message still
     // comes.
     if (!ConvertRow(rows, i, fs, options, path, outcome)) break;

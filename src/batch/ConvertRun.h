@@ -30,7 +30,9 @@ namespace carvelin {
 // kStatusRewriteSucceeded or kStatusRewriteFailed, kStatusConvertSucceeded
 // or kStatusConvertFailed) and observer.OnRowDone is told, before the next
 // row is read. Then shows kMessageWorkDone through the observer, always,
-// also on an empty list. No exception of the core leaves it (memory running
+// also on an empty list, unless observer.StopRequested() answered true
+// before a row was started: then that row and the ones after it are left as
+// they are and no message comes. No exception of the core leaves it (memory running
 // out while a row is read ends the run early, the message still comes); one
 // thrown by the observer passes through.
 void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs = SystemFileSystem(),

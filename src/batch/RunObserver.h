@@ -19,13 +19,20 @@ class INotifier {
 };
 
 // Follows a Convert run row by row; ShowMessage comes once, after the last
-// row.
+// row, unless the run was stopped.
 class IRunObserver : public INotifier {
  public:
   // The file of row (its full path: folder + name) is done, with that
   // outcome; the row's status cell is already set. Called once per row, in
   // row order, before the next row is read.
   virtual void OnRowDone(int row, std::u16string_view path, const FileOutcome& outcome) = 0;
+
+  // Asked on the run's own thread before each file is started. Once it
+  // answers true the run starts no further file: the files in progress
+  // complete (their outputs whole, their rows set and told as usual), the
+  // rows not reached keep their status, and the run ends without the
+  // closing message. A window closed during a run stops it this way.
+  virtual bool StopRequested() { return false; }
 };
 
 }  // namespace carvelin

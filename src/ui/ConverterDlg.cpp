@@ -1,6 +1,7 @@
 #include "ConverterDlg.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -40,23 +41,44 @@ void KeepInView(CFileListCtrl& list, int rowsDone) {
   }
 }
 
-// A Convert run as the window follows it: the busy cursor, and the window
-// takes no drops (a drop is not user input to the event loop, so it is
-// refused here); both end before the closing message, or when the run
-// leaves by any other way. Each row is drawn the moment its file is done,
-// a failed row with its reason as its status's tooltip, and the row the run
-// goes on with is brought into view, although the run keeps the thread
-// until it ends. Only events that are not user input are handled meanwhile
-// (the pending repaint, the window system's requests), so no click, key or
-// close reaches the window before the closing message.
+// While installed on the application, no user input reaches any window:
+// mouse, keys, wheel, touch and context menus are dropped on their way in.
+class InputHold final : public QObject {
+ public:
+  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+  InputHold(const InputHold&) = delete;
+  InputHold& operator=(const InputHold&) = delete;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    return event->isInputEvent() || event->type() == QEvent::Shortcut;
+  }
+};
+
+// A Convert run as the window follows it: the busy cursor, user input held
+// off and no drops taken (a drop is not user input, so it is refused
+// apart); all of it ends before the closing message, or when the run leaves
+// by any other way. Each row is drawn the moment its file is done, a failed
+// row with its reason as its status's tooltip, and the row the run goes on
+// with is brought into view, although the run keeps the thread until it
+// ends. Meanwhile the window system's own requests are handled (repaints,
+// and a close, which stops the run after the file in progress).
 class BusyRun final : public carvelin::IRunObserver {
  public:
-  BusyRun(QWidget& window, CFileListCtrl& list, carvelin::INotifier& closingMessage)
-      : m_window(window), m_list(list), m_closingMessage(closingMessage) {
+  BusyRun(QWidget& window, CFileListCtrl& list, carvelin::INotifier& closingMessage, bool& running,
+          const bool& closeRequested)
+      : m_window(window),
+        m_list(list),
+        m_closingMessage(closingMessage),
+        m_running(running),
+        m_closeRequested(closeRequested),
+        m_inputHold(std::make_unique<InputHold>()) {
+    m_running = true;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     SetDropsAccepted(false);
     KeepInView(m_list, 0);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
   }
   ~BusyRun() override { End(); }
   BusyRun(const BusyRun&) = delete;
@@ -66,8 +88,10 @@ class BusyRun final : public carvelin::IRunObserver {
     // A row that succeeds now loses the reason of an earlier run.
     m_list.SetStatusToolTip(row, carvelin::KoreanReason(outcome));
     KeepInView(m_list, row + 1);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
   }
+
+  bool StopRequested() override { return m_closeRequested; }
 
   void ShowMessage(std::u16string_view text) override {
     End();
@@ -82,8 +106,9 @@ class BusyRun final : public carvelin::IRunObserver {
   }
 
   void End() {
-    if (m_busy) {
-      m_busy = false;
+    if (m_running) {
+      m_running = false;
+      m_inputHold.reset();
       SetDropsAccepted(true);
       QGuiApplication::restoreOverrideCursor();
     }
@@ -92,7 +117,9 @@ class BusyRun final : public carvelin::IRunObserver {
   QWidget& m_window;
   CFileListCtrl& m_list;
   carvelin::INotifier& m_closingMessage;
-  bool m_busy = true;
+  bool& m_running;
+  const bool& m_closeRequested;
+  std::unique_ptr<InputHold> m_inputHold;
 };
 
 }  // namespace
@@ -179,8 +206,28 @@ void CConverterDlg::OnDelete() { m_fileList->DeleteSelected(); }
 void CConverterDlg::OnDeleteAll() { m_fileList->ResetList(); }
 
 void CConverterDlg::OnConvert() {
-  BusyRun busy(*this, *m_fileList, *m_notifier);
-  carvelin::RunConvert(*m_fileList, busy);
+  m_closeRequested = false;
+  {
+    BusyRun busy(*this, *m_fileList, *m_notifier, m_running, m_closeRequested);
+    carvelin::RunConvert(*m_fileList, busy);
+  }
+  if (m_closeRequested) {
+    // Closed during the run: the run has stopped, the window goes without
+    // the closing message.
+    reject();
+  }
+}
+
+// During a run a close request only stops it (see OnConvert); the window
+// closes once the file in progress is done. Otherwise it closes at once,
+// asking nothing.
+void CConverterDlg::closeEvent(QCloseEvent* event) {
+  if (m_running) {
+    m_closeRequested = true;
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void CConverterDlg::OnHelpInfo() { m_runAbout(); }

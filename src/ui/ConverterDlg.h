@@ -31,7 +31,10 @@ class CConverterDlg : public QDialog {
   // Replaces what runs the About box (a modal CAboutDlg by default).
   void SetAboutRunner(std::function<void()> runAbout);
 
-  // Button handlers.
+  // Button handlers. A close request during the Convert run (the window
+  // manager's close box, Alt+F4) stops the run after the file in progress
+  // and then closes the window, without the closing message; all other
+  // input is held off until the run ends.
   void OnDelete();
   void OnDeleteAll();
   void OnConvert();
@@ -50,6 +53,7 @@ class CConverterDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   // Files dropped anywhere on the window, the buttons too, go to the list.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -66,4 +70,7 @@ class CConverterDlg : public QDialog {
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::function<void()> m_runAbout;
   QAction* m_aboutAction = nullptr;
+  // A Convert run is going on; the user asked to close the window during it.
+  bool m_running = false;
+  bool m_closeRequested = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -75,8 +76,13 @@ class RecordingObserver final : public IRunObserver {
   void ShowMessage(std::u16string_view text) override {
     m_log.push_back(u"message " + std::u16string(text));
   }
+  // Answers true once stopAfterRows rows are done (never when negative).
+  bool StopRequested() override {
+    return stopAfterRows >= 0 && static_cast<int>(outcomes.size()) >= stopAfterRows;
+  }
 
   std::vector<FileOutcome> outcomes;
+  int stopAfterRows = -1;
 
  private:
   Log& m_log;
@@ -183,6 +189,47 @@ TEST_F(ConvertRunTest, FailedFileShowsInItsRowAndTheRunGoesOn) {
   EXPECT_EQ(log.back(), u"message 작업 완료");
   EXPECT_FALSE(fs.Get("/s/nocue.UTF8.srt").has_value());
   EXPECT_EQ(fs.Files().size(), 4u + 3u);
+}
+
+// A stop asked for while a file is converted: that file completes, no
+// further file is read or written, the rows not reached keep their empty
+// status, and no closing message comes. Before the first row, nothing runs.
+TEST_F(ConvertRunTest, StopEndsTheRunAfterTheFileInProgress) {
+  struct Case {
+    const char* name;
+    int stopAfterRows;
+    std::vector<std::u16string> statuses;
+    std::size_t files;
+  };
+  const Case cases[] = {
+      {"after the second file", 2, {u"재기록성공", u"변환성공", u"", u""}, 4u + 1u + 2u},
+      {"before the first file", 0, {u"", u"", u"", u""}, 4u},
+      {"never", -1, {u"재기록성공", u"변환성공", u"재기록성공", u"변환성공"}, 4u + 6u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem files;
+    MemoryRowStore store;
+    FileList fileList(store);
+    Log events;
+    RecordingObserver observer(events);
+    observer.stopAfterRows = c.stopAfterRows;
+    for (const char* path : {"/s/1.srt", "/s/3.srt"}) files.Put(path, kSrtWithCue);
+    for (const char* path : {"/s/2.smi", "/s/4.smi"}) files.Put(path, kSamiTwoClasses);
+    for (std::u16string_view path : {u"/s/1.srt", u"/s/2.smi", u"/s/3.srt", u"/s/4.smi"}) {
+      fileList.AddFile(path);
+    }
+
+    RunConvert(store, observer, files);
+
+    EXPECT_EQ(Statuses(store), c.statuses);
+    EXPECT_EQ(files.Files().size(), c.files);
+    EXPECT_EQ(observer.outcomes.size(), static_cast<std::size_t>(std::count_if(
+                                            c.statuses.begin(), c.statuses.end(),
+                                            [](const std::u16string& s) { return !s.empty(); })));
+    const bool messaged = std::count(events.begin(), events.end(), u"message 작업 완료") == 1;
+    EXPECT_EQ(messaged, c.stopAfterRows < 0);
+  }
 }
 
 TEST_F(ConvertRunTest, OutputThatCannotBeWrittenIsAFailure) {

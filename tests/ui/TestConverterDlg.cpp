@@ -18,6 +18,10 @@
 #include <QTest>
 #include <QUrl>
 
+#ifdef CARVELIN_HAVE_QPA
+#include <qpa/qwindowsysteminterface.h>
+#endif
+
 #include "AboutDlg.h"
 #include "ConverterDlg.h"
 #include "DialogUnits.h"
@@ -121,6 +125,7 @@ class TestConverterDlg : public QObject {
   void closingMessageFitsItsCaption();
   void statusShowsWhileTheRunIsBusy();
   void runKeepsTheRowInProgressInView();
+  void closeDuringARunStopsItAfterTheFileInProgress();
   void emptyListShowsAHint();
   void dropOnTheButtonsGoesToTheList();
   void keys_data();
@@ -534,6 +539,64 @@ void TestConverterDlg::runKeepsTheRowInProgressInView() {
   QCOMPARE(m_inViewAtMessage.size(), shown);
   QCOMPARE(m_inViewAtMessage.back(), 39);
   QCOMPARE(m_rowsAtMessage.back().endsWith(u"/39.srt|재기록성공"_s), true);
+}
+
+// The window manager's close request and the user's keys, queued as the
+// window system queues them while the second file is converted: the run
+// stops after that file with both its outputs whole, the rows after it keep
+// an empty status, no closing message shows, the window closes; the Delete
+// key pressed meanwhile (every row selected) removes nothing.
+void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
+#ifndef CARVELIN_HAVE_QPA
+  QSKIP("needs the toolkit's platform interface (qt6-base-private-dev)");
+#else
+  const QStringList names{u"stop/1.srt"_s, u"stop/2.smi"_s, u"stop/3.srt"_s, u"stop/4.smi"_s};
+  QVERIFY(m_tree.MakeFolder(u"stop"_s));
+  QVERIFY(m_tree.Write(names[0], kGoodSrt));
+  QVERIFY(m_tree.Write(names[1], kTwoClassSami));
+  QVERIFY(m_tree.Write(names[2], kGoodSrt));
+  QVERIFY(m_tree.Write(names[3], kTwoClassSami));
+  m_list->OnDropFiles(m_tree.Paths(names));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+  m_list->setFocus();
+  m_list->selectAll();
+
+  QWindow* window = m_dialog->windowHandle();
+  bool queued = false;
+  connect(m_list, &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem* item, int column) {
+    if (column == carvelin::kColumnStatus && m_list->indexOfTopLevelItem(item) == 1 && !queued) {
+      queued = true;
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Delete,
+                                             Qt::NoModifier);
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Delete,
+                                             Qt::NoModifier);
+      QWindowSystemInterface::handleCloseEvent(window);
+    }
+  });
+  m_dialog->OnConvert();
+
+  QCOMPARE(Rows(*m_list, m_tree.Text(u"stop/"_s)),
+           (QStringList{u"1.srt|재기록성공"_s, u"2.smi|변환성공"_s, u"3.srt"_s, u"4.smi"_s}));
+  QCOMPARE(m_messages, QStringList{});
+  QCOMPARE(m_dialog->isVisible(), false);
+  QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  const QStringList files =
+      QDir(m_tree.Text(u"stop"_s)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  QCOMPARE(files, (QStringList{u"1.UTF8.srt"_s, u"1.srt"_s, u"2.ENCC.srt"_s, u"2.KRCC.srt"_s,
+                               u"2.smi"_s, u"3.srt"_s, u"4.smi"_s}));
+  QCOMPARE(QFileInfo(m_tree.Text(u"stop/2.ENCC.srt"_s)).size() > 0, true);
+  QCOMPARE(QFileInfo(m_tree.Text(u"stop/2.KRCC.srt"_s)).size() > 0, true);
+
+  // Keys work again once the run is over.
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+  m_list->setFocus();
+  m_list->selectAll();
+  QTest::keyClick(m_list, Qt::Key_Delete);
+  QCOMPARE(m_list->RowCount(), 0);
+#endif
 }
 
 // The hint is drawn, never listed: the list holds no row while it shows, and
