@@ -52,7 +52,7 @@ fuzz-smoke:
 
 screenshot: build
 	scripts/install-deps --with-screenshot
-	scripts/screenshot build/carvelin docs/screenshot.png
+	scripts/screenshot build/carvelin docs
 
 # The Debian package build/carvelin_VERSION_amd64.deb; its test installs it
 # into this system and removes it again (as root, or with sudo); a release
