@@ -320,6 +320,11 @@ class PageTest(unittest.TestCase):
                 ("재기록성공", "", ["utf8.UTF8.srt"]),
             ])
             self.assertIn("Work finished", browser.messages())
+            # Each output can be saved on its own.
+            browser.driver.find_element(By.CSS_SELECTOR, "#rows tr:nth-child(3) .outputs a").click()
+            saved = browser.downloads / "utf8.UTF8.srt"
+            browser.wait(lambda: saved.exists() and not any(browser.downloads.glob("*.crdownload")))
+            self.assertEqual(saved.read_bytes(), cli_reference({"utf8.srt": fine.read_bytes()})[1]["utf8.UTF8.srt"])
             # Delete and Delete all work on the list the core keeps.
             browser.driver.find_elements(By.CSS_SELECTOR, "#rows tr")[1].click()
             browser.element("delete").click()

@@ -2,7 +2,8 @@
 // shows the list and talks to its worker, and as that worker, which owns the
 // core (the WebAssembly module) and the files the user gave. The page never
 // touches the module; the worker never touches the page. Nothing is sent
-// anywhere: files are read where they lie, outputs are blobs of this page.
+// anywhere: files are read where they lie, outputs stay in this page's memory
+// until they are saved.
 'use strict';
 
 (function () {
@@ -24,12 +25,15 @@
         return new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(offset, offset + length)));
       },
       takeOutput(path, bytes) {
-        pendingOutputs.push({ path, blob: new Blob([bytes]) });
+        // Handed to the page without a copy; a blob is made only when it is
+        // saved, as making one copies every byte again.
+        pendingOutputs.push({ path, bytes });
       },
       rowDone(row, status, english, korean) {
         const outputs = pendingOutputs;
         pendingOutputs = [];
-        self.postMessage({ type: 'row', row, status, english, korean, outputs });
+        self.postMessage({ type: 'row', row, status, english, korean, outputs },
+          outputs.map((output) => output.bytes.buffer));
       },
       listRow(name, folder, status) {
         core.listed.push({ name, folder, status });
@@ -69,7 +73,7 @@
       const latest = new Map();
       for (const output of outputs) {
         latest.delete(output.path);
-        latest.set(output.path, output.blob);
+        latest.set(output.path, output.bytes);
       }
       const chunks = [];
       let failure = null;
@@ -77,11 +81,10 @@
         if (error) failure = error;
         else chunks.push(chunk);
       });
-      const reader = new FileReaderSync();
-      for (const [path, blob] of latest) {
+      for (const [path, bytes] of latest) {
         const entry = new fflate.ZipDeflate(path, { level: 6 });
         zip.add(entry);
-        entry.push(new Uint8Array(reader.readAsArrayBuffer(blob)), true);
+        entry.push(bytes, true);
         if (failure) throw failure;
       }
       zip.end();
@@ -228,8 +231,12 @@
       outputs.className = 'outputs';
       for (const output of row.outputs) {
         const link = document.createElement('a');
-        link.href = output.url;
+        link.href = '#';
         link.download = outputName(output.path);
+        link.addEventListener('click', (event) => {
+          event.preventDefault();
+          save(new Blob([output.bytes]), outputName(output.path));
+        });
         link.textContent = outputName(output.path);
         link.title = output.path;
         outputs.append(link);
@@ -273,8 +280,19 @@
     }
 
     function forgetOutputs(row) {
-      for (const output of row.outputs) URL.revokeObjectURL(output.url);
       row.outputs = [];
+    }
+
+    // Saves a blob of this page under name, as a download.
+    function save(blob, name) {
+      const url = URL.createObjectURL(blob);
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
     }
 
     function send(request) {
@@ -305,7 +323,7 @@
           const row = rows[reply.row];
           row.status = reply.status;
           row.reason = language === 'ko' ? reply.korean : reply.english;
-          row.outputs = reply.outputs.map((output) => ({ ...output, url: URL.createObjectURL(output.blob) }));
+          row.outputs = reply.outputs;
           done = reply.row + 1;
           renderRows([reply.row, done]);
           renderControls();
@@ -316,17 +334,9 @@
           done = rows.length;
           message(text.done);
           break;
-        case 'zip': {
-          const url = URL.createObjectURL(reply.blob);
-          const link = document.createElement('a');
-          link.href = url;
-          link.download = 'carvelin-outputs.zip';
-          document.body.append(link);
-          link.click();
-          link.remove();
-          setTimeout(() => URL.revokeObjectURL(url), 60000);
+        case 'zip':
+          save(reply.blob, 'carvelin-outputs.zip');
           break;
-        }
         case 'error':
           if (reply.request === 'convert') running = false;
           message(reply.request === 'zip' ? text.failedZip(reply.text) : text.failedCore(reply.text), 'refused');
@@ -459,7 +469,7 @@
       send({ type: 'convert', languageNames: $('language-names').checked });
     });
     $('download-all').addEventListener('click', () => {
-      send({ type: 'zip', outputs: allOutputs().map(({ path, blob }) => ({ path, blob })) });
+      send({ type: 'zip', outputs: allOutputs() });
     });
 
     render();
