@@ -1,6 +1,7 @@
 // The main window: the file list and its four buttons, Delete, Delete all,
 // Convert and Close, in a fixed-size window laid out in dialog units. F1 and
-// the window's context menu open the About box; Escape does nothing.
+// the window's context menu open the About box; Escape does nothing. Files
+// dropped anywhere on it go to the list.
 #pragma once
 
 #include <QDialog>
