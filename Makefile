@@ -1,6 +1,7 @@
 # Front door for people: `make run` and `make test` set up everything they need.
 .PHONY: all deps build run test format format-check test-release test-asan bench compare fuzz fuzz-smoke screenshot clean \
-        web-deps web web-serve test-web compare-web screenshot-web
+        web-deps web web-serve test-web compare-web screenshot-web \
+        deps-windows windows test-windows compare-windows windows-zip screenshot-windows
 
 FUZZ_SECONDS ?= 60
 
@@ -104,5 +105,32 @@ screenshot-web: web
 	$(WEB_PYTHON) tests/web/page_test.py --site build-web/site --cli build/carvelin-cli \
 	  --screenshot docs/web-screenshot.png
 
+# Windows: cross-built with MinGW-w64, run and tested under wine.
+VERSION := $(shell sed -n 's/^project.carvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+WINDOWS_ZIP := build-windows/carvelin-$(VERSION)-windows-x64.zip
+
+deps-windows: deps
+	@scripts/install-deps --with-windows
+
+windows: deps-windows
+	cmake --preset windows
+	cmake --build --preset windows
+
+# The whole suite under wine, headless, then the Linux and the Windows
+# carvelin-cli over the same files.
+test-windows: windows build
+	ctest --preset windows -j$$(nproc)
+	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
+
+compare-windows: windows build
+	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
+
+windows-zip: windows
+	scripts/windows-zip build-windows $(WINDOWS_ZIP)
+
+screenshot-windows: windows
+	scripts/install-deps --with-windows --with-screenshot
+	scripts/screenshot-windows build-windows/carvelin.exe docs/screenshot-windows.png
+
 clean:
-	rm -rf build build-debug build-asan build-bench build-fuzz build-web
+	rm -rf build build-debug build-asan build-bench build-fuzz build-web build-windows

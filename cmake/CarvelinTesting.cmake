@@ -2,13 +2,21 @@
 
 # carvelin_add_gtest(<name> SOURCES <files...>)
 # One GoogleTest executable per test folder; every case becomes its own CTest test.
+# A path of this machine as the test programs see it: under wine, the root
+# of the machine's file system is drive Z:.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(CARVELIN_TEST_ROOT "Z:")
+else()
+  set(CARVELIN_TEST_ROOT "")
+endif()
+
 function(carvelin_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE carvelin_core carvelin_test_support
                         GTest::gtest GTest::gtest_main carvelin_options)
   target_compile_definitions(${name} PRIVATE
-    CARVELIN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    CARVELIN_TEST_DATA_DIR="${CARVELIN_TEST_ROOT}${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "LC_ALL=C")
 endfunction()

@@ -19,7 +19,7 @@ namespace {
 bool RunFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+    std::fprintf(stderr, "replay: cannot read %s\n", path.string().c_str());
     return false;
   }
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         if (entry.is_regular_file(ec)) files.push_back(entry.path());
       }
       if (ec) {
-        std::fprintf(stderr, "replay: cannot list %s\n", arg.c_str());
+        std::fprintf(stderr, "replay: cannot list %s\n", arg.string().c_str());
         return 1;
       }
       std::sort(files.begin(), files.end());

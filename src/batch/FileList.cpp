@@ -32,14 +32,18 @@ int FileList::FindFile(std::u16string_view path) const noexcept {
   try {
     // A '.' at or before the last separator belongs to a folder name (or is
     // missing), so the file name itself has no extension.
-    const std::ptrdiff_t slash = LastIndexOf(path, kPathSeparator);
+    const std::size_t slash = LastPathSeparator(path);
     const std::ptrdiff_t dot = LastIndexOf(path, u'.');
-    if (slash >= dot) return kNotSubtitleFile;
+    if (dot < 0 ||
+        (slash != std::u16string_view::npos && static_cast<std::ptrdiff_t>(slash) >= dot)) {
+      return kNotSubtitleFile;
+    }
     const std::u16string ext = ToAsciiLower(path.substr(static_cast<std::size_t>(dot) + 1));
     if (!IsAcceptedExtension(ext)) return kNotSubtitleFile;
 
-    // Exact comparison: on this file system names that differ in case are
-    // different files.
+    // Compared as the file system compares names: exactly on POSIX, where
+    // names that differ in case are different files, ignoring case on
+    // Windows, where Mixed.SRT and mixed.srt are one file.
     const int rowCount = m_rows.RowCount();
     if (rowCount != m_indexedRows) Reindex(rowCount);
     const auto found = m_firstRow.find(path);
@@ -62,7 +66,8 @@ void FileList::Reindex(int rowCount) const {
 }
 
 void FileList::AddFile(std::u16string_view path) noexcept {
-  const std::size_t split = static_cast<std::size_t>(LastIndexOf(path, kPathSeparator) + 1);
+  const std::size_t slash = LastPathSeparator(path);
+  const std::size_t split = slash == std::u16string_view::npos ? 0 : slash + 1;
   const std::u16string_view name = path.substr(split);
   const std::u16string_view folder = path.substr(0, split);
   int row = -1;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "batch/RowStore.h"
+#include "platform/PathRules.h"
 
 namespace carvelin {
 
@@ -34,13 +35,15 @@ class FileList {
   // kNotSubtitleFile when the path's file name has no '.', or the text after
   // its last '.', with A-Z lower-cased, is not one whole entry of
   // kAcceptedExtensions (also when memory runs out); else the index of the
-  // first row whose folder + name equals path exactly; else kNotListed.
+  // first row whose folder + name names the same file as path (compared
+  // exactly on POSIX, ignoring case on Windows: SamePathText); else
+  // kNotListed.
   [[nodiscard]] int FindFile(std::u16string_view path) const noexcept;
 
-  // Appends a row: the name after the last separator, the folder up to and
-  // including it (empty when there is none). Tests nothing itself: callers
-  // add a path only when FindFile gave kNotListed. When memory runs out no
-  // row is left behind.
+  // Appends a row: the name after the last separator ('/', and on Windows
+  // '\\' too), the folder up to and including it (empty when there is
+  // none). Tests nothing itself: callers add a path only when FindFile gave
+  // kNotListed. When memory runs out no row is left behind.
   void AddFile(std::u16string_view path) noexcept;
 
   // Deletes the selected rows, the others keeping their order; returns how
@@ -48,13 +51,18 @@ class FileList {
   int DeleteSelected() noexcept;
 
  private:
+  // Paths are told apart as the file system tells names apart.
   struct PathHash {
     using is_transparent = void;
-    std::size_t operator()(std::u16string_view path) const noexcept {
-      return std::hash<std::u16string_view>{}(path);
+    std::size_t operator()(std::u16string_view path) const noexcept { return PathTextHash(path); }
+  };
+  struct SamePath {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
+      return SamePathText(a, b);
     }
   };
-  using PathIndex = std::unordered_map<std::u16string, int, PathHash, std::equal_to<>>;
+  using PathIndex = std::unordered_map<std::u16string, int, PathHash, SamePath>;
 
   // Builds the index from the rows' folder + name cells. May throw.
   void Reindex(int rowCount) const;

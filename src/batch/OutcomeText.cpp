@@ -65,7 +65,7 @@ std::u16string KoreanReadReason(const FileError& error) {
 
 // The name of the path text: what follows its last separator.
 std::u16string_view NameOf(std::u16string_view path) {
-  const std::size_t slash = path.rfind(kPathSeparator);
+  const std::size_t slash = LastPathSeparator(path);
   return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 

@@ -25,7 +25,7 @@ constexpr std::string_view kUsage =
     "SAMI file (NAME.smi) gives one NAME.CLASS.srt per language class, each SubRip\n"
     "file (NAME.srt) a clean, renumbered copy NAME.UTF8.srt.\n"
     "\n"
-    "A symbolic link is listed as its target. A path that is not a .srt or .smi\n"
+    "A symbolic link or shortcut is listed as its target. A path that is not a .srt or .smi\n"
     "file is reported and skipped; a FILE given again is skipped. As each listed\n"
     "file finishes, one line is printed: its status, a TAB and its path; for a\n"
     "file that failed, a line on standard error says why.\n"
@@ -42,9 +42,8 @@ constexpr std::string_view kUsage =
     "Exit status: 0 when every listed file succeeded, 1 when any failed or an\n"
     "argument was not a subtitle file, 2 on a usage error.\n";
 
-// Text as the bytes the terminal and the file system expect: UTF-8, with the
-// bytes of a name that is not valid UTF-8 given back as they were.
-std::string Bytes(std::u16string_view text) { return PathFromText(text); }
+// Text as the bytes the terminal expects (see TextToOutputBytes).
+std::string Bytes(std::u16string_view text) { return TextToOutputBytes(text); }
 
 // Prints each row as its file is done: the status line to standard output
 // and, for a failure, the reason to standard error. Standard output carries
@@ -77,30 +76,30 @@ int UsageError(std::ostream& err, std::string_view problem) {
   return kExitUsage;
 }
 
-int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err, IFileSystem& fs) {
+int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
+        IFileSystem& fs) {
   std::vector<std::u16string> files;
   ConvertOptions options;
   bool optionsEnded = false;
-  for (const char* arg : args) {
-    const std::string_view text(arg);
+  for (const std::u16string& text : args) {
     // A lone "-" is a FILE, as in most tools (and not a subtitle file).
-    if (!optionsEnded && text.size() > 1 && text.front() == '-') {
-      if (text == "--") {
+    if (!optionsEnded && text.size() > 1 && text.front() == u'-') {
+      if (text == u"--") {
         optionsEnded = true;
-      } else if (text == "--lang-names") {
+      } else if (text == u"--lang-names") {
         options.sami.languageNames = true;
-      } else if (text == "-h" || text == "--help") {
+      } else if (text == u"-h" || text == u"--help") {
         out << kUsage;
         return kExitSuccess;
-      } else if (text == "--version") {
+      } else if (text == u"--version") {
         out << kProgram << ' ' << CARVELIN_VERSION << '\n';
         return kExitSuccess;
       } else {
-        return UsageError(err, "unknown option '" + std::string(text) + "'");
+        return UsageError(err, "unknown option '" + Bytes(text) + "'");
       }
       continue;
     }
-    files.push_back(PathToText(text));
+    files.push_back(text);
   }
   if (files.empty()) return UsageError(err, "no FILE given");
 
@@ -133,7 +132,7 @@ int Run(std::span<const char* const> args, std::ostream& out, std::ostream& err,
 
 }  // namespace
 
-int RunCli(std::span<const char* const> args, std::ostream& out, std::ostream& err,
+int RunCli(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
            IFileSystem& fs) noexcept {
   try {
     return Run(args, out, err, fs);

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <span>
+#include <string>
 
 #include "platform/FileSystem.h"
 
@@ -16,16 +17,18 @@ inline constexpr int kExitFailure = 1;  // a file failed, or an argument was no 
 inline constexpr int kExitUsage = 2;    // no FILE, or an unknown option
 
 // Runs carvelin-cli over args, the arguments after the program's name, as
-// the operating system's bytes. Options: --lang-names (SAMI outputs named
-// after the languages their classes declare, see SamiOptions), -h/--help
-// (usage to out), --version (to out), "--" ends the options. Every other argument is a FILE:
-// a symbolic link is replaced by its target; a path that is not a subtitle
-// file is reported on err and skipped; a duplicate of an earlier FILE is
-// skipped silently; the rest are converted in order through fs, and each
-// prints "<status>\t<path>\n" to out, flushed, as soon as it finishes; a
-// file that failed then prints "carvelin-cli: <path>: <reason>\n" to err.
-// Returns one of the exit statuses above. Never throws.
-[[nodiscard]] int RunCli(std::span<const char* const> args, std::ostream& out, std::ostream& err,
+// path text (PathToText of the system's own arguments). Options:
+// --lang-names (SAMI outputs named after the languages their classes
+// declare, see SamiOptions), -h/--help (usage to out), --version (to out),
+// "--" ends the options. Every other argument is a FILE: a symbolic link (on
+// Windows also a shell shortcut) is replaced by its target; a path that is
+// not a subtitle file is reported on err and skipped; a duplicate of an
+// earlier FILE is skipped silently; the rest are converted in order through
+// fs, and each prints "<status>\t<path>\n" to out, flushed, as soon as it
+// finishes; a file that failed then prints "carvelin-cli: <path>: <reason>\n"
+// to err. Text goes out as TextToOutputBytes gives it. Returns one of the
+// exit statuses above. Never throws.
+[[nodiscard]] int RunCli(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
                          IFileSystem& fs = SystemFileSystem()) noexcept;
 
 }  // namespace carvelin

@@ -1,6 +1,7 @@
-// The system's ANSI code page. This platform has none, so it is CP949, the
-// Korean code page, as a table that the build takes from iconv (every
-// single byte and every two-byte pair). Text is decoded through it by
+// The system's ANSI code page: CP949, the Korean code page, on every platform
+// (a Windows machine's own code page is seldom Korean), as one table taken
+// from glibc's iconv (every single byte and every two-byte pair), so that a
+// file gives the same text everywhere. Text is decoded through it by
 // textfile/AnsiDecoder.
 #pragma once
 

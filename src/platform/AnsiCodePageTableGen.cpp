@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
   }
 
   std::string text =
-      "// Generated at build time from glibc's iconv; not to be edited.\n"
+      "// Written by src/platform/AnsiCodePageTableGen.cpp from glibc's iconv; not\n"
+      "// to be edited (the test cp949-table-is-current says when it is out of date).\n"
       "// 0 marks \"does not map\": no byte but 00, and no pair, maps to U+0000.\n";
   text += "constexpr char16_t kSingle[256] = ";
   AppendRow(text, single.data());

@@ -103,7 +103,7 @@ std::string Describe(const FileOutcome& o) {
     case FileOutcome::Kind::kNoClass:
       return conversion + "no class";
     case FileOutcome::Kind::kWriteFailed:
-      return conversion + "write failed " + PathFromText(o.output);
+      return conversion + "write failed " + TextToOutputBytes(o.output);
   }
   return "?";
 }

@@ -23,7 +23,7 @@ TEST(FileListFindFile, AcceptsSubtitleFiles) {
       {"bare name", u"movie.srt"},
       {"dots in folder and name", u"/sub.s/movie.part1.smi"},
       {"name that is only the extension", u"/subs/.srt"},
-      {"backslash is an ordinary character", u"C:\\subs\\Movie.SMI"},
+      {"backslashes in the path", u"C:\\subs\\Movie.SMI"},
   };
   MemoryRowStore rows;
   const FileList list(rows);
@@ -64,9 +64,19 @@ TEST(FileListAddFile, SplitsNameAndFolderAtTheLastSeparator) {
     std::u16string_view folder;
   };
   const Case cases[] = {
-      {u"/subs/movie.srt", u"movie.srt", u"/subs/"}, {u"a/b/c.smi", u"c.smi", u"a/b/"},
-      {u"/movie.srt", u"movie.srt", u"/"},           {u"movie.srt", u"movie.srt", u""},
-      {u"C:\\subs\\m.srt", u"C:\\subs\\m.srt", u""},
+    {u"/subs/movie.srt", u"movie.srt", u"/subs/"},
+    {u"a/b/c.smi", u"c.smi", u"a/b/"},
+    {u"/movie.srt", u"movie.srt", u"/"},
+    {u"movie.srt", u"movie.srt", u""},
+#if defined(_WIN32)
+    // Both separate folders on Windows.
+    {u"C:\\subs\\m.srt", u"m.srt", u"C:\\subs\\"},
+    {u"C:\\a/b\\c.smi", u"c.smi", u"C:\\a/b\\"},
+    {u"C:/a\\b/c.smi", u"c.smi", u"C:/a\\b/"},
+#else
+    // An ordinary character in a POSIX name.
+    {u"C:\\subs\\m.srt", u"C:\\subs\\m.srt", u""},
+#endif
   };
   MemoryRowStore rows;
   FileList list(rows);
@@ -111,8 +121,6 @@ TEST(FileListFindFile, DifferentSpellingsAreDifferentFiles) {
   FileList list(rows);
   BringIn(list, u"/subs/Movie.srt");
   const std::u16string_view others[] = {
-      u"/subs/movie.srt",  // names that differ in case are different files here
-      u"/SUBS/Movie.srt",   u"/subs/Movie.SRT",
       u"/subs/./Movie.srt",  // a relative part
       u"subs/Movie.srt",
   };
@@ -120,6 +128,31 @@ TEST(FileListFindFile, DifferentSpellingsAreDifferentFiles) {
   ASSERT_EQ(rows.RowCount(), 1 + static_cast<int>(std::size(others)));
   for (int i = 0; i < static_cast<int>(std::size(others)); ++i)
     EXPECT_EQ(list.FindFile(others[i]), i + 1);
+}
+
+// Names that differ only in case are different files on POSIX and one file
+// on Windows, where Mixed.SRT and mixed.srt must not be listed twice.
+TEST(FileListFindFile, NamesThatDifferInCase) {
+  MemoryRowStore rows;
+  FileList list(rows);
+  const std::u16string_view paths[] = {
+      u"/subs/Mixed.SRT",         u"/subs/mixed.srt",        u"/SUBS/MIXED.srt",
+      u"/subs/\u00C9t\u00E9.smi",  // Été
+      u"/subs/\u00E9T\u00C9.smi",  // éTÉ
+      u"/subs/\uD55C\uAE00.srt",  u"/subs/\uD55C\uAE00.SRT",
+  };
+  for (const std::u16string_view path : paths) BringIn(list, path);
+#if defined(_WIN32)
+  EXPECT_EQ(FullPaths(rows),
+            (std::vector<std::u16string>{u"/subs/Mixed.SRT", u"/subs/\u00C9t\u00E9.smi",
+                                         u"/subs/\uD55C\uAE00.srt"}));
+  EXPECT_EQ(list.FindFile(u"/Subs/MIXED.Srt"), 0);
+  EXPECT_EQ(list.FindFile(u"\\subs\\mixed.srt"), kNotListed);  // another spelling still
+#else
+  EXPECT_EQ(rows.RowCount(), static_cast<int>(std::size(paths)));
+  for (int i = 0; i < static_cast<int>(std::size(paths)); ++i)
+    EXPECT_EQ(list.FindFile(paths[i]), i);
+#endif
 }
 
 TEST(FileListFindFile, SamePathTwiceIsListedOnce) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -13,16 +14,28 @@
 
 #include "cli/CliFixtures.h"
 #include "cli/CliMain.h"
+#include "platform/PathRules.h"
 #include "support/MemoryFileSystem.h"
+#include "textfile/TextBuffer.h"
 
 namespace carvelin {
 namespace {
 
 using testing::CliResult;
 
+// The arguments as the entry point gives them: the system's own spelling
+// (bytes on POSIX, UTF-16 on Windows) as path text.
+std::u16string Arg(const std::string& utf8) {
+#if defined(_WIN32)
+  return CTextBuffer::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
+#else
+  return PathToText(utf8);
+#endif
+}
+
 CliResult RunInProcess(const std::vector<std::string>& args, IFileSystem& fs = SystemFileSystem()) {
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::vector<std::u16string> argv;
+  for (const std::string& arg : args) argv.push_back(Arg(arg));
   std::ostringstream out;
   std::ostringstream err;
   const int status = RunCli(argv, out, err, fs);
@@ -105,6 +118,9 @@ TEST_F(CliTest, RelativeNamesAndDashes) {
   EXPECT_TRUE(folder.Read("-dash.UTF8.srt").has_value());
 }
 
+#if !defined(_WIN32)
+// POSIX reasons: a named pipe, a sparse file; Windows has its own in
+// CliProcessWin32Test.
 // Every kind of failure on the real disk: its status line on standard
 // output as ever, and right after it one line on standard error that says
 // why, naming the file.
@@ -155,6 +171,7 @@ TEST_F(CliTest, EachFailureSaysWhyOnStandardError) {
   // The other class of the blocked SAMI file is still written.
   EXPECT_TRUE(folder.Read("blocked.ENCC.srt").has_value());
 }
+#endif
 
 // --lang-names changes the names of SAMI outputs, nothing else: the same
 // status lines, the same bytes, SubRip outputs as ever.
@@ -216,8 +233,7 @@ TEST(CliReasons, FullDiskNamesTheOutput) {
 }
 
 TEST_F(CliTest, StatusLinesThatCannotBeWrittenAreAFailure) {
-  const std::string good = dir + "good.srt";
-  const char* const argv[] = {good.c_str()};
+  const std::u16string argv[] = {Arg(dir + "good.srt")};
   std::ostringstream out;
   std::ostringstream err;
   out.setstate(std::ios::badbit);

@@ -33,6 +33,8 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
+#if !defined(_WIN32)
+// POSIX names are bytes; Windows names are UTF-16 and cannot be invalid UTF-8.
 TEST(SamiFiles, NameThatIsNotUtf8KeepsItsBytes) {
   testing::TempFolder folder;
   const fs::path input = folder.Write("caf\xE9.smi", kInput);
@@ -43,6 +45,7 @@ TEST(SamiFiles, NameThatIsNotUtf8KeepsItsBytes) {
   EXPECT_EQ(Names(folder.Path()),
             (std::vector<std::string>{"caf\xE9.ENCC.srt", "caf\xE9.KRCC.srt", "caf\xE9.smi"}));
 }
+#endif
 
 TEST(SamiFiles, OutputNameTakenByAFolderGivesMinusTwo) {
   testing::TempFolder folder;

@@ -113,6 +113,8 @@ TEST(SrtRewrite, FailedWriteGivesZeroAndKeepsTheEarlierOutput) {
   }
 }
 
+#if !defined(_WIN32)
+// POSIX names are bytes; Windows names are UTF-16 and cannot be invalid UTF-8.
 // A name that is not valid UTF-8 is opened, and its output named, by the
 // name's own bytes.
 TEST(SrtRewrite, NameThatIsNotUtf8KeepsItsBytes) {
@@ -124,6 +126,7 @@ TEST(SrtRewrite, NameThatIsNotUtf8KeepsItsBytes) {
   EXPECT_EQ(testing::ListFolder(folder.Path()),
             (std::vector<std::string>{"caf\xE9.UTF8.srt", "caf\xE9.srt"}));
 }
+#endif
 
 TEST(SrtOutputPath, ReplacesAFinalSrtOfAnyCaseOrAppends) {
   struct Case {

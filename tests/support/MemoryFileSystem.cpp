@@ -71,7 +71,7 @@ std::optional<std::string> MemoryFileSystem::Get(std::string_view path) const {
 
 FileError MemoryFileSystem::ReadAll(std::u16string_view path, FileBytes& out) {
   out = FileBytes();
-  const auto it = m_files.find(KeyOf(PathFromText(path)));
+  const auto it = m_files.find(KeyOf(TextToOutputBytes(path)));
   if (it == m_files.end()) return Error(FileError::Kind::kMissing, ENOENT);
   if (it->second.size() >= kMaxFileSize) return Error(FileError::Kind::kTooLarge, EFBIG);
   try {
@@ -87,7 +87,7 @@ FileError MemoryFileSystem::CreateReplacing(std::u16string_view target,
                                             std::unique_ptr<IOutputFile>& out) {
   out.reset();
   if (failCreate) return Error(FileError::Kind::kCannotWrite, EACCES);
-  out = std::make_unique<MemoryOutputFile>(*this, PathFromText(target));
+  out = std::make_unique<MemoryOutputFile>(*this, TextToOutputBytes(target));
   return {};
 }
 

@@ -1,8 +1,8 @@
 // A file system held in memory, for tests and fuzz targets: files are byte
-// strings under their native names (the bytes PathFromText gives). It can
-// be told to fail the N-th write (a full disk), the commit (an I/O error),
-// or the start of a file (permission denied), to show what a failed write
-// leaves and says.
+// strings under the bytes of their names (TextToOutputBytes: the native
+// bytes on POSIX, UTF-8 on Windows). It can be told to fail the N-th write
+// (a full disk), the commit (an I/O error), or the start of a file
+// (permission denied), to show what a failed write leaves and says.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,8 +20,11 @@ class TempFolder {
  public:
   TempFolder() {
     static std::atomic<int> counter{0};
-    const std::string name =
-        "carvelin-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    // The clock as well as the process id: under wine, process ids come
+    // back soon, and a folder left by an earlier run must not be this one.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::string name = "carvelin-test-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(now) + "-" + std::to_string(counter++);
     m_path = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);

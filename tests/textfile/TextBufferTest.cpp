@@ -112,7 +112,7 @@ TEST(TextBufferLoad, TooShortOrMissingGivesNoText) {
     SCOPED_TRACE(name);
     CTextBuffer b;
     ASSERT_EQ(b.Load(u"two", fs), 1);
-    EXPECT_EQ(b.Load(PathToText(name), fs), 0);
+    EXPECT_EQ(b.Load(std::u16string(name, name + std::char_traits<char>::length(name)), fs), 0);
     EXPECT_EQ(b.m_pszText, nullptr);
     EXPECT_EQ(b.m_nLength, 0);
   }

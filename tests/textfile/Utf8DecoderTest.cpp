@@ -1,7 +1,10 @@
-// The UTF-8 test and decoder: against glibc's converter for valid text,
-// and lead byte by lead byte for everything else.
+// The UTF-8 test and decoder: against glibc's converter for valid text
+// (where iconv is), and lead byte by lead byte for everything else.
 #include <gtest/gtest.h>
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#define CARVELIN_HAVE_ICONV 1
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +25,7 @@ const std::uint8_t* Bytes(const std::string& s) {
   return reinterpret_cast<const std::uint8_t*>(s.data());
 }
 
+#if defined(CARVELIN_HAVE_ICONV)
 std::optional<std::string> Iconv(const char* to, const char* from, const std::string& in) {
   const iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
@@ -46,11 +50,14 @@ std::u16string FromUtf16Le(const std::string& bytes) {
   return units;
 }
 
+#endif
+
 int Detect(const std::string& bytes) {
   const std::string padded = bytes + "\0\0"s;
   return CTextBuffer::DetectEncoding(Bytes(padded), bytes.size() + 1);
 }
 
+#if defined(CARVELIN_HAVE_ICONV)
 // Random valid text from every range of code points, made into UTF-8 by
 // iconv rather than by the code under test.
 TEST(Utf8Decoder, ValidTextMatchesIconv) {
@@ -79,6 +86,7 @@ TEST(Utf8Decoder, ValidTextMatchesIconv) {
     ASSERT_EQ(Detect(*utf8), ascii ? encodingAnsi : encodingUtf8);
   }
 }
+#endif
 
 // Every first byte, followed by the same three continuation bytes and an
 // ASCII letter: which form it begins, and what the decoder makes of it.

@@ -1,6 +1,10 @@
-#include "platform/PathRules.h"
-
+// Path text on POSIX: the system's paths are bytes, mostly UTF-8; bytes
+// that are not become lone surrogates and come back unchanged. Names are
+// compared exactly, as the file system compares them.
 #include <cstdint>
+#include <functional>
+
+#include "platform/PathRules.h"
 
 namespace carvelin {
 
@@ -103,5 +107,13 @@ NativePath PathFromText(std::u16string_view text) {
   }
   return bytes;
 }
+
+bool SamePathText(std::u16string_view a, std::u16string_view b) noexcept { return a == b; }
+
+std::size_t PathTextHash(std::u16string_view path) noexcept {
+  return std::hash<std::u16string_view>{}(path);
+}
+
+std::string TextToOutputBytes(std::u16string_view text) { return PathFromText(text); }
 
 }  // namespace carvelin

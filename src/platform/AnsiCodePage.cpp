@@ -1,5 +1,6 @@
-// CP949 as glibc's iconv converts it, from a table that the build asked
-// iconv for; no run pays for building the table.
+// CP949 as glibc's iconv converts it, from a table taken from iconv once and
+// checked in (Cp949Table.inc), the same on every platform; no run pays for
+// building the table.
 #include <cstdint>
 
 #include "platform/AnsiCodePage.h"

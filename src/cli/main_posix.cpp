@@ -1,12 +1,17 @@
+// carvelin-cli's entry on POSIX: the arguments are the system's bytes,
+// turned into path text as they are.
 #include <cstddef>
 #include <iostream>
 #include <span>
+#include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include "cli/CliMain.h"
+#include "platform/PathRules.h"
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
@@ -20,6 +25,10 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   mallopt(M_TRIM_THRESHOLD, 4 << 20);
 #endif
-  const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
-  return carvelin::RunCli(args.subspan(args.empty() ? 0 : 1), std::cout, std::cerr);
+  const std::span<const char* const> given(argv, static_cast<std::size_t>(argc));
+  std::vector<std::u16string> args;
+  for (const char* arg : given.subspan(given.empty() ? 0 : 1)) {
+    args.push_back(carvelin::PathToText(arg));
+  }
+  return carvelin::RunCli(args, std::cout, std::cerr);
 }

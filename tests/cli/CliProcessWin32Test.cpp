@@ -1,0 +1,174 @@
+// carvelin-cli.exe run as a process, as a user's shell runs it: arguments
+// through the UTF-16 command line, status lines as UTF-8 with bare LFs in
+// the file that standard output is, reasons on standard error, the exit
+// status, and the Windows ways of naming one file twice.
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/CliFixtures.h"
+#include "support/TempFolder.h"
+
+namespace carvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CliResult;
+
+std::wstring Wide(const std::string& utf8) {
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+// A file handle that a child process inherits as its standard output or
+// error.
+HANDLE InheritableFile(const fs::path& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs carvelin-cli.exe with args (UTF-8 here, UTF-16 on its command line)
+// in folder, its standard output and error going to files.
+CliResult RunCli(const testing::TempFolder& folder, const std::vector<std::string>& args) {
+  std::wstring commandLine = L"\"" + Wide(CARVELIN_CLI_PATH) + L"\"";
+  for (const std::string& arg : args) commandLine += L" \"" + Wide(arg) + L"\"";
+  // Fresh names each time: the console host that wine starts beside the
+  // program may hold the files a little longer.
+  static int runs = 0;
+  const std::string outName = "cli-stdout-" + std::to_string(runs);
+  const std::string errName = "cli-stderr-" + std::to_string(runs++);
+  const fs::path outPath = folder / outName;
+  const fs::path errPath = folder / errName;
+  const HANDLE out = InheritableFile(outPath);
+  const HANDLE err = InheritableFile(errPath);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  CliResult result;
+  const std::wstring workFolder = folder.Path().wstring();
+  if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                     workFolder.c_str(), &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    result.status = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  result.out = folder.Read(outName).value_or("");
+  result.err = folder.Read(errName).value_or("");
+  return result;
+}
+
+class CliProcessTest : public testing::CliFolderTest {};
+
+TEST_F(CliProcessTest, ExitStatusesAndStreams) {
+  const CliResult ok = RunCli(folder, {dir + "good.srt", dir + "two.smi"});
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "재기록성공\t" + dir + "good.srt\n변환성공\t" + dir + "two.smi\n");
+  EXPECT_EQ(ok.err, "");
+
+  const CliResult failed = RunCli(folder, {dir + "nocue.srt", dir + "notes.txt"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "재기록실패\t" + dir + "nocue.srt\n");
+  EXPECT_EQ(failed.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
+                            "carvelin-cli: " + dir +
+                            "nocue.srt: no cue found (no timing line such as 00:00:01,000 --> "
+                            "00:00:02,000)\n");
+
+  const CliResult usage = RunCli(folder, {});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.out, "");
+  const CliResult version = RunCli(folder, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("carvelin-cli ") + CARVELIN_VERSION + "\n");
+}
+
+// Korean names come through the UTF-16 command line whole, whatever the
+// ANSI code page, and relative paths are printed as given.
+TEST_F(CliProcessTest, KoreanNamesAndRelativePaths) {
+  fs::create_directory(folder / fs::path(L"드라마"));
+  folder.Write(fs::path(L"드라마") / fs::path(L"봄날 01화.srt"), testing::kSrtWithCue);
+  const CliResult r = RunCli(folder, {"드라마\\봄날 01화.srt", "드라마/봄날 01화.srt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "재기록성공\t드라마\\봄날 01화.srt\n재기록성공\t드라마/봄날 01화.srt\n");
+  EXPECT_TRUE(folder.Read(fs::path(L"드라마") / fs::path(L"봄날 01화.UTF8.srt")).has_value());
+}
+
+// One file named twice in another case is listed once: Windows names ignore
+// case.
+TEST_F(CliProcessTest, OneFileInTwoCasesIsListedOnce) {
+  folder.Write("Mixed.SRT", testing::kSrtWithCue);
+  const CliResult r = RunCli(folder, {"Mixed.SRT", "mixed.srt", "MIXED.srt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "재기록성공\tMixed.SRT\n");
+}
+
+TEST_F(CliProcessTest, ReasonsForWindowsFailures) {
+  fs::create_directory(folder / "folder.srt");
+  folder.Write("locked.srt", testing::kSrtWithCue);
+  const fs::path lockedOutput = folder.Write("locked.UTF8.srt", "kept");
+  ASSERT_TRUE(SetFileAttributesW(lockedOutput.c_str(), FILE_ATTRIBUTE_READONLY));
+  const CliResult r =
+      RunCli(folder, {"missing.srt", "folder.srt", "NUL.srt", "locked.srt", "good.srt"});
+  SetFileAttributesW(lockedOutput.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "재기록실패\tmissing.srt\n재기록실패\tfolder.srt\n재기록실패\tNUL.srt\n"
+            "재기록실패\tlocked.srt\n재기록성공\tgood.srt\n");
+  EXPECT_EQ(r.err,
+            "carvelin-cli: missing.srt: cannot read: No such file or directory\n"
+            "carvelin-cli: folder.srt: cannot read: Is a directory\n"
+            "carvelin-cli: NUL.srt: cannot read: not a regular file\n"
+            "carvelin-cli: locked.srt: cannot write locked.UTF8.srt: Permission denied\n");
+  EXPECT_EQ(folder.Read("locked.UTF8.srt"), "kept");
+}
+
+// A shell shortcut given on the command line is listed as its target.
+TEST_F(CliProcessTest, ShortcutIsListedAsItsTarget) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  const fs::path target = folder / "good.srt";
+  const fs::path shortcut = folder / "good.lnk";
+  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IShellLinkW, reinterpret_cast<void**>(&link))));
+  ASSERT_TRUE(SUCCEEDED(link->SetPath(target.c_str())));
+  ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))));
+  ASSERT_TRUE(SUCCEEDED(file->Save(shortcut.c_str(), TRUE)));
+  file->Release();
+  link->Release();
+  CoUninitialize();
+
+  const CliResult r = RunCli(folder, {"good.lnk"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "재기록성공\t" + Utf8(target.wstring()) + "\n");
+}
+
+}  // namespace
+}  // namespace carvelin

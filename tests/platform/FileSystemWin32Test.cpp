@@ -1,0 +1,209 @@
+// The Windows file system on a real disk: every byte goes through as it is
+// (no text mode), a save replaces its target in one step or not at all, and
+// what is no disk file is refused.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/PathRules.h"
+#include "support/TempFolder.h"
+
+namespace carvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+std::u16string Text(const fs::path& path) { return PathToText(path.native()); }
+
+FileError Save(const fs::path& target, std::string_view bytes) {
+  std::unique_ptr<IOutputFile> file;
+  if (FileError e = SystemFileSystem().CreateReplacing(Text(target), file)) return e;
+  if (!file->Write(bytes.data(), bytes.size())) return file->Commit();
+  return file->Commit();
+}
+
+std::string Read(const fs::path& path, FileError* error = nullptr) {
+  FileBytes bytes;
+  const FileError e = SystemFileSystem().ReadAll(Text(path), bytes);
+  if (error != nullptr) *error = e;
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::vector<std::wstring> Names(const fs::path& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An owner that opens path with the given access and sharing, and closes it
+// at the end of the scope.
+class OpenFile {
+ public:
+  OpenFile(const fs::path& path, DWORD access, DWORD share)
+      : m_h(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~OpenFile() {
+    if (m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  bool IsOpen() const { return m_h != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE m_h;
+};
+
+// CR LF stays CR LF, a lone LF is not widened, and Ctrl-Z (1A) ends nothing:
+// text mode would do all three.
+TEST(Win32FileSystem, BytesRoundTripUnchanged) {
+  TempFolder dir;
+  const std::string bytes = std::string(
+                                "a\r\nb\nc\x1A"
+                                "d\r\r\n\0e",
+                                13) +
+                            "\xEF\xBB\xBF\xFF";
+  ASSERT_FALSE(Save(dir / "out.srt", bytes));
+  EXPECT_EQ(dir.Read("out.srt"), bytes);
+  FileError error;
+  EXPECT_EQ(Read(dir / "out.srt", &error), bytes);
+  EXPECT_FALSE(error);
+}
+
+TEST(Win32FileSystem, SaveReplacesAnEarlierFileAndLeavesNothingElse) {
+  TempFolder dir;
+  dir.Write("out.srt", "an earlier, longer output");
+  ASSERT_FALSE(Save(dir / "out.srt", "new"));
+  EXPECT_EQ(dir.Read("out.srt"), "new");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::wstring>{L"out.srt"}));
+}
+
+// A read-only target is not replaced: the save fails and leaves it, and no
+// temporary file, behind.
+TEST(Win32FileSystem, ReadOnlyTargetStaysAsItWas) {
+  TempFolder dir;
+  const fs::path target = dir.Write("out.srt", "kept");
+  ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  const FileError error = Save(target, "new");
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(error.kind, FileError::Kind::kCannotWrite);
+  EXPECT_EQ(error.system, std::errc::permission_denied);
+  EXPECT_EQ(dir.Read("out.srt"), "kept");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::wstring>{L"out.srt"}));
+}
+
+// Another program's open file: one that shares nothing cannot be read, and
+// cannot be replaced; one that shares reading and writing (an editor) can
+// be read.
+TEST(Win32FileSystem, SharingViolations) {
+  TempFolder dir;
+  const fs::path path = dir.Write("in.srt", "bytes");
+  {
+    const OpenFile exclusive(path, GENERIC_READ, 0);
+    ASSERT_TRUE(exclusive.IsOpen());
+    FileError error;
+    EXPECT_EQ(Read(path, &error), "");
+    EXPECT_EQ(error.kind, FileError::Kind::kUnreadable);
+    EXPECT_EQ(error.system, std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
+    EXPECT_EQ(Save(path, "new").kind, FileError::Kind::kCannotWrite);
+  }
+  EXPECT_EQ(dir.Read("in.srt"), "bytes");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::wstring>{L"in.srt"}));
+  {
+    const OpenFile editor(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(editor.IsOpen());
+    FileError error;
+    EXPECT_EQ(Read(path, &error), "bytes");
+    EXPECT_FALSE(error);
+  }
+}
+
+TEST(Win32FileSystem, RefusesWhatIsNoDiskFile) {
+  TempFolder dir;
+  fs::create_directory(dir / "x.srt");
+  struct Case {
+    const char* name;
+    std::u16string path;
+    FileError::Kind kind;
+  };
+  const Case cases[] = {
+      {"the null device", u"NUL", FileError::Kind::kNotRegularFile},
+      {"the null device with an extension", u"NUL.srt", FileError::Kind::kNotRegularFile},
+      {"a folder named like a subtitle file", Text(dir / "x.srt"),
+       FileError::Kind::kNotRegularFile},
+      {"nothing of that name", Text(dir / "missing.srt"), FileError::Kind::kMissing},
+      {"a folder on the way missing", Text(dir / "gone" / "a.srt"), FileError::Kind::kMissing},
+      {"text that names no file", u"a\0b.srt", FileError::Kind::kMissing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileBytes bytes;
+    EXPECT_EQ(SystemFileSystem().ReadAll(c.path, bytes).kind, c.kind);
+    EXPECT_EQ(bytes.size(), 0u);
+  }
+  FileBytes bytes;
+  EXPECT_EQ(SystemFileSystem().ReadAll(Text(dir / "x.srt"), bytes).system,
+            std::errc::is_a_directory);
+  // Saving over the folder is refused, and says why.
+  const FileError error = Save(dir / "x.srt", "new");
+  EXPECT_EQ(error.kind, FileError::Kind::kCannotWrite);
+  EXPECT_EQ(error.system, std::errc::is_a_directory);
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::wstring>{L"x.srt"}));
+}
+
+TEST(Win32FileSystem, RefusesTwoGibibytesUnread) {
+  TempFolder dir;
+  const fs::path path = dir / "big.srt";
+  {
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD returned = 0;
+    DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER size{};
+    size.QuadPart = static_cast<LONGLONG>(IFileSystem::kMaxFileSize);
+    const bool sized = SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    CloseHandle(h);
+    if (!sized) GTEST_SKIP() << "this disk refuses a 2 GiB file";
+  }
+  FileError error;
+  EXPECT_EQ(Read(path, &error), "");
+  EXPECT_EQ(error.kind, FileError::Kind::kTooLarge);
+}
+
+// Korean names, and a path longer than the old 260-unit limit (which the
+// manifest lifts where the system allows long paths).
+TEST(Win32FileSystem, KoreanAndLongNames) {
+  TempFolder dir;
+  const fs::path korean = dir / fs::path(L"드라마 자막") / fs::path(L"봄날 01화.srt");
+  fs::create_directory(korean.parent_path());
+  ASSERT_FALSE(Save(korean, "한글"));
+  EXPECT_EQ(Read(korean), "한글");
+
+  // The folders and the file are made and removed by the system's calls
+  // with the long-path prefix, which the standard library does not use.
+  std::wstring longFolder = dir.Path().wstring();
+  for (int i = 0; i < 3; ++i) {
+    longFolder += L'\\' + std::wstring(100, static_cast<wchar_t>(L'a' + i));
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + longFolder).c_str(), nullptr));
+  }
+  const std::wstring longFile = longFolder + L'\\' + std::wstring(150, L'z') + L".srt";
+  ASSERT_GT(longFile.size(), 400u);
+  EXPECT_FALSE(Save(longFile, "long"));
+  EXPECT_EQ(Read(longFile), "long");
+  const std::wstring prefixed = L"\\\\?\\" + longFile;
+  EXPECT_TRUE(DeleteFileW(prefixed.c_str()));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(RemoveDirectoryW((L"\\\\?\\" + longFolder).c_str()));
+    longFolder.resize(longFolder.size() - 101);
+  }
+}
+
+}  // namespace
+}  // namespace carvelin

@@ -1,0 +1,66 @@
+// Shell shortcuts on Windows: a .lnk file is listed as its target; anything
+// else that is no shortcut gives nothing, and the dropped path stays.
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/PathRules.h"
+#include "platform/ShortcutResolver.h"
+#include "support/TempFolder.h"
+
+namespace carvelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string Text(const fs::path& path) { return PathToText(path.native()); }
+
+// Writes a shell shortcut at link that points to target, as Explorer would.
+bool MakeShortcut(const fs::path& link, const fs::path& target) {
+  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool saved = false;
+  IShellLinkW* shellLink = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&shellLink)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(shellLink->SetPath(target.c_str())) &&
+        SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      saved = SUCCEEDED(file->Save(link.c_str(), TRUE));
+      file->Release();
+    }
+    shellLink->Release();
+  }
+  if (SUCCEEDED(init)) CoUninitialize();
+  return saved;
+}
+
+TEST(Win32Shortcuts, ShortcutGivesItsTarget) {
+  testing::TempFolder dir;
+  fs::create_directory(dir / "subs");
+  const fs::path movie = dir.Write(fs::path(L"subs") / fs::path(L"봄날 01화.srt"), "x");
+  ASSERT_TRUE(MakeShortcut(dir / "movie.lnk", movie));
+  ASSERT_TRUE(MakeShortcut(dir / "Upper.LNK", movie));
+  EXPECT_EQ(ResolveShortcut(Text(dir / "movie.lnk")), Text(movie));
+  EXPECT_EQ(ResolveShortcut(Text(dir / "Upper.LNK")), Text(movie));
+}
+
+TEST(Win32Shortcuts, WhatIsNoShortcutGivesNothing) {
+  testing::TempFolder dir;
+  dir.Write("movie.srt", "x");
+  dir.Write("broken.lnk", "not a shell link at all");
+  dir.Write("movie.srt.lnk.srt", "x");
+  for (const fs::path& path : {dir / "movie.srt", dir / "broken.lnk", dir / "missing.lnk",
+                               dir / "movie.srt.lnk.srt", dir.Path()}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(ResolveShortcut(Text(path)), u"");
+  }
+  EXPECT_EQ(ResolveShortcut(u""), u"");
+}
+
+}  // namespace
+}  // namespace carvelin
