@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(failed.kind == carvelin::FileOutcome::Kind::kWriteFailed, "a failed write is reported");
   const std::map<std::string, std::string> partial = Outputs(failing);
   Require(partial.size() + 1 == outputs.size(), "only the output whose write failed is missing");
-  const std::string failedName = carvelin::PathFromText(failed.output);
+  const std::string failedName = carvelin::TextToOutputBytes(failed.output);
   Require(outputs.contains(failedName) && !partial.contains(failedName),
           "the outcome names the output that is missing");
   for (const auto& [name, bytes] : partial) {

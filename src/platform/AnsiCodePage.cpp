@@ -1,9 +1,9 @@
 // CP949 as glibc's iconv converts it, from a table taken from iconv once and
 // checked in (Cp949Table.inc), the same on every platform; no run pays for
 // building the table.
-#include <cstdint>
-
 #include "platform/AnsiCodePage.h"
+
+#include <cstdint>
 
 namespace carvelin {
 

@@ -223,13 +223,16 @@ TEST(CliReasons, FullDiskNamesTheOutput) {
   EXPECT_FALSE(fs.Get("a.UTF8.srt").has_value());
   EXPECT_TRUE(fs.Get("b.UTF8.srt").has_value());
 
-  // A name in CP949, not UTF-8, is printed in both places as its bytes.
+#if !defined(_WIN32)
+  // A POSIX name in CP949, not UTF-8, is printed in both places as its
+  // bytes (Windows names are UTF-16 and always print as UTF-8).
   fs.Put("\xc7\xd1.srt", testing::kSrtWithCue);
   fs.writeCalls = 0;
   const CliResult korean = RunInProcess({"\xc7\xd1.srt"}, fs);
   EXPECT_EQ(
       korean.err,
       "carvelin-cli: \xc7\xd1.srt: cannot write \xc7\xd1.UTF8.srt: No space left on device\n");
+#endif
 }
 
 TEST_F(CliTest, StatusLinesThatCannotBeWrittenAreAFailure) {

@@ -1,0 +1,247 @@
+#include "ConverterDlg.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <utility>
+
+#include "AboutDlg.h"
+#include "MessageBoxNotifier.h"
+#include "Resource.h"
+#include "batch/ConvertRun.h"
+#include "batch/OutcomeText.h"
+#include "batch/RunView.h"
+
+namespace {
+
+// A Convert run as the window follows it: the busy cursor, each row drawn
+// the moment its file is done, a failed row with its reason as its tooltip,
+// and the row at work kept in view. The run holds the thread until it ends
+// and no message is handled meanwhile, so no click, key, drop or close
+// reaches the window before the closing message.
+class BusyRun final : public carvelin::IRunObserver {
+ public:
+  BusyRun(CFileListCtrl& list, carvelin::INotifier& closingMessage)
+      : m_list(list),
+        m_closingMessage(closingMessage),
+        m_oldCursor(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {
+    m_list.KeepInView(carvelin::RowToKeepInView(0, m_list.RowCount()));
+  }
+  ~BusyRun() override { End(); }
+  BusyRun(const BusyRun&) = delete;
+  BusyRun& operator=(const BusyRun&) = delete;
+
+  void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
+    // A row that succeeds now loses the reason of an earlier run.
+    m_list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
+    m_list.KeepInView(carvelin::RowToKeepInView(row + 1, m_list.RowCount()));
+  }
+
+  void ShowMessage(std::u16string_view text) override {
+    End();
+    m_closingMessage.ShowMessage(text);
+  }
+
+ private:
+  void End() {
+    if (m_busy) {
+      m_busy = false;
+      SetCursor(m_oldCursor != nullptr ? m_oldCursor : LoadCursorW(nullptr, IDC_ARROW));
+    }
+  }
+
+  CFileListCtrl& m_list;
+  carvelin::INotifier& m_closingMessage;
+  HCURSOR m_oldCursor;
+  bool m_busy = true;
+};
+
+bool IsInside(HWND window, HWND dialog) { return window == dialog || IsChild(dialog, window); }
+
+}  // namespace
+
+CConverterDlg::CConverterDlg() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  // The big icon at the system's icon size, the small one at its small
+  // size, both from icon group 128.
+  m_hIcon =
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  m_hSmallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+}
+
+CConverterDlg::~CConverterDlg() {
+  if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
+  if (m_hIcon != nullptr) DestroyIcon(m_hIcon);
+  if (m_hSmallIcon != nullptr) DestroyIcon(m_hSmallIcon);
+}
+
+bool CConverterDlg::Create(const std::vector<std::u16string>& files) {
+  m_initialFiles = files;
+  m_hWnd = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CARVELIN_DIALOG),
+                              nullptr, &CConverterDlg::DialogProc, reinterpret_cast<LPARAM>(this));
+  return m_hWnd != nullptr;
+}
+
+int CConverterDlg::DoModal(const std::vector<std::u16string>& files) {
+  if (!Create(files)) return -1;
+  MSG msg;
+  while (m_hWnd != nullptr && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (PreTranslateMessage(msg)) continue;
+    if (m_hWnd != nullptr && IsDialogMessageW(m_hWnd, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+void CConverterDlg::PumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (PreTranslateMessage(msg)) continue;
+    if (m_hWnd != nullptr && IsDialogMessageW(m_hWnd, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool CConverterDlg::PreTranslateMessage(const MSG& msg) {
+  if (m_hWnd == nullptr || msg.message != WM_KEYDOWN || !IsInside(msg.hwnd, m_hWnd)) return false;
+  if (msg.wParam == VK_ESCAPE) return true;
+  if (msg.wParam == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+    OnHelpInfo();
+    return true;
+  }
+  return false;
+}
+
+void CConverterDlg::SetNotifier(std::unique_ptr<carvelin::INotifier> notifier) {
+  m_notifier = std::move(notifier);
+}
+
+INT_PTR CALLBACK CConverterDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<CConverterDlg*>(lParam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    self->m_hWnd = hwnd;
+    self->OnInitDialog();
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<CConverterDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  return self->OnMessage(message, wParam, lParam);
+}
+
+void CConverterDlg::OnInitDialog() {
+  if (!m_notifier) m_notifier = std::make_unique<MessageBoxNotifier>(m_hWnd);
+  if (HMENU menu = GetSystemMenu(m_hWnd, FALSE)) {
+    wchar_t text[64] = {};
+    if (LoadStringW(GetModuleHandleW(nullptr), IDS_ABOUTBOX, text, 64) > 0) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(menu, MF_STRING, kIdmAboutBox, text);
+    }
+  }
+  SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+  m_fileList.Attach(GetDlgItem(m_hWnd, IDC_FILE_LIST));
+  m_fileList.ResetList();
+  // Drops anywhere on the window reach the list.
+  DragAcceptFiles(m_hWnd, TRUE);
+  m_fileList.AddPaths(std::exchange(m_initialFiles, {}));
+}
+
+INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+      switch (LOWORD(wParam)) {
+        case IDC_CONVERT:
+          OnConvert();
+          return TRUE;
+        case IDC_DELETE:
+          OnDelete();
+          return TRUE;
+        case IDC_DELETE_ALL:
+          OnDeleteAll();
+          return TRUE;
+        case IDCANCEL:
+          Close();
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    case WM_CLOSE:
+      Close();
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if (OnSysCommand(static_cast<UINT>(wParam))) {
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, 0);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_HELP:
+      OnHelpInfo();
+      return TRUE;
+    case WM_DROPFILES:
+      m_fileList.OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return TRUE;
+    case WM_NOTIFY:
+      if (OnNotify(*reinterpret_cast<const NMHDR*>(lParam))) return TRUE;
+      return FALSE;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
+      m_hWnd = nullptr;
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+bool CConverterDlg::OnNotify(const NMHDR& header) {
+  if (header.idFrom != IDC_FILE_LIST) return false;
+  if (header.code == LVN_KEYDOWN) {
+    const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
+    if (key.wVKey == VK_DELETE) {
+      OnDelete();
+      return true;
+    }
+    return false;
+  }
+  if (header.code == LVN_GETINFOTIPW) {
+    // The reason a row failed; nothing for a row without one.
+    auto& tip = const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header));
+    const std::u16string text = m_fileList.RowToolTip(tip.iItem);
+    if (tip.pszText != nullptr && tip.cchTextMax > 0) {
+      const std::size_t room = static_cast<std::size_t>(tip.cchTextMax) - 1;
+      const std::size_t n = text.size() < room ? text.size() : room;
+      std::wmemcpy(tip.pszText, reinterpret_cast<const wchar_t*>(text.data()), n);
+      tip.pszText[n] = L'\0';
+    }
+    return true;
+  }
+  return false;
+}
+
+void CConverterDlg::OnConvert() {
+  BusyRun busy(m_fileList, *m_notifier);
+  carvelin::RunConvert(m_fileList, busy);
+}
+
+void CConverterDlg::OnDelete() { m_fileList.DeleteSelected(); }
+
+void CConverterDlg::OnDeleteAll() { m_fileList.ResetList(); }
+
+void CConverterDlg::OnHelpInfo() { CAboutDlg::DoModal(m_hWnd); }
+
+bool CConverterDlg::OnSysCommand(UINT id) {
+  if ((id & 0xFFF0u) != kIdmAboutBox) return false;
+  CAboutDlg::DoModal(m_hWnd);
+  return true;
+}
+
+void CConverterDlg::Close() {
+  if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
+}

@@ -1,0 +1,75 @@
+// The main window on Windows: dialog template 102 with the file list and
+// its four buttons, Delete, Delete all, Convert and Close. F1 and the
+// system-menu item open the About box; Escape does nothing; Delete in the
+// list deletes the selected rows. The window runs modally in its own
+// message loop, so that Escape can be held back from the dialog manager.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FileListCtrl.h"
+#include "batch/RunObserver.h"
+
+class CConverterDlg {
+ public:
+  // The command of the About item on the system menu. Commands are compared
+  // without their low four bits, so 16 to 31 all mean About.
+  static constexpr UINT kIdmAboutBox = 0x0010;
+
+  CConverterDlg();
+  ~CConverterDlg();
+  CConverterDlg(const CConverterDlg&) = delete;
+  CConverterDlg& operator=(const CConverterDlg&) = delete;
+
+  // Creates the window from template 102, shown, with files brought in as
+  // dropped files are. Returns false when it cannot be created.
+  bool Create(const std::vector<std::u16string>& files = {});
+
+  // Runs the window until it closes: Create, then the message loop.
+  // Returns 0, or -1 when the window could not be created.
+  int DoModal(const std::vector<std::u16string>& files = {});
+
+  // Handles every message waiting for this thread, as the window's loop
+  // does, and returns when none is left (tests drive the window with it).
+  void PumpMessages();
+
+  // The keyboard filter of the window's loop: true when msg was handled
+  // here and must go no further. Escape is held back (the dialog manager
+  // would turn it into Close); F1 opens the About box.
+  bool PreTranslateMessage(const MSG& msg);
+
+  HWND Handle() const { return m_hWnd; }
+  CFileListCtrl& FileList() { return m_fileList; }
+
+  // Replaces what shows the closing message of a Convert run (a modal
+  // message box by default). Must not be null.
+  void SetNotifier(std::unique_ptr<carvelin::INotifier> notifier);
+
+  // Button handlers.
+  void OnConvert();
+  void OnDelete();
+  void OnDeleteAll();
+  // F1: the About box.
+  void OnHelpInfo();
+  // A system command: the About box for the About item's command (true);
+  // false for every other command, which keeps its usual meaning.
+  bool OnSysCommand(UINT id);
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInitDialog();
+  bool OnNotify(const NMHDR& header);
+  void Close();
+
+  HWND m_hWnd = nullptr;
+  HICON m_hIcon = nullptr;
+  HICON m_hSmallIcon = nullptr;
+  CFileListCtrl m_fileList;
+  std::unique_ptr<carvelin::INotifier> m_notifier;
+  std::vector<std::u16string> m_initialFiles;
+};

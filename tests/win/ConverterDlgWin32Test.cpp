@@ -1,0 +1,309 @@
+// The Windows window driven as a user drives it, through window messages:
+// the dialog from its template, files brought in through the drop entry and
+// through a real HDROP, the buttons pressed with BM_CLICK, the list read
+// back with LVM_GETITEMTEXTW, Escape, F1 and the system-menu item, and the
+// closing message answered through the notifier seam.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConverterDlg.h"
+#include "Resource.h"
+#include "batch/RowStore.h"
+#include "batch/StatusText.h"
+#include "cli/CliFixtures.h"
+#include "platform/PathRules.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::vector<std::wstring>>;
+
+std::u16string Text(const fs::path& path) { return carvelin::PathToText(path.native()); }
+
+class RecordingNotifier final : public carvelin::INotifier {
+ public:
+  explicit RecordingNotifier(std::vector<std::u16string>& shown) : m_shown(shown) {}
+  void ShowMessage(std::u16string_view text) override { m_shown.emplace_back(text); }
+
+ private:
+  std::vector<std::u16string>& m_shown;
+};
+
+// The list's cells as a user sees them, read with the list view's own
+// messages.
+Rows ListRows(HWND list) {
+  Rows rows;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    std::vector<std::wstring> cells;
+    for (int column = 0; column < 3; ++column) {
+      wchar_t buffer[512] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = buffer;
+      item.cchTextMax = 512;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item));
+      cells.emplace_back(buffer);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  wchar_t buffer[256] = {};
+  GetWindowTextW(hwnd, buffer, 256);
+  return buffer;
+}
+
+// A drop as the shell makes it: a DROPFILES block and the UTF-16 names,
+// each ending in a zero, the list in two.
+HDROP MakeDrop(const std::vector<std::wstring>& names) {
+  std::size_t units = 1;
+  for (const std::wstring& name : names) units += name.size() + 1;
+  const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* text = reinterpret_cast<wchar_t*>(header + 1);
+  for (const std::wstring& name : names) {
+    std::memcpy(text, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+    text += name.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+void Select(HWND list, std::initializer_list<int> rows) {
+  for (const int row : rows) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+// Counts the About boxes that open on this thread and closes each with OK
+// as soon as it has been made, so that its modal loop returns.
+class AboutBoxWatch {
+ public:
+  AboutBoxWatch() {
+    s_opened = 0;
+    m_hook = SetWindowsHookExW(WH_CBT, &AboutBoxWatch::Hook, nullptr, GetCurrentThreadId());
+  }
+  ~AboutBoxWatch() { UnhookWindowsHookEx(m_hook); }
+  AboutBoxWatch(const AboutBoxWatch&) = delete;
+  AboutBoxWatch& operator=(const AboutBoxWatch&) = delete;
+  int Opened() const { return s_opened; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+      const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+      const wchar_t* name = create->lpcs->lpszName;
+      if (create->lpcs->hwndParent != nullptr && !IS_INTRESOURCE(name) && name != nullptr &&
+          std::wstring(name) == L"Carvelin 정보") {
+        ++s_opened;
+        PostMessageW(reinterpret_cast<HWND>(wParam), WM_COMMAND, IDOK, 0);
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline int s_opened = 0;
+  HHOOK m_hook;
+};
+
+class ConverterDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dialog.SetNotifier(std::make_unique<RecordingNotifier>(shown));
+    ASSERT_TRUE(dialog.Create());
+    list = GetDlgItem(dialog.Handle(), IDC_FILE_LIST);
+  }
+
+  void Click(int id) {
+    SendMessageW(GetDlgItem(dialog.Handle(), id), BM_CLICK, 0, 0);
+    dialog.PumpMessages();
+  }
+
+  void Key(WPARAM key) {
+    SetFocus(list);
+    PostMessageW(list, WM_KEYDOWN, key, 1);
+    PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    dialog.PumpMessages();
+  }
+
+  std::vector<std::u16string> shown;
+  CConverterDlg dialog;
+  HWND list = nullptr;
+};
+
+TEST_F(ConverterDlgTest, TemplateAndReport) {
+  const HWND dlg = dialog.Handle();
+  EXPECT_EQ(WindowText(dlg), L"Carvelin");
+  const LONG_PTR style = GetWindowLongPtrW(dlg, GWL_STYLE);
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
+            WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+  EXPECT_NE(GetWindowLongPtrW(dlg, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+
+  // The controls in tab order, the hidden OK button never usable.
+  struct Control {
+    int id;
+    const wchar_t* text;
+  };
+  const Control controls[] = {{IDC_DELETE, L"삭제"},
+                              {IDC_DELETE_ALL, L"전체 삭제"},
+                              {IDC_CONVERT, L"변환"},
+                              {IDCANCEL, L"닫기"}};
+  HWND previous = list;
+  for (const Control& c : controls) {
+    const HWND button = GetDlgItem(dlg, c.id);
+    EXPECT_EQ(WindowText(button), c.text);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, previous, FALSE), button) << c.id;
+    previous = button;
+  }
+  EXPECT_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDC_CONVERT, DC_HASDEFID));
+  const HWND ok = GetDlgItem(dlg, IDOK);
+  EXPECT_FALSE(IsWindowVisible(ok));
+  EXPECT_FALSE(IsWindowEnabled(ok));
+
+  // The report: three columns, selection shown always, whole rows.
+  EXPECT_EQ(GetWindowLongPtrW(list, GWL_STYLE) & (LVS_TYPEMASK | LVS_SHOWSELALWAYS),
+            LVS_REPORT | LVS_SHOWSELALWAYS);
+  EXPECT_NE(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT, 0);
+  const std::pair<const wchar_t*, int> columns[] = {
+      {L"파일명", 220}, {L"경로", 200}, {L"진행", 80}};
+  for (int i = 0; i < 3; ++i) {
+    wchar_t header[32] = {};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = header;
+    column.cchTextMax = 32;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(i),
+                             reinterpret_cast<LPARAM>(&column)));
+    EXPECT_EQ(std::wstring(header), columns[i].first);
+    EXPECT_EQ(column.cx, columns[i].second);
+  }
+  EXPECT_NE(GetWindowLongPtrW(list, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+
+  // The About item on the system menu, and the window's icons.
+  const HMENU menu = GetSystemMenu(dlg, FALSE);
+  wchar_t item[64] = {};
+  GetMenuStringW(menu, CConverterDlg::kIdmAboutBox, item, 64, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(item), L"Carvelin 정보(&A)...");
+  EXPECT_NE(SendMessageW(dlg, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(SendMessageW(dlg, WM_GETICON, ICON_SMALL, 0), 0);
+}
+
+// The drop entry and a real drop both bring files in: shortcuts resolved,
+// other kinds of file and files listed already (in any case) passed over.
+TEST_F(ConverterDlgTest, DroppedFilesAreListed) {
+  dialog.FileList().AddPaths(
+      {u"C:\\subs\\a.srt", u"C:\\subs\\notes.txt", u"C:/subs/b.smi", u"c:\\SUBS\\A.SRT"});
+  PostMessageW(list, WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop(
+                   {L"D:\\드라마\\봄날 01화.smi", L"C:\\subs\\a.srt", L"D:\\x.txt", L"D:\\e.srt"})),
+               0);
+  dialog.PumpMessages();
+  // A drop on the window outside the list reaches the list too.
+  PostMessageW(dialog.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"E:\\f.SMI"})),
+               0);
+  dialog.PumpMessages();
+  EXPECT_EQ(ListRows(list), (Rows{{L"a.srt", L"C:\\subs\\", L""},
+                                  {L"b.smi", L"C:/subs/", L""},
+                                  {L"봄날 01화.smi", L"D:\\드라마\\", L""},
+                                  {L"e.srt", L"D:\\", L""},
+                                  {L"f.SMI", L"E:\\", L""}}));
+}
+
+TEST_F(ConverterDlgTest, ButtonsConvertAndDelete) {
+  carvelin::testing::TempFolder folder;
+  folder.Write("good.srt", carvelin::testing::kSrtWithCue);
+  folder.Write("nocue.srt", carvelin::testing::kSrtWithoutCue);
+  folder.Write("two.smi", carvelin::testing::kSamiTwoClasses);
+  dialog.FileList().AddPaths(
+      {Text(folder / "good.srt"), Text(folder / "nocue.srt"), Text(folder / "two.smi")});
+
+  Click(IDC_CONVERT);
+  const std::wstring dir = folder.Path().wstring() + L"\\";
+  EXPECT_EQ(ListRows(list), (Rows{{L"good.srt", dir, L"재기록성공"},
+                                  {L"nocue.srt", dir, L"재기록실패"},
+                                  {L"two.smi", dir, L"변환성공"}}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"작업 완료"}));
+  EXPECT_TRUE(folder.Read("good.UTF8.srt").has_value());
+  EXPECT_TRUE(folder.Read("two.KRCC.srt").has_value());
+
+  // The reason of the failed row is its tooltip, asked of the dialog as the
+  // list asks.
+  for (const int row : {0, 1}) {
+    wchar_t tip[128] = L"?";
+    NMLVGETINFOTIPW ask{};
+    ask.hdr = {list, IDC_FILE_LIST, LVN_GETINFOTIPW};
+    ask.pszText = tip;
+    ask.cchTextMax = 128;
+    ask.iItem = row;
+    SendMessageW(dialog.Handle(), WM_NOTIFY, IDC_FILE_LIST, reinterpret_cast<LPARAM>(&ask));
+    EXPECT_EQ(std::wstring(tip), row == 0 ? L"" : L"자막 큐가 없습니다");
+  }
+
+  Select(list, {0, 2});
+  Click(IDC_DELETE);
+  EXPECT_EQ(ListRows(list), (Rows{{L"nocue.srt", dir, L"재기록실패"}}));
+  dialog.FileList().AddPaths({Text(folder / "good.srt")});
+  // The Delete key in the list deletes the selection too.
+  Select(list, {1});
+  Key(VK_DELETE);
+  EXPECT_EQ(ListRows(list), (Rows{{L"nocue.srt", dir, L"재기록실패"}}));
+  Click(IDC_DELETE_ALL);
+  EXPECT_EQ(ListRows(list), Rows{});
+  EXPECT_EQ(shown.size(), 1u);
+
+  // An empty list still ends its run with the closing message.
+  Click(IDC_CONVERT);
+  EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(ConverterDlgTest, EscapeKeepsTheWindowAndF1OpensTheAboutBox) {
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(IsWindow(dialog.Handle()));
+  EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
+
+  const AboutBoxWatch about;
+  Key(VK_F1);
+  EXPECT_EQ(about.Opened(), 1);
+  // The system-menu item, and any command from 16 to 31.
+  for (const WPARAM command : {0x10, 0x1F}) {
+    SendMessageW(dialog.Handle(), WM_SYSCOMMAND, command, 0);
+  }
+  EXPECT_EQ(about.Opened(), 3);
+  EXPECT_TRUE(IsWindow(dialog.Handle()));
+}
+
+TEST_F(ConverterDlgTest, CloseEndsTheWindowWithRowsListed) {
+  dialog.FileList().AddPaths({u"C:\\a.srt"});
+  Click(IDCANCEL);
+  EXPECT_EQ(dialog.Handle(), nullptr);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST(ConverterDlgFiles, CommandLineFilesAreListedAsDropped) {
+  CConverterDlg dialog;
+  ASSERT_TRUE(dialog.Create({u"C:\\a.srt", u"C:\\b.txt", u"c:\\A.srt", u"C:\\c.smi"}));
+  EXPECT_EQ(ListRows(GetDlgItem(dialog.Handle(), IDC_FILE_LIST)),
+            (Rows{{L"a.srt", L"C:\\", L""}, {L"c.smi", L"C:\\", L""}}));
+}
+
+}  // namespace
