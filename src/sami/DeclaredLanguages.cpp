@@ -234,6 +234,10 @@ class DeclaredLanguages::Reader {
     }
     std::u16string subtag;
     for (std::int32_t i = first; i < p; ++i) subtag.push_back(FoldAscii(m_text[i]));
+    // Korean files often give the country code where the language belongs
+    // ("lang: kr-KR"); kr is Kanuri, and a player would offer Korean captions
+    // under that name.
+    if (subtag == u"kr") subtag = u"ko";
     return subtag;
   }
 

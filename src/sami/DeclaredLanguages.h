@@ -23,7 +23,8 @@ class DeclaredLanguages {
   // The language that the class named className declares: the primary
   // subtag of the last lang property of the rules whose selector is
   // "." + the class name (its ASCII letters and digits, A-Z case ignored),
-  // lower-cased: "ko" for `lang: ko-KR`. Empty when no rule declares one
+  // lower-cased: "ko" for `lang: ko-KR`, and for `lang: kr-KR` too (the
+  // country code that Korean files often give there). Empty when no rule declares one
   // or the last one is not two or three ASCII letters before an optional
   // "-" and more.
   std::u16string_view LanguageOf(std::u16string_view className) const;
