@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/FileError.h"
@@ -82,6 +83,16 @@ class IFileSystem {
   [[nodiscard]] virtual bool NamesIgnoreCase(std::u16string_view path) noexcept {
     static_cast<void>(path);
     return false;
+  }
+
+  // The folder as the system resolves it, so that two spellings of one
+  // folder ("d/", "./d/", "d//", a link to d) give the same text. folder is
+  // the text of a path up to and including its last separator, or empty for
+  // the working folder. The machine's file system gives the canonical path
+  // and a separator; this default, and the answer for a folder that cannot
+  // be resolved, is folder itself. May throw std::bad_alloc.
+  [[nodiscard]] virtual std::u16string CanonicalFolder(std::u16string_view folder) {
+    return std::u16string(folder);
   }
 };
 

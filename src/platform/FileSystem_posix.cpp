@@ -1,6 +1,9 @@
 // The machine's file system through POSIX calls: a whole-file read with one
-// size check before any byte is read, and a replacing write through a
-// temporary file in the target's folder that is renamed over the target.
+// size check before any byte is read, and a replacing write that shows its
+// target only once every byte is out: an unnamed file in the target's folder
+// that is linked in under the target's name where the folder's file system
+// makes one (Linux), otherwise, and over a target that exists, a temporary
+// file in the target's folder that is renamed over the target.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -112,15 +117,47 @@ FileError SystemError(FileError::Kind kind, int error) {
 
 FileError CannotWrite(int error) { return SystemError(FileError::Kind::kCannotWrite, error); }
 
+// The path through which the file open as fd can be given a name.
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Whether unnamed files can be made and linked in: the kernel must know
+// them and the process must see its descriptors under /proc. Asked once.
+bool UnnamedFilesUsable() {
+#if defined(O_TMPFILE)
+  static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+  return usable;
+#else
+  return false;
+#endif
+}
+
+// The start of a temporary name beside target: ".", the target's name and
+// ".". The name is cut, so that it stays within the usual 255-byte limit on
+// a name even when the target's name is already near it.
+std::string TemporaryStem(const std::string& target, std::size_t nameAt) {
+  std::string stem = target.substr(0, nameAt);
+  stem += '.';
+  stem += std::string_view(target).substr(nameAt, 200);
+  stem += '.';
+  return stem;
+}
+
 class PosixOutputFile final : public IOutputFile {
  public:
-  PosixOutputFile(FileDescriptor fd, std::string tempPath, std::string targetPath)
-      : m_fd(std::move(fd)), m_tempPath(std::move(tempPath)), m_targetPath(std::move(targetPath)) {}
+  // An unnamed file when tempPath is empty; otherwise the temporary file
+  // of that name.
+  PosixOutputFile(FileDescriptor fd, std::string tempPath, std::string targetPath,
+                  std::size_t nameAt)
+      : m_fd(std::move(fd)),
+        m_tempPath(std::move(tempPath)),
+        m_targetPath(std::move(targetPath)),
+        m_nameAt(nameAt) {}
 
   ~PosixOutputFile() override {
     if (m_committed) return;
+    // An unnamed file vanishes with its last descriptor.
     m_fd.Close();
-    ::unlink(m_tempPath.c_str());
+    if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
   }
 
   bool Write(const void* data, std::size_t size) override {
@@ -134,6 +171,17 @@ class PosixOutputFile final : public IOutputFile {
   FileError Commit() override {
     if (m_error) return m_error;
     if (m_committed || !m_fd.IsOpen()) return CannotWrite(EBADF);
+    if (m_tempPath.empty()) {
+      switch (LinkUnnamed()) {
+        case Linked::kAsTarget:
+          m_committed = true;
+          return {};
+        case Linked::kFailed:
+          return m_error;
+        case Linked::kAsTemporary:
+          break;  // renamed over the target below
+      }
+    }
     // A failed close can mean that the bytes never reached the disk (a full
     // disk over NFS reports itself only here).
     if (!m_fd.Close() || ::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
@@ -145,9 +193,44 @@ class PosixOutputFile final : public IOutputFile {
   }
 
  private:
+  enum class Linked { kAsTarget, kAsTemporary, kFailed };
+
+  // Gives the unnamed file the target's name when no file has that name,
+  // or else a temporary name beside it (m_tempPath), so that a rename
+  // replaces the target whole. kFailed, with m_error set, when neither can
+  // be done.
+  Linked LinkUnnamed() {
+    const std::string self = DescriptorPath(m_fd.Get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_targetPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      // Unnamed files exist only where close reports nothing that the
+      // writes did not (not over NFS); should it fail all the same, the name
+      // goes again, and the target is missing as it was.
+      if (!m_fd.Close()) {
+        m_error = CannotWrite(errno);
+        ::unlink(m_targetPath.c_str());
+        return Linked::kFailed;
+      }
+      return Linked::kAsTarget;
+    }
+    if (errno == EEXIST) {
+      const std::string stem = TemporaryStem(m_targetPath, m_nameAt);
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string tempPath = stem + UniqueSuffix();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+          m_tempPath = std::move(tempPath);
+          return Linked::kAsTemporary;
+        }
+        if (errno != EEXIST) break;
+      }
+    }
+    m_error = CannotWrite(errno);
+    return Linked::kFailed;
+  }
+
   FileDescriptor m_fd;
   std::string m_tempPath;
   std::string m_targetPath;
+  std::size_t m_nameAt;
   FileError m_error;
   bool m_committed = false;
 };
@@ -230,21 +313,31 @@ class PosixFileSystem final : public IFileSystem {
       // file; a path ending in "/", "." or ".." names a folder.
       if (target.empty()) return CannotWrite(ENOENT);
       if (name.empty() || name == "." || name == "..") return CannotWrite(EISDIR);
-      // The temporary file's name stays within the usual 255-byte limit on
-      // a name even when the target's name is already near it.
-      std::string stem = target.substr(0, nameAt);
-      stem += '.';
-      stem += name.substr(0, 200);
-      stem += '.';
-      for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tempPath = stem + UniqueSuffix();
         // 0666: the umask takes off what the user does not want, as for any
         // new file.
+#if defined(O_TMPFILE)
+      if (UnnamedFilesUsable()) {
+        const std::string folder = nameAt == 0 ? std::string(".") : target.substr(0, nameAt);
+        FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        // Where the folder's file system makes no unnamed files (or the
+        // folder cannot be written), a named file is tried, and fails with
+        // the system's own reason.
+        if (fd.IsOpen()) {
+          out = std::make_unique<PosixOutputFile>(std::move(fd), std::string(), std::move(target),
+                                                  nameAt);
+          return {};
+        }
+      }
+#endif
+      const std::string stem = TemporaryStem(target, nameAt);
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string tempPath = stem + UniqueSuffix();
         FileDescriptor fd(
             ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (fd.IsOpen()) {
           try {
-            out = std::make_unique<PosixOutputFile>(std::move(fd), tempPath, std::move(target));
+            out = std::make_unique<PosixOutputFile>(std::move(fd), tempPath, std::move(target),
+                                                    nameAt);
             return {};
           } catch (const std::bad_alloc&) {
             ::unlink(tempPath.c_str());
@@ -269,6 +362,19 @@ class PosixFileSystem final : public IFileSystem {
     } catch (const std::bad_alloc&) {
       return false;
     }
+  }
+
+  std::u16string CanonicalFolder(std::u16string_view folder) override {
+    const std::string native = folder.empty() ? std::string(".") : PathFromText(folder);
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved) {
+      if (errno == ENOMEM) throw std::bad_alloc();
+      return std::u16string(folder);
+    }
+    std::u16string text = PathToText(resolved.get());
+    if (!text.ends_with(u'/')) text += u'/';
+    return text;
   }
 };
 

@@ -233,16 +233,65 @@ TEST(SystemFileSystemSave, WriteErrorKeepsTheEarlierFile) {
   EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
 }
 
-TEST(SystemFileSystemSave, UncommittedFileVanishes) {
-  TempFolder dir;
-  {
-    std::unique_ptr<IOutputFile> file;
-    ASSERT_FALSE(SystemFileSystem().CreateReplacing(Text(dir / "out.srt"), file));
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(file->Write("abc", 3));
-    EXPECT_EQ(Names(dir).size(), 1u);  // the temporary file
+// Until the commit, the target is not there or holds its earlier bytes,
+// whether the file is written unnamed (the target is new) or under a
+// temporary name; a file never committed leaves nothing behind, a
+// committed one only the target.
+TEST(SystemFileSystemSave, TargetIsSeenOnlyWhole) {
+  struct Case {
+    const char* name;
+    const char* earlier;  // null: no earlier file
+    bool commit;
+  };
+  const Case cases[] = {
+      {"new target, committed", nullptr, true},
+      {"new target, dropped", nullptr, false},
+      {"earlier target, committed", "earlier", true},
+      {"earlier target, dropped", "earlier", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    if (c.earlier != nullptr) dir.Write("out.srt", c.earlier);
+    const std::set<std::string> before = Names(dir);
+    {
+      std::unique_ptr<IOutputFile> file;
+      ASSERT_FALSE(SystemFileSystem().CreateReplacing(Text(dir / "out.srt"), file));
+      ASSERT_NE(file, nullptr);
+      EXPECT_TRUE(file->Write("abc", 3));
+      EXPECT_TRUE(file->Write("def", 3));
+      if (c.earlier == nullptr) {
+        EXPECT_FALSE(fs::exists(dir / "out.srt"));
+      } else {
+        EXPECT_EQ(dir.Read("out.srt"), c.earlier);
+      }
+      if (c.commit) {
+        EXPECT_FALSE(file->Commit());
+      }
+    }
+    if (c.commit) {
+      EXPECT_EQ(dir.Read("out.srt"), "abcdef");
+      EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
+    } else {
+      EXPECT_EQ(Names(dir), before);
+      if (c.earlier != nullptr) {
+        EXPECT_EQ(dir.Read("out.srt"), c.earlier);
+      }
+    }
   }
-  EXPECT_TRUE(Names(dir).empty());
+}
+
+// A file of the target's name that appears while the output is written (a
+// second writer) is replaced whole by the commit.
+TEST(SystemFileSystemSave, TargetThatAppearsMeanwhileIsReplaced) {
+  TempFolder dir;
+  std::unique_ptr<IOutputFile> file;
+  ASSERT_FALSE(SystemFileSystem().CreateReplacing(Text(dir / "out.srt"), file));
+  EXPECT_TRUE(file->Write("mine", 4));
+  dir.Write("out.srt", "theirs, and longer");
+  EXPECT_FALSE(file->Commit());
+  EXPECT_EQ(dir.Read("out.srt"), "mine");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
 }
 
 }  // namespace
