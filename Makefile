@@ -1,5 +1,5 @@
 # Front door for people: `make run` and `make test` set up everything they need.
-.PHONY: all deps build run test format format-check test-release test-asan bench compare fuzz fuzz-smoke screenshot clean \
+.PHONY: all deps build run test format format-check test-release test-asan test-tsan bench compare fuzz fuzz-smoke screenshot clean \
         web-deps web web-serve test-web compare-web screenshot-web \
         deps-windows windows test-windows compare-windows windows-zip screenshot-windows
 
@@ -17,7 +17,7 @@ build: deps
 run: build
 	./build/carvelin
 
-test: format-check test-release test-asan
+test: format-check test-release test-asan test-tsan
 
 # Every C++ file as clang-format writes it (.clang-format: Google style, 100 columns).
 format: deps
@@ -33,6 +33,12 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j$$(nproc)
+
+# Only the run and command-line tests, where threads meet, under ThreadSanitizer.
+test-tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan -j$$(nproc)
 
 bench: deps
 	cmake --preset bench
@@ -133,4 +139,4 @@ screenshot-windows: windows
 	scripts/screenshot-windows build-windows/carvelin.exe docs/screenshot-windows.png
 
 clean:
-	rm -rf build build-debug build-asan build-bench build-fuzz build-web build-windows
+	rm -rf build build-debug build-asan build-tsan build-bench build-fuzz build-web build-windows

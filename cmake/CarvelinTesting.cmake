@@ -17,8 +17,10 @@ function(carvelin_add_gtest name)
                         GTest::gtest GTest::gtest_main carvelin_options)
   target_compile_definitions(${name} PRIVATE
     CARVELIN_TEST_DATA_DIR="${CARVELIN_TEST_ROOT}${PROJECT_SOURCE_DIR}/tests/data")
+  # The executable's name is each case's label, so a preset can pick whole
+  # executables (the tsan preset runs only the run and command-line tests).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "LC_ALL=C")
+                       PROPERTIES ENVIRONMENT "LC_ALL=C" LABELS ${name})
 endfunction()
 
 # carvelin_add_qtest(<name> SOURCE <file> [LIBS <libs...>])

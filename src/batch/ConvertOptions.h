@@ -1,6 +1,7 @@
-// How a Convert run converts its files; the defaults are the window's. The
-// options travel with the run, so runs with different options may go on
-// side by side.
+// How a Convert run converts its files; the defaults are the window's but
+// for jobs, which the window and carvelin-cli set to the processors at hand.
+// The options travel with the run, so runs with different options may go
+// on side by side.
 #pragma once
 
 #include "sami/SamiOptions.h"
@@ -10,6 +11,10 @@ namespace carvelin {
 struct ConvertOptions {
   // How SAMI outputs are named (after their classes or their languages).
   SamiOptions sami;
+  // How many files are converted at once: 1 (or less), one after the other
+  // on the thread that starts the run; more, on that many threads of the
+  // run's own, the outputs on disk staying those of the run of one job.
+  int jobs = 1;
 };
 
 }  // namespace carvelin

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "batch/OutcomeText.h"
+#include "batch/ParallelRun.h"
 #include "batch/StatusText.h"
 #include "sami/SamiConverter.h"
 #include "srt/SrtRewriter.h"
@@ -44,6 +45,17 @@ FileOutcome ConvertSamiFile(std::u16string_view path, IFileSystem& fs,
 
 void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
                 const ConvertOptions& options) {
+  if (options.jobs > 1) {
+    switch (detail::RunConvertInParallel(rows, observer, fs, options)) {
+      case detail::ParallelEnd::kDone:
+        observer.ShowMessage(kMessageWorkDone);
+        return;
+      case detail::ParallelEnd::kStopped:
+        return;
+      case detail::ParallelEnd::kNoThread:
+        break;  // one job, on this thread
+    }
+  }
   // The row count is read anew on every step, and each status is written
   // before the next row is read, so a window shows progress row by row.
   std::u16string path;

@@ -23,18 +23,32 @@ namespace carvelin {
                                           IFileSystem& fs = SystemFileSystem(),
                                           const SamiOptions& options = {}) noexcept;
 
-// Converts every row in order, full path = folder + name. A name ending in
-// "srt" (A-Z case ignored) goes through ConvertSrtFile, any other row
-// through ConvertSamiFile with options.sami. As soon as a converter returns, the row's status
-// cell is set to StatusText(outcome) (batch/OutcomeText.h:
-// kStatusRewriteSucceeded or kStatusRewriteFailed, kStatusConvertSucceeded
-// or kStatusConvertFailed) and observer.OnRowDone is told, before the next
-// row is read. Then shows kMessageWorkDone through the observer, always,
-// also on an empty list, unless observer.StopRequested() answered true
-// before a row was started: then that row and the ones after it are left as
-// they are and no message comes. No exception of the core leaves it (memory running
-// out while a row is read ends the run early, the message still comes); one
-// thrown by the observer passes through.
+// Converts every row, full path = folder + name. A name ending in "srt"
+// (A-Z case ignored) goes through ConvertSrtFile, any other row through
+// ConvertSamiFile with options.sami. Each row's status cell is set to
+// StatusText(outcome) (batch/OutcomeText.h: kStatusRewriteSucceeded or
+// kStatusRewriteFailed, kStatusConvertSucceeded or kStatusConvertFailed)
+// and observer.OnRowDone is told, strictly in row order, on the calling
+// thread. Then shows kMessageWorkDone through the observer, always, also on
+// an empty list, unless observer.StopRequested() answered true (it is asked
+// before each file is started): then no further file starts, the files in
+// progress complete and their rows are set and told as usual, the rows not
+// started keep their status, and no message comes.
+//
+// With options.jobs of 1, each file is converted on the calling thread as
+// its row is read, its status set before the next row is read. With more,
+// up to that many files are converted at once on threads of the run's own
+// while the calling thread reads rows ahead, sets statuses and tells the
+// observer (OnWait while it waits). A row starts only after every earlier
+// row whose files it may touch (RowConflicts): the outputs on disk are
+// those of the run of one job, and one file's failure touches no other.
+// At most a few hundred rows are read ahead of the next to be committed.
+// Falls back to one job when no thread can be started.
+//
+// No exception of the core leaves it (memory running out while a row is
+// read ends the run with the rows before it, the message still comes); one
+// thrown by the observer passes through, once every file being converted
+// is done.
 void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs = SystemFileSystem(),
                 const ConvertOptions& options = {});
 

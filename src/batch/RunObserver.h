@@ -24,7 +24,9 @@ class IRunObserver : public INotifier {
  public:
   // The file of row (its full path: folder + name) is done, with that
   // outcome; the row's status cell is already set. Called once per row, in
-  // row order, before the next row is read.
+  // row order, on the thread that started the run: in a run of one job
+  // before the next row is read, in a run of more as soon as this row and
+  // every row before it are done.
   virtual void OnRowDone(int row, std::u16string_view path, const FileOutcome& outcome) = 0;
 
   // Asked on the run's own thread before each file is started. Once it
@@ -33,6 +35,12 @@ class IRunObserver : public INotifier {
   // rows not reached keep their status, and the run ends without the
   // closing message. A window closed during a run stops it this way.
   virtual bool StopRequested() { return false; }
+
+  // Called on the thread that started the run, every few tens of
+  // milliseconds, while it waits for the file of the next row to finish on
+  // another thread (never in a run of one job). A window handles its
+  // pending repaints here.
+  virtual void OnWait() {}
 };
 
 }  // namespace carvelin

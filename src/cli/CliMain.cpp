@@ -1,5 +1,8 @@
 #include "cli/CliMain.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +14,7 @@
 #include "batch/OutcomeText.h"
 #include "batch/RunObserver.h"
 #include "platform/PathRules.h"
+#include "platform/Processors.h"
 #include "platform/ShortcutResolver.h"
 
 namespace carvelin {
@@ -35,6 +39,9 @@ constexpr std::string_view kUsage =
     "                    declares in the file's STYLE block (lang: ko-KR gives\n"
     "                    NAME.ko.srt), as Jellyfin, Plex, Kodi, mpv and VLC\n"
     "                    expect; a class without one keeps NAME.CLASS.srt\n"
+    "  -j, --jobs=N      convert up to N files at once (default: one for each\n"
+    "                    processor the program may use); the outputs and the\n"
+    "                    lines printed, in their order, are those of -j1\n"
     "  -h, --help        show this help and exit\n"
     "      --version     show the version and exit\n"
     "      --            take every later argument as a FILE\n"
@@ -76,14 +83,51 @@ int UsageError(std::ostream& err, std::string_view problem) {
   return kExitUsage;
 }
 
+// The N of -j N: a whole number from 1 on, in decimal digits only.
+bool ParseJobs(std::u16string_view text, int& jobs) {
+  if (text.empty() || text.front() == u'0') return false;
+  int value = 0;
+  for (const char16_t unit : text) {
+    if (unit < u'0' || unit > u'9') return false;
+    const int digit = unit - u'0';
+    if (value > (std::numeric_limits<int>::max() - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  jobs = value;
+  return true;
+}
+
 int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
         IFileSystem& fs) {
   std::vector<std::u16string> files;
   ConvertOptions options;
+  options.jobs = UsableProcessorCount();
   bool optionsEnded = false;
-  for (const std::u16string& text : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::u16string_view text = args[i];
     // A lone "-" is a FILE, as in most tools (and not a subtitle file).
     if (!optionsEnded && text.size() > 1 && text.front() == u'-') {
+      // -j N, -jN, --jobs N, --jobs=N.
+      std::u16string_view jobs;
+      bool isJobs = true;
+      if (text == u"-j" || text == u"--jobs") {
+        if (i + 1 == args.size()) {
+          return UsageError(err, "option '" + Bytes(text) + "' needs a number");
+        }
+        jobs = args[++i];
+      } else if (text.starts_with(u"--jobs=")) {
+        jobs = text.substr(7);
+      } else if (text.starts_with(u"-j")) {
+        jobs = text.substr(2);
+      } else {
+        isJobs = false;
+      }
+      if (isJobs) {
+        if (!ParseJobs(jobs, options.jobs)) {
+          return UsageError(err, "invalid number of jobs '" + Bytes(jobs) + "'");
+        }
+        continue;
+      }
       if (text == u"--") {
         optionsEnded = true;
       } else if (text == u"--lang-names") {
@@ -99,7 +143,7 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
       }
       continue;
     }
-    files.push_back(text);
+    files.emplace_back(text);
   }
   if (files.empty()) return UsageError(err, "no FILE given");
 
@@ -119,6 +163,8 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
     }
   }
 
+  // More threads than files would only wait.
+  options.jobs = std::min(options.jobs, std::max(rows.RowCount(), 1));
   PrintingObserver observer(out, err);
   RunConvert(rows, observer, fs, options);
 

@@ -14,20 +14,22 @@ namespace carvelin {
 // Exit statuses of carvelin-cli.
 inline constexpr int kExitSuccess = 0;  // every listed file converted
 inline constexpr int kExitFailure = 1;  // a file failed, or an argument was no subtitle file
-inline constexpr int kExitUsage = 2;    // no FILE, or an unknown option
+inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad number of jobs
 
 // Runs carvelin-cli over args, the arguments after the program's name, as
 // path text (PathToText of the system's own arguments). Options:
 // --lang-names (SAMI outputs named after the languages their classes
-// declare, see SamiOptions), -h/--help (usage to out), --version (to out),
-// "--" ends the options. Every other argument is a FILE: a symbolic link (on
-// Windows also a shell shortcut) is replaced by its target; a path that is
-// not a subtitle file is reported on err and skipped; a duplicate of an
-// earlier FILE is skipped silently; the rest are converted in order through
-// fs, and each prints "<status>\t<path>\n" to out, flushed, as soon as it
-// finishes; a file that failed then prints "carvelin-cli: <path>: <reason>\n"
-// to err. Text goes out as TextToOutputBytes gives it. Returns one of the
-// exit statuses above. Never throws.
+// declare, see SamiOptions), -j N / -jN / --jobs=N / --jobs N (up to N
+// files at once, N from 1; by default UsableProcessorCount()), -h/--help
+// (usage to out), --version (to out), "--" ends the options. Every other
+// argument is a FILE: a symbolic link (on Windows also a shell shortcut) is
+// replaced by its target; a path that is not a subtitle file is reported on
+// err and skipped; a duplicate of an earlier FILE is skipped silently; the
+// rest are converted through fs, and each prints "<status>\t<path>\n" to
+// out, flushed, in the order given, as soon as it and every file before it
+// have finished; a file that failed then prints
+// "carvelin-cli: <path>: <reason>\n" to err. The outputs are those of -j1. Text goes out as
+// TextToOutputBytes gives it. Returns one of the exit statuses above. Never throws.
 [[nodiscard]] int RunCli(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
                          IFileSystem& fs = SystemFileSystem()) noexcept;
 

@@ -22,6 +22,7 @@
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
 #include "batch/RunView.h"
+#include "platform/Processors.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -93,6 +94,10 @@ class BusyRun final : public carvelin::IRunObserver {
 
   bool StopRequested() override { return m_closeRequested; }
 
+  // Files are converted on other threads meanwhile; the window goes on
+  // drawing itself.
+  void OnWait() override { QCoreApplication::processEvents(); }
+
   void ShowMessage(std::u16string_view text) override {
     End();
     m_closingMessage.ShowMessage(text);
@@ -136,7 +141,8 @@ CConverterDlg::CConverterDlg(QWidget* parent)
       m_runAbout([this] {
         CAboutDlg about(this);
         about.exec();
-      }) {
+      }),
+      m_jobs(carvelin::UsableProcessorCount()) {
   setObjectName(u"converterDialog"_s);
   setWindowTitle(ApplicationName());
   setFont(DialogFont());
@@ -209,7 +215,9 @@ void CConverterDlg::OnConvert() {
   m_closeRequested = false;
   {
     BusyRun busy(*this, *m_fileList, *m_notifier, m_running, m_closeRequested);
-    carvelin::RunConvert(*m_fileList, busy);
+    carvelin::ConvertOptions options;
+    options.jobs = m_jobs;
+    carvelin::RunConvert(*m_fileList, busy, carvelin::SystemFileSystem(), options);
   }
   if (m_closeRequested) {
     // Closed during the run: the run has stopped, the window goes without

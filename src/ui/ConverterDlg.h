@@ -32,6 +32,10 @@ class CConverterDlg : public QDialog {
   // Replaces what runs the About box (a modal CAboutDlg by default).
   void SetAboutRunner(std::function<void()> runAbout);
 
+  // How many files a Convert run converts at once: by default one for each
+  // processor the program may use; 1 converts one after the other.
+  void SetJobs(int jobs) { m_jobs = jobs; }
+
   // Button handlers. A close request during the Convert run (the window
   // manager's close box, Alt+F4) stops the run after the file in progress
   // and then closes the window, without the closing message; all other
@@ -74,4 +78,5 @@ class CConverterDlg : public QDialog {
   // A Convert run is going on; the user asked to close the window during it.
   bool m_running = false;
   bool m_closeRequested = false;
+  int m_jobs;
 };

@@ -15,6 +15,7 @@
 #include "cli/CliFixtures.h"
 #include "cli/CliMain.h"
 #include "platform/PathRules.h"
+#include "support/HeldFileSystem.h"
 #include "support/MemoryFileSystem.h"
 #include "textfile/TextBuffer.h"
 
@@ -55,6 +56,13 @@ TEST_F(CliTest, UsageErrorsConvertNothing) {
       {{"--bogus", dir + "good.srt"}, "carvelin-cli: unknown option '--bogus'"},
       {{dir + "good.srt", "-x"}, "carvelin-cli: unknown option '-x'"},
       {{dir + "good.srt", "--help=1"}, "carvelin-cli: unknown option '--help=1'"},
+      {{"-j0", dir + "good.srt"}, "carvelin-cli: invalid number of jobs '0'"},
+      {{"--jobs=", dir + "good.srt"}, "carvelin-cli: invalid number of jobs ''"},
+      {{"-j", "x", dir + "good.srt"}, "carvelin-cli: invalid number of jobs 'x'"},
+      {{"-j+2", dir + "good.srt"}, "carvelin-cli: invalid number of jobs '+2'"},
+      {{"--jobs=2x", dir + "good.srt"}, "carvelin-cli: invalid number of jobs '2x'"},
+      {{"-j99999999999", dir + "good.srt"}, "carvelin-cli: invalid number of jobs '99999999999'"},
+      {{dir + "good.srt", "-j"}, "carvelin-cli: option '-j' needs a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstErrLine);
@@ -117,6 +125,70 @@ TEST_F(CliTest, RelativeNamesAndDashes) {
   EXPECT_EQ(r.status, kExitFailure);
   EXPECT_TRUE(folder.Read("-dash.UTF8.srt").has_value());
 }
+
+TEST_F(CliTest, JobsAreGivenInEveryForm) {
+  for (const std::vector<std::string>& jobs :
+       {std::vector<std::string>{"-j", "3"}, {"-j3"}, {"--jobs=3"}, {"--jobs", "3"}, {"-j1"}}) {
+    SCOPED_TRACE(jobs.front());
+    std::vector<std::string> args = jobs;
+    args.push_back(dir + "good.srt");
+    args.push_back(dir + "two.smi");
+    const CliResult r = RunInProcess(args);
+    EXPECT_EQ(r.out, "재기록성공\t" + dir + "good.srt\n변환성공\t" + dir + "two.smi\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, kExitSuccess);
+  }
+}
+
+#if !defined(_WIN32)
+// On the real disk, with the first file held back until a later one is
+// written: the lines and every file are those of -j1, also where a row
+// reads an earlier row's output through a folder named another way (a link
+// to it).
+TEST_F(CliTest, JobsGiveTheLinesAndFilesOfOneJob) {
+  namespace fs = std::filesystem;
+  fs::create_directory_symlink(".", folder / "here");
+  const std::vector<std::string> args = {
+      dir + "a.srt",     dir + "here/a.UTF8.srt",   dir + "c.srt",       dir + "two.smi",
+      dir + "nocue.srt", dir + "here/two.KRCC.srt", dir + "missing.smi", dir + "c.UTF8.srt"};
+  const auto reset = [&] {
+    for (const char* name : {"a.UTF8.UTF8.srt", "c.UTF8.srt", "c.UTF8.UTF8.srt", "two.KRCC.srt",
+                             "two.ENCC.srt", "two.KRCC.UTF8.srt"}) {
+      fs::remove(folder / name);
+    }
+    folder.Write("a.srt", testing::kSrtWithCue);
+    folder.Write("a.UTF8.srt", testing::kSrtWithoutCue);
+    folder.Write("c.srt", testing::kSrtWithCue);
+  };
+  const auto contents = [&] {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
+      if (entry.is_regular_file()) files[entry.path().filename()] = *folder.Read(entry.path());
+    }
+    return files;
+  };
+  reset();
+  std::vector<std::string> oneJob = args;
+  oneJob.insert(oneJob.begin(), "-j1");
+  const CliResult expected = RunInProcess(oneJob);
+  const std::map<std::string, std::string> expectedFiles = contents();
+  ASSERT_EQ(expectedFiles.count("a.UTF8.UTF8.srt"), 1u);
+
+  reset();
+  testing::HeldFileSystem held(SystemFileSystem());
+  held.Hold(dir + "a.srt", dir + "c.UTF8.srt");
+  std::vector<std::string> fourJobs = args;
+  fourJobs.insert(fourJobs.begin(), "-j4");
+  const CliResult r = RunInProcess(fourJobs, held);
+
+  EXPECT_EQ(r.out, expected.out);
+  EXPECT_EQ(r.err, expected.err);
+  EXPECT_EQ(r.status, expected.status);
+  EXPECT_EQ(contents(), expectedFiles);
+  EXPECT_FALSE(held.TimedOut());
+}
+
+#endif
 
 #if !defined(_WIN32)
 // POSIX reasons: a named pipe, a sparse file; Windows has its own in
@@ -215,8 +287,9 @@ TEST(CliReasons, FullDiskNamesTheOutput) {
   testing::MemoryFileSystem fs;
   fs.Put("a.srt", testing::kSrtWithCue);
   fs.Put("b.srt", testing::kSrtWithCue);
+  // The write that fails is counted over both files, so they go one by one.
   fs.failWriteAt = 1;
-  const CliResult r = RunInProcess({"a.srt", "b.srt"}, fs);
+  const CliResult r = RunInProcess({"-j1", "a.srt", "b.srt"}, fs);
   EXPECT_EQ(r.out, "재기록실패\ta.srt\n재기록성공\tb.srt\n");
   EXPECT_EQ(r.err, "carvelin-cli: a.srt: cannot write a.UTF8.srt: No space left on device\n");
   EXPECT_EQ(r.status, kExitFailure);
@@ -228,7 +301,7 @@ TEST(CliReasons, FullDiskNamesTheOutput) {
   // bytes (Windows names are UTF-16 and always print as UTF-8).
   fs.Put("\xc7\xd1.srt", testing::kSrtWithCue);
   fs.writeCalls = 0;
-  const CliResult korean = RunInProcess({"\xc7\xd1.srt"}, fs);
+  const CliResult korean = RunInProcess({"-j1", "\xc7\xd1.srt"}, fs);
   EXPECT_EQ(
       korean.err,
       "carvelin-cli: \xc7\xd1.srt: cannot write \xc7\xd1.UTF8.srt: No space left on device\n");

@@ -21,8 +21,7 @@ class MemoryOutputFile final : public IOutputFile {
       : m_fs(fs), m_target(std::move(target)) {}
 
   bool Write(const void* data, std::size_t size) override {
-    ++m_fs.writeCalls;
-    if (m_fs.failWriteAt != 0 && m_fs.writeCalls == m_fs.failWriteAt) m_failed = true;
+    if (m_fs.CountWrite()) m_failed = true;
     if (m_failed) return false;
     m_bytes.append(static_cast<const char*>(data), size);
     return true;
@@ -59,11 +58,19 @@ std::string MemoryFileSystem::KeyOf(std::string_view path) const {
   return key;
 }
 
+bool MemoryFileSystem::CountWrite() {
+  const std::lock_guard lock(m_mutex);
+  ++writeCalls;
+  return failWriteAt != 0 && writeCalls == failWriteAt;
+}
+
 void MemoryFileSystem::Put(std::string_view path, std::string bytes) {
+  const std::lock_guard lock(m_mutex);
   m_files[KeyOf(path)] = std::move(bytes);
 }
 
 std::optional<std::string> MemoryFileSystem::Get(std::string_view path) const {
+  const std::lock_guard lock(m_mutex);
   const auto it = m_files.find(KeyOf(path));
   if (it == m_files.end()) return std::nullopt;
   return it->second;
@@ -71,6 +78,7 @@ std::optional<std::string> MemoryFileSystem::Get(std::string_view path) const {
 
 FileError MemoryFileSystem::ReadAll(std::u16string_view path, FileBytes& out) {
   out = FileBytes();
+  const std::lock_guard lock(m_mutex);
   const auto it = m_files.find(KeyOf(TextToOutputBytes(path)));
   if (it == m_files.end()) return Error(FileError::Kind::kMissing, ENOENT);
   if (it->second.size() >= kMaxFileSize) return Error(FileError::Kind::kTooLarge, EFBIG);

@@ -2,12 +2,15 @@
 // strings under the bytes of their names (TextToOutputBytes: the native
 // bytes on POSIX, UTF-8 on Windows). It can be told to fail the N-th write
 // (a full disk), the commit (an I/O error), or the start of a file
-// (permission denied), to show what a failed write leaves and says.
+// (permission denied), to show what a failed write leaves and says. Its
+// files may be read and written from several threads at once (a run of
+// several jobs); the failure switches are set before.
 #pragma once
 
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +39,9 @@ class MemoryFileSystem : public IFileSystem {
   // bytes and keeps its name. NamesIgnoreCase says so.
   bool ignoreCase = false;
 
+  // Counts one Write call; true when it is the one failWriteAt names.
+  bool CountWrite();
+
   FileError ReadAll(std::u16string_view path, FileBytes& out) override;
   FileError CreateReplacing(std::u16string_view target, std::unique_ptr<IOutputFile>& out) override;
   bool NamesIgnoreCase(std::u16string_view path) noexcept override;
@@ -45,6 +51,7 @@ class MemoryFileSystem : public IFileSystem {
   // name of a file already kept that equals it but for A-Z case.
   std::string KeyOf(std::string_view path) const;
 
+  mutable std::mutex m_mutex;
   std::map<std::string, std::string> m_files;
 };
 

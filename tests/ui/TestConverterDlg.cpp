@@ -126,6 +126,7 @@ class TestConverterDlg : public QObject {
   void statusShowsWhileTheRunIsBusy();
   void runKeepsTheRowInProgressInView();
   void closeDuringARunStopsItAfterTheFileInProgress();
+  void closeDuringAParallelRunLeavesEachFileWholeOrUntouched();
   void emptyListShowsAHint();
   void dropOnTheButtonsGoesToTheList();
   void keys_data();
@@ -543,9 +544,10 @@ void TestConverterDlg::runKeepsTheRowInProgressInView() {
 
 // The window manager's close request and the user's keys, queued as the
 // window system queues them while the second file is converted: the run
-// stops after that file with both its outputs whole, the rows after it keep
-// an empty status, no closing message shows, the window closes; the Delete
-// key pressed meanwhile (every row selected) removes nothing.
+// (of one job, so that which files have started is known) stops after that
+// file with both its outputs whole, the rows after it keep an empty status,
+// no closing message shows, the window closes; the Delete key pressed
+// meanwhile (every row selected) removes nothing.
 void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
 #ifndef CARVELIN_HAVE_QPA
   QSKIP("needs the toolkit's platform interface (qt6-base-private-dev)");
@@ -561,6 +563,7 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
   QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
   m_list->setFocus();
   m_list->selectAll();
+  m_dialog->SetJobs(1);
 
   QWindow* window = m_dialog->windowHandle();
   bool queued = false;
@@ -601,6 +604,54 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
 
 // The hint is drawn, never listed: the list holds no row while it shows, and
 // it goes with the first file and comes back when the list is emptied.
+// A close while files are converted side by side: the files that have
+// started are finished and their rows set, the others are not started, so
+// every row has a status and its outputs whole, or neither; no closing
+// message shows and the window closes.
+void TestConverterDlg::closeDuringAParallelRunLeavesEachFileWholeOrUntouched() {
+#ifndef CARVELIN_HAVE_QPA
+  QSKIP("needs the toolkit's platform interface (qt6-base-private-dev)");
+#else
+  constexpr int kFiles = 400;
+  QVERIFY(m_tree.MakeFolder(u"stop"_s));
+  QStringList names;
+  for (int i = 0; i < kFiles; ++i) {
+    names.append(u"stop/%1.srt"_s.arg(i));
+    QVERIFY(m_tree.Write(names.back(), kGoodSrt));
+  }
+  m_list->OnDropFiles(m_tree.Paths(names));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+  m_dialog->SetJobs(4);
+
+  QWindow* window = m_dialog->windowHandle();
+  bool queued = false;
+  connect(m_list, &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem*, int column) {
+    if (column == carvelin::kColumnStatus && !queued) {
+      queued = true;
+      QWindowSystemInterface::handleCloseEvent(window);
+    }
+  });
+  m_dialog->OnConvert();
+
+  QCOMPARE(m_messages, QStringList{});
+  QCOMPARE(m_dialog->isVisible(), false);
+  int converted = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const QString status = QString::fromStdU16String(m_list->CellText(i, carvelin::kColumnStatus));
+    const QFileInfo output(m_tree.Text(u"stop/%1.UTF8.srt"_s.arg(i)));
+    QCOMPARE(output.exists(), !status.isEmpty());
+    if (!status.isEmpty()) {
+      QCOMPARE(status, u"재기록성공"_s);
+      QCOMPARE(output.size() > 0, true);
+      ++converted;
+    }
+  }
+  // The run reads only a few hundred rows ahead of the one it shows.
+  QCOMPARE(converted > 0 && converted < kFiles, true);
+#endif
+}
+
 void TestConverterDlg::emptyListShowsAHint() {
   QVERIFY(m_tree.Write(u"a.smi"_s, "x"));
   m_dialog->show();

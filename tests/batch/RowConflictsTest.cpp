@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/RowConflicts.h"
+
+namespace carvelin {
+namespace {
+
+struct Row {
+  std::u16string_view folder;
+  std::u16string_view name;
+};
+
+// Rows ending in "srt" are SubRip rows, as in the run.
+std::vector<int> Waits(const std::vector<Row>& rows) {
+  RowConflicts conflicts;
+  std::vector<int> waits;
+  for (const Row& row : rows) {
+    const bool subRip =
+        row.name.size() >= 3 && (row.name.ends_with(u"srt") || row.name.ends_with(u"SRT"));
+    waits.push_back(conflicts.Add(row.folder, row.name, subRip));
+  }
+  return waits;
+}
+
+TEST(RowConflicts, RowWaitsForTheLastEarlierRowThatTouchesItsFiles) {
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    std::vector<int> waits;
+  };
+  const Case cases[] = {
+      {"nothing shared",
+       {{u"/s/", u"a.srt"}, {u"/s/", u"b.srt"}, {u"/s/", u"c.smi"}},
+       {-1, -1, -1}},
+      {"reads a SubRip output", {{u"/s/", u"a.srt"}, {u"/s/", u"a.UTF8.srt"}}, {-1, 0}},
+      {"reads it in another case", {{u"/s/", u"a.srt"}, {u"/s/", u"A.utf8.SRT"}}, {-1, 0}},
+      {"reads a SAMI output", {{u"/s/", u"x.smi"}, {u"/s/", u"x.KRCC.srt"}}, {-1, 0}},
+      {"writes what an earlier row read",
+       {{u"/s/", u"x.KRCC.srt"}, {u"/s/", u"x.smi"}, {u"/s/", u"b.UTF8.srt"}, {u"/s/", u"b.srt"}},
+       {-1, 0, -1, 2}},
+      {"same outputs", {{u"/s/", u"m.smi"}, {u"/s/", u"m.SMI"}}, {-1, 0}},
+      {"same input twice", {{u"/s/", u"a.srt"}, {u"/s/", u"a.srt"}}, {-1, 0}},
+      {"SAMI outputs within another's", {{u"/s/", u"x.smi"}, {u"/s/", u"x.KR.smi"}}, {-1, 0}},
+      {"and the other way", {{u"/s/", u"x.KR.smi"}, {u"/s/", u"x.smi"}}, {-1, 0}},
+      {"SubRip output among SAMI outputs", {{u"/s/", u"a.smi"}, {u"/s/", u"a.srt"}}, {-1, 0}},
+      {"SAMI outputs over a SubRip output", {{u"/s/", u"a.srt"}, {u"/s/", u"a.smi"}}, {-1, 0}},
+      {"names that only begin alike",
+       {{u"/s/", u"ab.smi"}, {u"/s/", u"a.srt"}, {u"/s/", u"a.smi"}, {u"/s/", u"abc.srt"}},
+       {-1, -1, 1, -1}},
+      {"other folders",
+       {{u"/s/", u"a.srt"}, {u"/t/", u"a.UTF8.srt"}, {u"", u"a.smi"}},
+       {-1, -1, -1}},
+      {"the last of several",
+       {{u"/s/", u"a.srt"},
+        {u"/s/", u"b.srt"},
+        {u"/s/", u"a.UTF8.srt"},
+        {u"/s/", u"b.UTF8.srt"},
+        {u"/s/", u"a.smi"}},
+       {-1, -1, 0, 1, 2}},
+      {"a name too short to tell its outputs",
+       {{u"/s/", u"a.srt"}, {u"/s/", u"rt"}, {u"/s/", u"b.srt"}, {u"/t/", u"c.smi"}},
+       {-1, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Waits(c.rows), c.waits);
+  }
+}
+
+}  // namespace
+}  // namespace carvelin
