@@ -15,51 +15,54 @@
 
 namespace {
 
+bool IsInside(HWND window, HWND dialog) { return window == dialog || IsChild(dialog, window); }
+
+}  // namespace
+
 // A Convert run as the window follows it: the busy cursor, each row drawn
 // the moment its file is done, a failed row with its reason as its tooltip,
-// and the row at work kept in view. The run holds the thread until it ends
-// and no message is handled meanwhile, so no click, key, drop or close
-// reaches the window before the closing message.
+// and the row at work kept in view. Between two files the window handles
+// what keeps it alive (painting, its frame, a close); a close stops the run
+// before the next file, without the closing message.
 class BusyRun final : public carvelin::IRunObserver {
  public:
-  BusyRun(CFileListCtrl& list, carvelin::INotifier& closingMessage)
-      : m_list(list),
-        m_closingMessage(closingMessage),
-        m_oldCursor(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {
-    m_list.KeepInView(carvelin::RowToKeepInView(0, m_list.RowCount()));
+  explicit BusyRun(CConverterDlg& dialog)
+      : m_dialog(dialog), m_oldCursor(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {
+    m_dialog.m_running = true;
+    m_dialog.m_fileList.KeepInView(carvelin::RowToKeepInView(0, m_dialog.m_fileList.RowCount()));
   }
   ~BusyRun() override { End(); }
   BusyRun(const BusyRun&) = delete;
   BusyRun& operator=(const BusyRun&) = delete;
 
   void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
+    CFileListCtrl& list = m_dialog.m_fileList;
     // A row that succeeds now loses the reason of an earlier run.
-    m_list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
-    m_list.KeepInView(carvelin::RowToKeepInView(row + 1, m_list.RowCount()));
+    list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
+    list.KeepInView(carvelin::RowToKeepInView(row + 1, list.RowCount()));
+    m_dialog.PumpDuringRun();
   }
+
+  bool StopRequested() override { return m_dialog.m_closeRequested; }
 
   void ShowMessage(std::u16string_view text) override {
     End();
-    m_closingMessage.ShowMessage(text);
+    m_dialog.m_notifier->ShowMessage(text);
   }
 
  private:
   void End() {
     if (m_busy) {
       m_busy = false;
+      m_dialog.m_running = false;
       SetCursor(m_oldCursor != nullptr ? m_oldCursor : LoadCursorW(nullptr, IDC_ARROW));
     }
   }
 
-  CFileListCtrl& m_list;
-  carvelin::INotifier& m_closingMessage;
+  CConverterDlg& m_dialog;
   HCURSOR m_oldCursor;
   bool m_busy = true;
 };
-
-bool IsInside(HWND window, HWND dialog) { return window == dialog || IsChild(dialog, window); }
-
-}  // namespace
 
 CConverterDlg::CConverterDlg() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -186,7 +189,11 @@ INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnHelpInfo();
       return TRUE;
     case WM_DROPFILES:
-      m_fileList.OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      if (m_running) {
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+      } else {
+        m_fileList.OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      }
       return TRUE;
     case WM_NOTIFY:
       if (OnNotify(*reinterpret_cast<const NMHDR*>(lParam))) return TRUE;
@@ -208,6 +215,14 @@ bool CConverterDlg::OnNotify(const NMHDR& header) {
       OnDelete();
       return true;
     }
+    if (key.wVKey == 'A' && GetKeyState(VK_CONTROL) < 0) {
+      LVITEMW all{};
+      all.stateMask = LVIS_SELECTED;
+      all.state = LVIS_SELECTED;
+      SendMessageW(m_fileList.Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                   reinterpret_cast<LPARAM>(&all));
+      return true;
+    }
     return false;
   }
   if (header.code == LVN_GETINFOTIPW) {
@@ -226,22 +241,55 @@ bool CConverterDlg::OnNotify(const NMHDR& header) {
 }
 
 void CConverterDlg::OnConvert() {
-  BusyRun busy(m_fileList, *m_notifier);
-  carvelin::RunConvert(m_fileList, busy);
+  if (m_running) return;
+  m_fileList.SetAcceptDrops(false);
+  {
+    BusyRun busy(*this);
+    carvelin::RunConvert(m_fileList, busy);
+  }
+  m_fileList.SetAcceptDrops(true);
+  if (m_closeRequested) Close();
 }
 
-void CConverterDlg::OnDelete() { m_fileList.DeleteSelected(); }
+void CConverterDlg::OnDelete() {
+  if (!m_running) m_fileList.DeleteSelected();
+}
 
-void CConverterDlg::OnDeleteAll() { m_fileList.ResetList(); }
+void CConverterDlg::OnDeleteAll() {
+  if (!m_running) m_fileList.ResetList();
+}
 
-void CConverterDlg::OnHelpInfo() { CAboutDlg::DoModal(m_hWnd); }
+void CConverterDlg::OnHelpInfo() {
+  if (!m_running) CAboutDlg::DoModal(m_hWnd);
+}
 
 bool CConverterDlg::OnSysCommand(UINT id) {
   if ((id & 0xFFF0u) != kIdmAboutBox) return false;
-  CAboutDlg::DoModal(m_hWnd);
+  OnHelpInfo();
   return true;
 }
 
 void CConverterDlg::Close() {
+  if (m_running) {
+    m_closeRequested = true;
+    return;
+  }
   if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
+}
+
+void CConverterDlg::PumpDuringRun() {
+  // Painting, the frame (moving, minimising, the close box), the system
+  // keys (Alt+F4) and a posted close. Clicks and keys in the window wait in
+  // the queue. The count bounds a window that would never stop painting.
+  MSG msg;
+  for (int handled = 0; handled < 1000; ++handled) {
+    if (!PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) &&
+        !PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE) &&
+        !PeekMessageW(&msg, nullptr, WM_SYSKEYDOWN, WM_SYSDEADCHAR, PM_REMOVE) &&
+        !PeekMessageW(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
 }

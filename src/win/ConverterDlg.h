@@ -1,8 +1,11 @@
 // The main window on Windows: dialog template 102 with the file list and
 // its four buttons, Delete, Delete all, Convert and Close. F1 and the
 // system-menu item open the About box; Escape does nothing; Delete in the
-// list deletes the selected rows. The window runs modally in its own
+// list deletes the selected rows, Ctrl+A selects them all. The window runs modally in its own
 // message loop, so that Escape can be held back from the dialog manager.
+// During a Convert run the window is painted and its frame can be moved,
+// minimised and closed; every other input waits until the run ends, and a
+// close stops the run after the file in progress.
 #pragma once
 
 #include <windows.h>
@@ -49,7 +52,8 @@ class CConverterDlg {
   // message box by default). Must not be null.
   void SetNotifier(std::unique_ptr<carvelin::INotifier> notifier);
 
-  // Button handlers.
+  // Button handlers. Delete, Delete all and a second Convert do nothing
+  // while a run goes on.
   void OnConvert();
   void OnDelete();
   void OnDeleteAll();
@@ -64,7 +68,13 @@ class CConverterDlg {
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   bool OnNotify(const NMHDR& header);
+  // Ends the window; during a run, once the file in progress is done.
   void Close();
+  // Handles what may happen during a run: painting, the frame's messages
+  // and a close; the rest stays queued.
+  void PumpDuringRun();
+
+  friend class BusyRun;
 
   HWND m_hWnd = nullptr;
   HICON m_hIcon = nullptr;
@@ -72,4 +82,6 @@ class CConverterDlg {
   CFileListCtrl m_fileList;
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::vector<std::u16string> m_initialFiles;
+  bool m_running = false;
+  bool m_closeRequested = false;
 };

@@ -67,6 +67,10 @@ void CFileListCtrl::ResetList() {
 }
 
 void CFileListCtrl::OnDropFiles(HDROP drop) {
+  if (!m_acceptDrops) {
+    DragFinish(drop);
+    return;
+  }
   std::vector<std::u16string> paths;
   try {
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);

@@ -30,8 +30,12 @@ class CFileListCtrl final : public carvelin::IRowStore {
   // the user changed return to those values.
   void ResetList();
 
-  // Brings in every file of the drop, in the drop's order, and releases it.
+  // Brings in every file of the drop, in the drop's order, and releases it;
+  // while drops are not accepted, only releases it.
   void OnDropFiles(HDROP drop);
+
+  // Whether drops are taken (not while a Convert run goes on).
+  void SetAcceptDrops(bool accept) { m_acceptDrops = accept; }
 
   // Brings each path in, in order: a shortcut becomes its target; a new
   // subtitle file becomes a row at the end; anything else (another kind of
@@ -72,6 +76,7 @@ class CFileListCtrl final : public carvelin::IRowStore {
                                        UINT_PTR id, DWORD_PTR self);
 
   HWND m_list = nullptr;
+  bool m_acceptDrops = true;
   // One tooltip text per row, in row order.
   std::vector<std::u16string> m_toolTips;
   carvelin::FileList m_logic{*this};

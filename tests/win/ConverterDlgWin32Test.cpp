@@ -263,10 +263,20 @@ TEST_F(ConverterDlgTest, ButtonsConvertAndDelete) {
   Click(IDC_DELETE);
   EXPECT_EQ(ListRows(list), (Rows{{L"nocue.srt", dir, L"재기록실패"}}));
   dialog.FileList().AddPaths({Text(folder / "good.srt")});
-  // The Delete key in the list deletes the selection too.
+  // The Delete key in the list deletes the selection too; Ctrl+A selects
+  // every row.
   Select(list, {1});
   Key(VK_DELETE);
   EXPECT_EQ(ListRows(list), (Rows{{L"nocue.srt", dir, L"재기록실패"}}));
+  dialog.FileList().AddPaths({Text(folder / "good.srt")});
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  Key('A');
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(dialog.FileList().SelectedRows(), (std::vector<int>{0, 1}));
   Click(IDC_DELETE_ALL);
   EXPECT_EQ(ListRows(list), Rows{});
   EXPECT_EQ(shown.size(), 1u);
@@ -297,6 +307,22 @@ TEST_F(ConverterDlgTest, CloseEndsTheWindowWithRowsListed) {
   Click(IDCANCEL);
   EXPECT_EQ(dialog.Handle(), nullptr);
   EXPECT_TRUE(shown.empty());
+}
+
+// A close during a run (here posted before it starts, so that it arrives
+// while the first file is converted) lets that file finish, starts no
+// other, shows no closing message and then ends the window.
+TEST_F(ConverterDlgTest, CloseDuringARunStopsAfterTheFileInProgress) {
+  carvelin::testing::TempFolder folder;
+  folder.Write("good.srt", carvelin::testing::kSrtWithCue);
+  folder.Write("two.smi", carvelin::testing::kSamiTwoClasses);
+  dialog.FileList().AddPaths({Text(folder / "good.srt"), Text(folder / "two.smi")});
+  PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
+  SendMessageW(GetDlgItem(dialog.Handle(), IDC_CONVERT), BM_CLICK, 0, 0);
+  EXPECT_EQ(dialog.Handle(), nullptr);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(folder.Read("good.UTF8.srt").has_value());
+  EXPECT_FALSE(folder.Read("two.KRCC.srt").has_value());
 }
 
 TEST(ConverterDlgFiles, CommandLineFilesAreListedAsDropped) {
