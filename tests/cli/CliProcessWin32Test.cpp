@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,25 @@ TEST_F(CliProcessTest, OneFileInTwoCasesIsListedOnce) {
   const CliResult r = RunCli(folder, {"Mixed.SRT", "mixed.srt", "MIXED.srt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "재기록성공\tMixed.SRT\n");
+}
+
+// Two classes whose names differ only in case would name one file here:
+// the second gets a number, and neither replaces the other.
+TEST_F(CliProcessTest, ClassesThatDifferInCaseWriteTwoFiles) {
+  folder.Write("cased.smi",
+               "<SAMI><BODY>\r\n"
+               "<SYNC Start=1000><P Class=KRCC>upper\r\n"
+               "<SYNC Start=1000><P Class=krcc>lower\r\n"
+               "</BODY></SAMI>\r\n");
+  const CliResult r = RunCli(folder, {"cased.smi"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "변환성공\tcased.smi\n");
+  const std::optional<std::string> upper = folder.Read("cased.KRCC.srt");
+  const std::optional<std::string> lower = folder.Read("cased.krcc.2.srt");
+  ASSERT_TRUE(upper.has_value());
+  ASSERT_TRUE(lower.has_value());
+  EXPECT_NE(upper->find("upper"), std::string::npos);
+  EXPECT_NE(lower->find("lower"), std::string::npos);
 }
 
 TEST_F(CliProcessTest, ReasonsForWindowsFailures) {
