@@ -277,6 +277,32 @@ class Win32FileSystem final : public IFileSystem {
     }
   }
 
+  // The folder's final path as the system resolves it (links followed,
+  // "\\" and "/" alike, "." and ".." gone), in its plain form with a
+  // trailing "\\"; the folder as given when it cannot be resolved.
+  std::u16string CanonicalFolder(std::u16string_view folderText) override {
+    const std::wstring folder = folderText.empty() ? std::wstring(L".") : PathFromText(folderText);
+    if (folder.empty()) return std::u16string(folderText);
+    Handle h(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.IsOpen()) return std::u16string(folderText);
+    constexpr DWORD kLongestPath = 32768;
+    std::wstring final(kLongestPath, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h.Get(), final.data(), kLongestPath,
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= kLongestPath) return std::u16string(folderText);
+    final.resize(n);
+    constexpr std::wstring_view kUnc = L"\\\\?\\UNC\\";
+    constexpr std::wstring_view kLong = L"\\\\?\\";
+    if (final.starts_with(kUnc)) {
+      final.replace(0, kUnc.size(), L"\\\\");
+    } else if (final.starts_with(kLong)) {
+      final.erase(0, kLong.size());
+    }
+    if (!final.ends_with(L'\\')) final += L'\\';
+    return PathToText(final);
+  }
+
   // Windows' file systems ignore case (a folder can be made case-sensitive
   // for Linux tools, where numbering a clash costs nothing but a name).
   bool NamesIgnoreCase(std::u16string_view) noexcept override { return true; }

@@ -12,6 +12,7 @@
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
 #include "batch/RunView.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ class BusyRun final : public carvelin::IRunObserver {
 
   bool StopRequested() override { return m_dialog.m_closeRequested; }
 
+  // While files are converted side by side and none is done yet.
+  void OnWait() override { m_dialog.PumpDuringRun(); }
+
   void ShowMessage(std::u16string_view text) override {
     End();
     m_dialog.m_notifier->ShowMessage(text);
@@ -64,7 +68,7 @@ class BusyRun final : public carvelin::IRunObserver {
   bool m_busy = true;
 };
 
-CConverterDlg::CConverterDlg() {
+CConverterDlg::CConverterDlg() : m_jobs(carvelin::UsableProcessorCount()) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   // The big icon at the system's icon size, the small one at its small
   // size, both from icon group 128.
@@ -245,7 +249,9 @@ void CConverterDlg::OnConvert() {
   m_fileList.SetAcceptDrops(false);
   {
     BusyRun busy(*this);
-    carvelin::RunConvert(m_fileList, busy);
+    carvelin::ConvertOptions options;
+    options.jobs = m_jobs;
+    carvelin::RunConvert(m_fileList, busy, carvelin::SystemFileSystem(), options);
   }
   m_fileList.SetAcceptDrops(true);
   if (m_closeRequested) Close();

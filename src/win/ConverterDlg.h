@@ -52,6 +52,10 @@ class CConverterDlg {
   // message box by default). Must not be null.
   void SetNotifier(std::unique_ptr<carvelin::INotifier> notifier);
 
+  // How many files a Convert run converts at once (from 1; by default one
+  // for each processor the program may use).
+  void SetJobs(int jobs) { m_jobs = jobs < 1 ? 1 : jobs; }
+
   // Button handlers. Delete, Delete all and a second Convert do nothing
   // while a run goes on.
   void OnConvert();
@@ -82,6 +86,7 @@ class CConverterDlg {
   CFileListCtrl m_fileList;
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::vector<std::u16string> m_initialFiles;
+  int m_jobs;
   bool m_running = false;
   bool m_closeRequested = false;
 };

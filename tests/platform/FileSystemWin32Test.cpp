@@ -205,5 +205,21 @@ TEST(Win32FileSystem, KoreanAndLongNames) {
   }
 }
 
+// Two spellings of one folder give one text, so that a run that converts
+// files side by side knows when two rows write the same file.
+TEST(Win32FileSystem, CanonicalFolderIsOneTextPerFolder) {
+  TempFolder dir;
+  fs::create_directory(dir / "Subs");
+  const std::u16string base = Text(dir.Path());
+  const std::u16string canonical = SystemFileSystem().CanonicalFolder(base + u"\\Subs\\");
+  EXPECT_TRUE(canonical.ends_with(u"\\Subs\\")) << TextToOutputBytes(canonical);
+  for (const std::u16string& spelling :
+       {base + u"/Subs/", base + u"\\.\\Subs\\", base + u"\\Subs\\..\\Subs/"}) {
+    EXPECT_EQ(SystemFileSystem().CanonicalFolder(spelling), canonical)
+        << TextToOutputBytes(spelling);
+  }
+  EXPECT_EQ(SystemFileSystem().CanonicalFolder(base + u"\\gone\\"), base + u"\\gone\\");
+}
+
 }  // namespace
 }  // namespace carvelin

@@ -310,9 +310,11 @@ TEST_F(ConverterDlgTest, CloseEndsTheWindowWithRowsListed) {
 }
 
 // A close during a run (here posted before it starts, so that it arrives
-// while the first file is converted) lets that file finish, starts no
-// other, shows no closing message and then ends the window.
+// while the first file is converted; one file at a time, so that the second
+// has not started) lets that file finish, starts no other, shows no closing
+// message and then ends the window.
 TEST_F(ConverterDlgTest, CloseDuringARunStopsAfterTheFileInProgress) {
+  dialog.SetJobs(1);
   carvelin::testing::TempFolder folder;
   folder.Write("good.srt", carvelin::testing::kSrtWithCue);
   folder.Write("two.smi", carvelin::testing::kSamiTwoClasses);
