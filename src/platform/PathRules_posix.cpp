@@ -6,6 +6,11 @@
 
 #include "platform/PathRules.h"
 
+// Path text is written by the encoder that writes every output: the one
+// include from platform/ into textfile/, of a codec that depends on nothing
+// but the word-scan helper beside it.
+#include "textfile/Utf8Encoder.h"
+
 namespace carvelin {
 
 namespace {
@@ -42,23 +47,8 @@ std::size_t ValidFormLength(std::string_view s, std::size_t i, char32_t& value) 
   return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t v) {
-  if (v < 0x80) {
-    out += static_cast<char>(v);
-  } else if (v < 0x800) {
-    out += static_cast<char>(0xC0 | (v >> 6));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  } else if (v < 0x10000) {
-    out += static_cast<char>(0xE0 | (v >> 12));
-    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (v >> 18));
-    out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  }
-}
+bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
@@ -85,26 +75,30 @@ std::u16string PathToText(NativePathView bytes) {
 }
 
 NativePath PathFromText(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
+  // Runs of text between escaped bytes go through the encoder whole; a run
+  // holds only whole pairs, so no half is left pending at its end.
+  std::string bytes(detail::MaxUtf8Bytes(text.size()), '\0');
+  auto* const begin = reinterpret_cast<std::uint8_t*>(bytes.data());
+  std::uint8_t* out = begin;
+  char16_t pendingHigh = 0;
+  std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t u = text[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(bytes,
-                 0x10000 + ((static_cast<char32_t>(u - 0xD800) << 10) | (text[i + 1] - 0xDC00u)));
+    if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1])) {
       ++i;
     } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
-      bytes += static_cast<char>(u - kEscapeBase);
-    } else if (u == 0 || (u >= 0xD800 && u <= 0xDFFF)) {
+      out = detail::EncodeUtf8UnitsKeepingCr(text.data() + run, i - run, out, pendingHigh);
+      *out++ = static_cast<std::uint8_t>(u - kEscapeBase);
+      run = i + 1;
+    } else if (u == 0 || IsHigh(u) || IsLow(u)) {
       // No file name gives this text (a zero byte would also cut the name
       // short at the system call), so it names no file: an empty path,
       // which every open refuses, rather than a guess at another name.
       return {};
-    } else {
-      AppendUtf8(bytes, u);
     }
   }
+  out = detail::EncodeUtf8UnitsKeepingCr(text.data() + run, text.size() - run, out, pendingHigh);
+  bytes.resize(static_cast<std::size_t>(out - begin));
   return bytes;
 }
 

@@ -1,5 +1,6 @@
 // The UTF-8 form that every output takes: CR as CR LF, a surrogate pair as
-// one 4-byte form, a lone surrogate half as EF BF BD.
+// one 4-byte form, a lone surrogate half as EF BF BD. Path text is written
+// by the same encoder, its CRs as they are.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,10 @@ constexpr std::size_t MaxUtf8Bytes(std::size_t count) { return 3 * count + 3; }
 // nothing is pending. U+0000 is written as the byte 00 like any other unit.
 std::uint8_t* EncodeUtf8Units(const char16_t* text, std::size_t count, std::uint8_t* out,
                               char16_t& pendingHigh) noexcept;
+
+// The same with CR written as the one byte 0D, as a file name spells it.
+std::uint8_t* EncodeUtf8UnitsKeepingCr(const char16_t* text, std::size_t count, std::uint8_t* out,
+                                       char16_t& pendingHigh) noexcept;
 
 // Ends the text: a high half still pending had no low half behind it and is
 // written as EF BF BD. Writes at most 3 bytes.

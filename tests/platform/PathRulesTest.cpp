@@ -30,6 +30,8 @@ const Case kCases[] = {
     {"encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
     {"above U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
     {"valid form right behind an invalid byte", "\xFF\xC3\xA9", u"\xDCFF\u00E9"},
+    // The encoder of the outputs writes CR as CR LF; a name keeps its byte.
+    {"CR among ASCII", "ab\rcdefgh\r", u"ab\rcdefgh\r"},
 };
 
 TEST(PathRules, BytesRoundTripThroughText) {
