@@ -1,15 +1,17 @@
 // The language classes of one conversion, in the order of their first P
 // tags, each with its caption track. A file may name a class in every P
-// tag: finding a class then costs one look into a flat table, and neither
-// the classes nor the tracks move once added.
+// tag: finding a class then costs one hash lookup, and neither the classes
+// nor the tracks move once added.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory_resource>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "sami/CaptionTrack.h"
 
@@ -22,26 +24,39 @@ class ClassList {
   std::size_t IndexOf(std::u16string_view name);
 
   std::size_t size() const { return m_classes.size(); }
-  const std::u16string& Name(std::size_t index) const { return m_classes[index].name; }
+  const std::u16string& Name(std::size_t index) const { return *m_classes[index].name; }
   CaptionTrack& Track(std::size_t index) { return m_classes[index].track; }
 
  private:
+  // Looks names up without making a string of them. FNV-1a over the units:
+  // class names are short, and a P tag costs one hash. Not noexcept, so
+  // that the standard library keeps each name's hash beside it and neither
+  // a lookup nor a rehash hashes a stored name again.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const {
+      std::uint64_t hash = 14695981039346656037u;
+      for (const char16_t u : name) {
+        hash ^= u;
+        hash *= 1099511628211u;
+      }
+      return static_cast<std::size_t>(hash);
+    }
+  };
   struct Class {
-    std::u16string name;
-    std::uint64_t hash;
+    // The key of the class in m_indices, which stays where it is.
+    const std::u16string* name;
     CaptionTrack track;
   };
-
-  void Grow();
-  // The slot at which a class of that hash belongs.
-  std::size_t Probe(std::uint64_t hash, std::u16string_view name) const;
 
   // The texts of every track.
   CaptionTextStore m_texts;
   std::deque<Class> m_classes;
-  // Open addressing: each slot holds a class's index + 1, or 0 when free.
-  // Never more than half full.
-  std::vector<std::uint32_t> m_slots;
+  // The index's nodes come from one growing arena, freed at once with it:
+  // a file of many classes makes one node per class.
+  std::pmr::monotonic_buffer_resource m_arena;
+  std::pmr::unordered_map<std::u16string, std::size_t, NameHash, std::equal_to<>> m_indices{
+      &m_arena};
 };
 
 }  // namespace carvelin
