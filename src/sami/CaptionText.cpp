@@ -166,17 +166,16 @@ detail::CaptionEnd RewriteRange(std::u16string_view range, bool stop, std::u16st
     if (i == range.size()) break;
     const char16_t u = range[i];
     if (u == u'<') {
-      const auto close = static_cast<std::size_t>(detail::FindUnit(units + i, end, u'>') - units);
-      if (close < range.size() && stop) {
+      const detail::TagText tag = detail::ReadTag(range, i);
+      if (tag.close < range.size() && stop) {
         const auto open = static_cast<std::int32_t>(i);
         const detail::TagKind kind = detail::KindOfTag(units, open);
-        if (kind != detail::TagKind::kOther) return {kind, open, static_cast<std::int32_t>(close)};
+        if (kind != detail::TagKind::kOther) {
+          return {kind, open, static_cast<std::int32_t>(tag.close)};
+        }
       }
-      if (writing) {
-        const std::u16string_view inner = range.substr(i + 1, close - i - 1);
-        writing = PutTag(Trim(ReplaceEntities(inner, entities)), out);
-      }
-      i = close + 1;
+      if (writing) writing = PutTag(Trim(ReplaceEntities(tag.inner, entities)), out);
+      i = tag.close + 1;
       continue;
     }
     const std::size_t entity = u == u'&' ? EntityLength(range.substr(i)) : 0;
@@ -301,24 +300,6 @@ detail::CaptionEnd detail::CleanCaptionUpToTag(const char16_t* text, std::int32_
     captionEnd.close += first;
   }
   return captionEnd;
-}
-
-int CSamiConverter::ReadTagText(const char16_t* text, std::int32_t end, std::int32_t start,
-                                std::int32_t& open, std::int32_t& close, std::u16string& inner) {
-  if (start >= end) return 0;
-  const std::u16string_view units(text + start, static_cast<std::size_t>(end - start));
-  const std::size_t lt = units.find(u'<');
-  if (lt == std::u16string_view::npos) return 0;
-  const std::size_t gt = units.find(u'>', lt + 1);
-  open = start + static_cast<std::int32_t>(lt);
-  if (gt == std::u16string_view::npos) {
-    close = end - 1;
-    inner.assign(units.substr(lt + 1));
-  } else {
-    close = start + static_cast<std::int32_t>(gt);
-    inner.assign(units.substr(lt + 1, gt - lt - 1));
-  }
-  return 1;
 }
 
 }  // namespace carvelin

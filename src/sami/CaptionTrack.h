@@ -61,10 +61,11 @@ class CaptionTrack {
   void Insert(std::size_t index, CaptionEntry entry);
 
   // Files captions in the order a file gives them, which is how a
-  // conversion fills its tracks: an entry equal to the greatest entry
-  // collected before it is dropped, every other one is kept. Once Order()
-  // has run, the track is the one that InsertEntry, called with the same
-  // entries in the same order, would have built. May throw std::bad_alloc.
+  // conversion fills its tracks: an entry equal to the greatest entry of
+  // the track is dropped, every other one is kept. Once Order() has run,
+  // each kept entry stands after every entry that orders before it or
+  // equal to it: where inserting the entries one by one in order would
+  // have put it. May throw std::bad_alloc.
   void Collect(CaptionEntry entry);
   // Sorts the collected entries, keeping equal ones in the order collected.
   void Order();

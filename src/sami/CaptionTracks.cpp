@@ -1,5 +1,5 @@
-// Caption tracks: choosing the track of a class, keeping a track in order,
-// and composing a track's SubRip text.
+// Caption tracks: keeping a track in order, and composing a track's SubRip
+// text.
 #include <algorithm>
 #include <memory>
 
@@ -57,6 +57,13 @@ CaptionTrack::Slot CaptionTrack::Keep(CaptionEntry entry) {
 void CaptionTrack::Insert(std::size_t index, CaptionEntry entry) {
   const Slot slot = Keep(entry);
   m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(index), slot);
+  // The greatest entry stays known, for entries collected after this one.
+  if (m_slots.size() == 1) {
+    m_greatest = 0;
+    return;
+  }
+  if (index <= m_greatest) ++m_greatest;
+  if (CompareEntries(entry, (*this)[m_greatest]) > 0) m_greatest = index;
 }
 
 void CaptionTrack::Collect(CaptionEntry entry) {
@@ -81,35 +88,6 @@ void CaptionTrack::Order() {
     std::stable_sort(m_slots.begin(), m_slots.end(), less);
   }
   if (!m_slots.empty()) m_greatest = m_slots.size() - 1;
-}
-
-std::int32_t CSamiConverter::FindTrackIndex(const std::vector<std::u16string>& classList,
-                                            std::u16string_view name) noexcept {
-  for (std::size_t i = 0; i < classList.size(); ++i) {
-    if (classList[i] == name) return static_cast<std::int32_t>(i);
-  }
-  return 0;
-}
-
-void CSamiConverter::InsertEntry(CaptionTrack& track, CaptionEntry entry) {
-  const std::size_t size = track.size();
-  if (size == 0 || CompareEntries(track[size - 1], entry) < 0) {
-    track.Insert(size, entry);
-    return;
-  }
-  // Before the first entry that orders after it; when there is none, the
-  // entry equals the last one and is dropped.
-  std::size_t low = 0;
-  std::size_t high = size;
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    if (CompareEntries(track[mid], entry) > 0) {
-      high = mid;
-    } else {
-      low = mid + 1;
-    }
-  }
-  if (low < size) track.Insert(low, entry);
 }
 
 void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {

@@ -1,5 +1,5 @@
-// Tag scanning: finding SYNC, P and body end tags, and reading a SYNC tag's
-// start time and a P tag's class name from their attributes.
+// Tag scanning: finding a tag and telling its kind, and reading a SYNC
+// tag's start time and a P tag's class name from their attributes.
 #include <string_view>
 
 #include "sami/SamiConverter.h"
@@ -18,18 +18,6 @@ bool HasPrefix(const char16_t* at, std::u16string_view word) {
     if (FoldAscii(at[i]) != word[i]) return false;
   }
   return true;
-}
-
-// The loop that every kind of search shares: each tag from start in turn,
-// until one of the kind is found.
-int FindTagOfKind(const char16_t* text, std::int32_t end, std::int32_t start, std::int32_t& open,
-                  std::int32_t& close, detail::TagKind kind) {
-  std::int32_t from = start;
-  while (CSamiConverter::FindTag(text, end, from, open, close) == 1) {
-    if (detail::KindOfTag(text, open) == kind) return 1;
-    from = close + 1;
-  }
-  return 0;
 }
 
 // Where the value of the attribute called name (lower case) lies in the tag
@@ -89,23 +77,6 @@ int CSamiConverter::FindTag(const char16_t* text, std::int32_t end, std::int32_t
   if (gt == last) return 0;
   close = static_cast<std::int32_t>(gt - text);
   return 1;
-}
-
-int CSamiConverter::FindSyncTag(const char16_t* text, std::int32_t end, std::int32_t start,
-                                std::int32_t& open, std::int32_t& close) noexcept {
-  return FindTagOfKind(text, end, start, open, close, detail::TagKind::kSync);
-}
-
-int CSamiConverter::FindParagraphTag(const char16_t* text, std::int32_t end, std::int32_t start,
-                                     std::int32_t& open, std::int32_t& close) noexcept {
-  return FindTagOfKind(text, end, start, open, close, detail::TagKind::kParagraph);
-}
-
-std::int32_t CSamiConverter::FindBodyEnd(const char16_t* text, std::int32_t end,
-                                         std::int32_t start) noexcept {
-  std::int32_t open = 0;
-  std::int32_t close = 0;
-  return FindTagOfKind(text, end, start, open, close, detail::TagKind::kBodyEnd) == 1 ? open : end;
 }
 
 std::uint32_t CSamiConverter::ParseDigits(const char16_t* text, std::int32_t first,

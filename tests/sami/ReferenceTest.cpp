@@ -157,10 +157,11 @@ TEST(SamiConvertReference, RandomFiles) {
   EXPECT_GT(withCaptions, 6000);
 }
 
-// Random tracks filed three ways: entry by entry with InsertEntry, in bulk
-// with Collect and Order, and by the plain walk. Start times include the
-// ten-digit ones, which must order by value; texts include prefixes of one
-// another and clearing points.
+// Random tracks filed entry by entry with InsertEntry (ordered after each
+// entry) and in bulk with Collect and one Order, set against the plain
+// ordered insertion. Start times include the ten-digit ones, which must
+// order by value; texts include prefixes of one another and clearing
+// points.
 TEST(CaptionTracksReference, InsertionAndBulkFilingAgree) {
   static constexpr std::array<std::uint32_t, 6> kStarts = {0,         1000,       2500,
                                                            999999999, 1000000000, 4294967295u};
