@@ -3,9 +3,6 @@
 // the file that standard output is, reasons on standard error, the exit
 // status, and the Windows ways of naming one file twice.
 #include <gtest/gtest.h>
-#include <objbase.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "cli/CliFixtures.h"
+#include "support/ShellShortcut_win32.h"
 #include "support/TempFolder.h"
 
 namespace carvelin {
@@ -121,6 +119,45 @@ TEST_F(CliProcessTest, KoreanNamesAndRelativePaths) {
   EXPECT_TRUE(folder.Read(fs::path(L"드라마") / fs::path(L"봄날 01화.UTF8.srt")).has_value());
 }
 
+// To a console the lines go as text, through WriteConsoleW: Korean shows
+// whole whatever the console's code page, which UTF-8 bytes would not.
+TEST_F(CliProcessTest, ConsoleShowsTheTextWhole) {
+  folder.Write(fs::path(L"봄날 01화.srt"), testing::kSrtWithCue);
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  const HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(console, INVALID_HANDLE_VALUE);
+  SetConsoleOutputCP(437);
+  std::wstring commandLine =
+      L"\"" + Wide(CARVELIN_CLI_PATH) + L"\" \"봄날 01화.srt\" \"없는 파일.txt\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const std::wstring workFolder = folder.Path().wstring();
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             workFolder.c_str(), &startup, &process));
+  WaitForSingleObject(process.hProcess, 60000);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 1u);
+
+  std::wstring screen(4000, L'\0');
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(console, screen.data(), static_cast<DWORD>(screen.size()),
+                                          {0, 0}, &read));
+  screen.resize(read);
+  CloseHandle(console);
+  FreeConsole();
+  EXPECT_NE(screen.find(L"재기록성공"), std::wstring::npos) << Utf8(screen);
+  EXPECT_NE(screen.find(L"봄날 01화.srt"), std::wstring::npos) << Utf8(screen);
+  EXPECT_NE(screen.find(L"carvelin-cli: 없는 파일.txt: not a subtitle file"), std::wstring::npos)
+      << Utf8(screen);
+}
+
 // One file named twice in another case is listed once: Windows names ignore
 // case.
 TEST_F(CliProcessTest, OneFileInTwoCasesIsListedOnce) {
@@ -171,19 +208,8 @@ TEST_F(CliProcessTest, ReasonsForWindowsFailures) {
 
 // A shell shortcut given on the command line is listed as its target.
 TEST_F(CliProcessTest, ShortcutIsListedAsItsTarget) {
-  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-  IShellLinkW* link = nullptr;
-  IPersistFile* file = nullptr;
   const fs::path target = folder / "good.srt";
-  const fs::path shortcut = folder / "good.lnk";
-  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IShellLinkW, reinterpret_cast<void**>(&link))));
-  ASSERT_TRUE(SUCCEEDED(link->SetPath(target.c_str())));
-  ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))));
-  ASSERT_TRUE(SUCCEEDED(file->Save(shortcut.c_str(), TRUE)));
-  file->Release();
-  link->Release();
-  CoUninitialize();
+  ASSERT_TRUE(testing::MakeShellShortcut(folder / "good.lnk", target));
 
   const CliResult r = RunCli(folder, {"good.lnk"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -1,9 +1,6 @@
 // Shell shortcuts on Windows: a .lnk file is listed as its target; anything
 // else that is no shortcut gives nothing, and the dropped path stays.
 #include <gtest/gtest.h>
-#include <objbase.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -11,6 +8,7 @@
 
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
+#include "support/ShellShortcut_win32.h"
 #include "support/TempFolder.h"
 
 namespace carvelin {
@@ -20,31 +18,14 @@ namespace fs = std::filesystem;
 
 std::u16string Text(const fs::path& path) { return PathToText(path.native()); }
 
-// Writes a shell shortcut at link that points to target, as Explorer would.
-bool MakeShortcut(const fs::path& link, const fs::path& target) {
-  const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  bool saved = false;
-  IShellLinkW* shellLink = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                 reinterpret_cast<void**>(&shellLink)))) {
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(shellLink->SetPath(target.c_str())) &&
-        SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-      saved = SUCCEEDED(file->Save(link.c_str(), TRUE));
-      file->Release();
-    }
-    shellLink->Release();
-  }
-  if (SUCCEEDED(init)) CoUninitialize();
-  return saved;
-}
+using testing::MakeShellShortcut;
 
 TEST(Win32Shortcuts, ShortcutGivesItsTarget) {
   testing::TempFolder dir;
   fs::create_directory(dir / "subs");
   const fs::path movie = dir.Write(fs::path(L"subs") / fs::path(L"봄날 01화.srt"), "x");
-  ASSERT_TRUE(MakeShortcut(dir / "movie.lnk", movie));
-  ASSERT_TRUE(MakeShortcut(dir / "Upper.LNK", movie));
+  ASSERT_TRUE(MakeShellShortcut(dir / "movie.lnk", movie));
+  ASSERT_TRUE(MakeShellShortcut(dir / "Upper.LNK", movie));
   EXPECT_EQ(ResolveShortcut(Text(dir / "movie.lnk")), Text(movie));
   EXPECT_EQ(ResolveShortcut(Text(dir / "Upper.LNK")), Text(movie));
 }

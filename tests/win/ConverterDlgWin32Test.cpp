@@ -22,6 +22,7 @@
 #include "batch/StatusText.h"
 #include "cli/CliFixtures.h"
 #include "platform/PathRules.h"
+#include "support/ShellShortcut_win32.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -227,6 +228,17 @@ TEST_F(ConverterDlgTest, DroppedFilesAreListed) {
                                   {L"봄날 01화.smi", L"D:\\드라마\\", L""},
                                   {L"e.srt", L"D:\\", L""},
                                   {L"f.SMI", L"E:\\", L""}}));
+}
+
+// A dropped shortcut lists its target, not itself.
+TEST_F(ConverterDlgTest, DroppedShortcutListsItsTarget) {
+  carvelin::testing::TempFolder folder;
+  const fs::path movie = folder.Write("movie.srt", carvelin::testing::kSrtWithCue);
+  ASSERT_TRUE(carvelin::testing::MakeShellShortcut(folder / "movie.lnk", movie));
+  PostMessageW(list, WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop({(folder / "movie.lnk").wstring()})), 0);
+  dialog.PumpMessages();
+  EXPECT_EQ(ListRows(list), (Rows{{L"movie.srt", folder.Path().wstring() + L"\\", L""}}));
 }
 
 TEST_F(ConverterDlgTest, ButtonsConvertAndDelete) {
