@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
 
 namespace carvelin {
@@ -286,19 +287,8 @@ class Win32FileSystem final : public IFileSystem {
     Handle h(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.IsOpen()) return std::u16string(folderText);
-    constexpr DWORD kLongestPath = 32768;
-    std::wstring final(kLongestPath, L'\0');
-    const DWORD n = GetFinalPathNameByHandleW(h.Get(), final.data(), kLongestPath,
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0 || n >= kLongestPath) return std::u16string(folderText);
-    final.resize(n);
-    constexpr std::wstring_view kUnc = L"\\\\?\\UNC\\";
-    constexpr std::wstring_view kLong = L"\\\\?\\";
-    if (final.starts_with(kUnc)) {
-      final.replace(0, kUnc.size(), L"\\\\");
-    } else if (final.starts_with(kLong)) {
-      final.erase(0, kLong.size());
-    }
+    std::wstring final = FinalPathOf(h.Get());
+    if (final.empty()) return std::u16string(folderText);
     if (!final.ends_with(L'\\')) final += L'\\';
     return PathToText(final);
   }

@@ -6,9 +6,8 @@
 
 #include "platform/PathRules.h"
 
-// Path text is written by the encoder that writes every output: the one
-// include from platform/ into textfile/, of a codec that depends on nothing
-// but the word-scan helper beside it.
+// Path text is written by the encoder that writes every output, one of the
+// character rules below platform/.
 #include "textfile/Utf8Encoder.h"
 
 namespace carvelin {

@@ -3,10 +3,13 @@
 // Names compare as the file system compares them: ordinal, ignoring case.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
-#include <new>
+#include <string>
 
+#include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
+#include "textfile/Utf8Encoder.h"
 
 namespace carvelin {
 
@@ -52,16 +55,33 @@ std::size_t PathTextHash(std::u16string_view path) noexcept {
 }
 
 std::string TextToOutputBytes(std::u16string_view text) {
-  std::string bytes;
-  if (text.empty()) return bytes;
-  // Each unit gives at most three bytes (a pair gives four for two units).
-  if (text.size() > 0x7FFFFFFF / 3) throw std::bad_alloc();
-  bytes.resize(text.size() * 3);
-  const int n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text.data()),
-                                    static_cast<int>(text.size()), bytes.data(),
-                                    static_cast<int>(bytes.size()), nullptr, nullptr);
-  bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  // The encoder of the outputs, CRs kept: a lone surrogate half becomes
+  // EF BF BD.
+  std::string bytes(detail::MaxUtf8Bytes(text.size()), '\0');
+  auto* const begin = reinterpret_cast<std::uint8_t*>(bytes.data());
+  char16_t pendingHigh = 0;
+  std::uint8_t* end =
+      detail::EncodeUtf8UnitsKeepingCr(text.data(), text.size(), begin, pendingHigh);
+  end = detail::FinishUtf8Units(end, pendingHigh);
+  bytes.resize(static_cast<std::size_t>(end - begin));
   return bytes;
+}
+
+std::wstring FinalPathOf(HANDLE handle) {
+  constexpr DWORD kLongestPath = 32768;
+  std::wstring path(kLongestPath, L'\0');
+  const DWORD n = GetFinalPathNameByHandleW(handle, path.data(), kLongestPath,
+                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0 || n >= kLongestPath) return {};
+  path.resize(n);
+  constexpr std::wstring_view kUnc = L"\\\\?\\UNC\\";
+  constexpr std::wstring_view kLong = L"\\\\?\\";
+  if (path.starts_with(kUnc)) {
+    path.replace(0, kUnc.size(), L"\\\\");
+  } else if (path.starts_with(kLong)) {
+    path.erase(0, kLong.size());
+  }
+  return path;
 }
 
 }  // namespace carvelin

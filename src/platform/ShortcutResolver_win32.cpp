@@ -6,9 +6,11 @@
 #include <shobjidl.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
 #include "textfile/CharRules.h"
@@ -99,21 +101,9 @@ std::u16string FinalPath(const std::wstring& path) {
       CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {};
-  std::wstring target(kLongestPath, L'\0');
-  const DWORD n = GetFinalPathNameByHandleW(h, target.data(), kLongestPath,
-                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  CloseHandle(h);
-  if (n == 0 || n >= kLongestPath) return {};
-  target.resize(n);
-  // The system answers in its long-path form, which users never type.
-  constexpr std::wstring_view kUnc = L"\\\\?\\UNC\\";
-  constexpr std::wstring_view kLong = L"\\\\?\\";
-  if (target.starts_with(kUnc)) {
-    target.replace(0, kUnc.size(), L"\\\\");
-  } else if (target.starts_with(kLong)) {
-    target.erase(0, kLong.size());
-  }
-  return PathToText(target);
+  // Closed on every way out, a failed allocation's too.
+  const std::unique_ptr<void, decltype(&CloseHandle)> closing(h, &CloseHandle);
+  return PathToText(FinalPathOf(h));
 }
 
 }  // namespace
