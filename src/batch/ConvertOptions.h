@@ -8,6 +8,8 @@
 
 namespace carvelin {
 
+class OutputPlan;
+
 struct ConvertOptions {
   // How SAMI outputs are named (after their classes or their languages).
   SamiOptions sami;
@@ -15,6 +17,9 @@ struct ConvertOptions {
   // on the thread that starts the run; more, on that many threads of the
   // run's own, the outputs on disk staying those of the run of one job.
   int jobs = 1;
+  // Where the outputs go: beside their inputs when null, else as the plan
+  // says (an output folder, a dry run). The plan must outlive the run.
+  OutputPlan* outputs = nullptr;
 };
 
 }  // namespace carvelin

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "batch/OutcomeText.h"
+#include "batch/OutputPlan.h"
 #include "batch/ParallelRun.h"
 #include "batch/StatusText.h"
 #include "sami/SamiConverter.h"
@@ -21,8 +22,7 @@ bool ConvertRow(IRowStore& rows, int i, IFileSystem& fs, const ConvertOptions& o
     const std::u16string name = rows.CellText(i, kColumnName);
     path = rows.CellText(i, kColumnFolder) + name;
     // A name shorter than "srt" is a SAMI row.
-    outcome = EndsWithIgnoreAsciiCase(name, u"srt") ? ConvertSrtFile(path, fs)
-                                                    : ConvertSamiFile(path, fs, options.sami);
+    outcome = ConvertListedFile(path, EndsWithIgnoreAsciiCase(name, u"srt"), fs, options);
     rows.SetCellText(i, kColumnStatus, StatusText(outcome));
     return true;
   } catch (...) {
@@ -41,6 +41,13 @@ FileOutcome ConvertSamiFile(std::u16string_view path, IFileSystem& fs,
                             const SamiOptions& options) noexcept {
   CSamiConverter converter;
   return converter.ConvertFile(path, fs, options);
+}
+
+FileOutcome ConvertListedFile(std::u16string_view path, bool subRip, IFileSystem& fs,
+                              const ConvertOptions& options) noexcept {
+  if (options.outputs != nullptr)
+    return ConvertPlaced(path, subRip, fs, *options.outputs, options.sami);
+  return subRip ? ConvertSrtFile(path, fs) : ConvertSamiFile(path, fs, options.sami);
 }
 
 void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,

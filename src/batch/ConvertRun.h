@@ -23,9 +23,16 @@ namespace carvelin {
                                           IFileSystem& fs = SystemFileSystem(),
                                           const SamiOptions& options = {}) noexcept;
 
+// The file of a listed row (path = folder + name; a SubRip file when
+// subRip, else a SAMI file) converted as options say: ConvertSrtFile or
+// ConvertSamiFile with options.sami, its outputs beside it, or placed by
+// options.outputs when set (see OutputPlan). Never throws.
+[[nodiscard]] FileOutcome ConvertListedFile(std::u16string_view path, bool subRip, IFileSystem& fs,
+                                            const ConvertOptions& options) noexcept;
+
 // Converts every row, full path = folder + name. A name ending in "srt"
-// (A-Z case ignored) goes through ConvertSrtFile, any other row through
-// ConvertSamiFile with options.sami. Each row's status cell is set to
+// (A-Z case ignored) is a SubRip row, any other a SAMI row, each converted
+// by ConvertListedFile. Each row's status cell is set to
 // StatusText(outcome) (batch/OutcomeText.h: kStatusRewriteSucceeded or
 // kStatusRewriteFailed, kStatusConvertSucceeded or kStatusConvertFailed)
 // and observer.OnRowDone is told, strictly in row order, on the calling
@@ -40,10 +47,11 @@ namespace carvelin {
 // up to that many files are converted at once on threads of the run's own
 // while the calling thread reads rows ahead, sets statuses and tells the
 // observer (OnWait while it waits). A row starts only after every earlier
-// row whose files it may touch (RowConflicts): the outputs on disk are
-// those of the run of one job, and one file's failure touches no other.
-// At most a few hundred rows are read ahead of the next to be committed.
-// Falls back to one job when no thread can be started.
+// row whose files it may touch (RowConflicts, its outputs where
+// options.outputs places them): the outputs on disk are those of the run
+// of one job, and one file's failure touches no other. At most a few
+// hundred rows are read ahead of the next to be committed. Falls back to
+// one job when no thread can be started.
 //
 // No exception of the core leaves it (memory running out while a row is
 // read ends the run with the rows before it, the message still comes); one

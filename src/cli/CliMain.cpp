@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -10,9 +11,12 @@
 
 #include "batch/ConvertRun.h"
 #include "batch/FileList.h"
+#include "batch/FolderWalk.h"
 #include "batch/MemoryRowStore.h"
 #include "batch/OutcomeText.h"
+#include "batch/OutputPlan.h"
 #include "batch/RunObserver.h"
+#include "cli/ProgressLine.h"
 #include "platform/PathRules.h"
 #include "platform/Processors.h"
 #include "platform/ShortcutResolver.h"
@@ -35,6 +39,28 @@ constexpr std::string_view kUsage =
     "file that failed, a line on standard error says why.\n"
     "\n"
     "Options:\n"
+    "  -r, --recursive   a FILE that is a folder stands for the .srt and .smi\n"
+    "                    files under it, at any depth, each folder's files in\n"
+    "                    name order before its subfolders; links to folders\n"
+    "                    are not followed, and the outputs of an earlier run\n"
+    "                    (NAME.UTF8.srt beside NAME.srt, NAME.*.srt beside\n"
+    "                    NAME.smi) are left out, so a second run converts the\n"
+    "                    same files again and nothing more\n"
+    "  -o, --output-dir=DIR\n"
+    "                    write the outputs under DIR (made if missing) instead\n"
+    "                    of beside their inputs: a file found under a folder\n"
+    "                    keeps its path below that folder, a file named\n"
+    "                    directly goes into DIR itself; an output that an\n"
+    "                    earlier file of the run wrote is not replaced, the\n"
+    "                    later one is numbered (NAME.UTF8.2.srt) and a line on\n"
+    "                    standard error says so; DIR is never searched\n"
+    "  -n, --dry-run     write nothing and make no folder: print each listed\n"
+    "                    file's path, a TAB and an output it would write, one\n"
+    "                    line per output (the files are read to name them)\n"
+    "      --progress    show the progress line even when standard error is\n"
+    "                    not a terminal\n"
+    "      --no-progress never show it (by default it is shown when standard\n"
+    "                    error is a terminal and more than one file is listed)\n"
     "      --lang-names  name each SAMI output after the language its class\n"
     "                    declares in the file's STYLE block (lang: ko-KR gives\n"
     "                    NAME.ko.srt), as Jellyfin, Plex, Kodi, mpv and VLC\n"
@@ -46,36 +72,90 @@ constexpr std::string_view kUsage =
     "      --version     show the version and exit\n"
     "      --            take every later argument as a FILE\n"
     "\n"
-    "Exit status: 0 when every listed file succeeded, 1 when any failed or an\n"
-    "argument was not a subtitle file, 2 on a usage error.\n";
+    "Examples:\n"
+    "  carvelin-cli -r Shows/          convert every subtitle file under Shows;\n"
+    "                                  run it again when new files arrive\n"
+    "  carvelin-cli -r -o ~/subs /media/disc/Shows\n"
+    "                                  read from a disc, write under ~/subs\n"
+    "  carvelin-cli -r -n Shows/       list what a run would write\n"
+    "\n"
+    "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
+    "1 when any failed, an argument was not a subtitle file or a folder could\n"
+    "not be read, 2 on a usage error.\n";
 
 // Text as the bytes the terminal expects (see TextToOutputBytes).
 std::string Bytes(std::u16string_view text) { return TextToOutputBytes(text); }
 
+struct Settings {
+  ConvertOptions options;
+  bool recursive = false;
+  bool dryRun = false;
+  std::optional<bool> progress;  // as the terminal says when not given
+  std::optional<std::u16string> outputDir;
+  std::vector<std::u16string> files;
+};
+
 // Prints each row as its file is done: the status line to standard output
-// and, for a failure, the reason to standard error. Standard output carries
-// only status lines, so the closing message of the run is not shown.
+// (in a dry run, a line per output instead) and, for a failure, the reason
+// to standard error, with the progress line taken away meanwhile and shown
+// again for the next row. Standard output carries only these lines, so the
+// closing message of the run is not shown.
 class PrintingObserver final : public IRunObserver {
  public:
-  PrintingObserver(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+  PrintingObserver(std::ostream& out, std::ostream& err, const IRowStore& rows, bool dryRun,
+                   ProgressLine* progress)
+      : m_out(out), m_err(err), m_rows(rows), m_dryRun(dryRun), m_progress(progress) {
+    ShowProgress();
+  }
 
   void OnRowDone(int, std::u16string_view path, const FileOutcome& outcome) override {
+    if (m_progress != nullptr) m_progress->Clear();
     const std::string printed = Bytes(path);
-    m_out << Bytes(StatusText(outcome)) << '\t' << printed << '\n';
+    if (!m_dryRun) {
+      m_out << Bytes(StatusText(outcome)) << '\t' << printed << '\n';
+    } else if (outcome.placed.empty()) {
+      m_out << printed << '\n';
+    } else {
+      for (const FileOutcome::Placed& placed : outcome.placed) {
+        m_out << printed << '\t' << Bytes(placed.path) << '\n';
+      }
+    }
     m_out.flush();
-    if (outcome.Succeeded()) return;
-    m_anyFailed = true;
-    m_err << kProgram << ": " << printed << ": " << Bytes(EnglishReason(outcome)) << '\n';
+    for (const FileOutcome::Placed& placed : outcome.placed) {
+      if (placed.displaced.empty()) continue;
+      m_err << kProgram << ": " << printed << ": " << Bytes(placed.displaced)
+            << " is an output of an earlier file of this run; written as " << Bytes(placed.path)
+            << '\n';
+    }
+    ++m_done;
+    if (!outcome.Succeeded()) {
+      ++m_failed;
+      m_err << kProgram << ": " << printed << ": " << Bytes(EnglishReason(outcome)) << '\n';
+    }
     m_err.flush();
+    ShowProgress();
   }
-  void ShowMessage(std::u16string_view) override {}
+  void ShowMessage(std::u16string_view) override {
+    if (m_progress != nullptr) m_progress->Clear();
+  }
 
-  bool AnyFailed() const { return m_anyFailed; }
+  bool AnyFailed() const { return m_failed > 0; }
 
  private:
+  void ShowProgress() {
+    const int listed = m_rows.RowCount();
+    if (m_progress == nullptr || m_done >= listed) return;
+    m_progress->Show(m_done, listed, m_failed,
+                     m_rows.CellText(m_done, kColumnFolder) + m_rows.CellText(m_done, kColumnName));
+  }
+
   std::ostream& m_out;
   std::ostream& m_err;
-  bool m_anyFailed = false;
+  const IRowStore& m_rows;
+  bool m_dryRun;
+  ProgressLine* m_progress;
+  int m_done = 0;
+  int m_failed = 0;
 };
 
 int UsageError(std::ostream& err, std::string_view problem) {
@@ -97,91 +177,171 @@ bool ParseJobs(std::u16string_view text, int& jobs) {
   return true;
 }
 
-int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
-        IFileSystem& fs) {
-  std::vector<std::u16string> files;
-  ConvertOptions options;
-  options.jobs = UsableProcessorCount();
+// ParseArguments' result when the run goes on.
+constexpr int kGoOn = -1;
+
+// Reads the options and FILEs into settings. Returns kGoOn, or the status
+// to exit with (help and version are printed here).
+int ParseArguments(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
+                   Settings& settings) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::u16string_view text = args[i];
     // A lone "-" is a FILE, as in most tools (and not a subtitle file).
-    if (!optionsEnded && text.size() > 1 && text.front() == u'-') {
-      // -j N, -jN, --jobs N, --jobs=N.
-      std::u16string_view jobs;
-      bool isJobs = true;
-      if (text == u"-j" || text == u"--jobs") {
-        if (i + 1 == args.size()) {
-          return UsageError(err, "option '" + Bytes(text) + "' needs a number");
-        }
-        jobs = args[++i];
-      } else if (text.starts_with(u"--jobs=")) {
-        jobs = text.substr(7);
-      } else if (text.starts_with(u"-j")) {
-        jobs = text.substr(2);
-      } else {
-        isJobs = false;
+    if (optionsEnded || text.size() < 2 || text.front() != u'-') {
+      settings.files.emplace_back(text);
+      continue;
+    }
+    // Options with a value: -j N, -jN, --jobs N, --jobs=N; -o DIR, -oDIR,
+    // --output-dir DIR, --output-dir=DIR.
+    std::optional<std::u16string_view> jobs;
+    std::optional<std::u16string_view> outputDir;
+    const auto valueOf = [&](std::u16string_view shortName, std::u16string_view longName,
+                             std::optional<std::u16string_view>& value) {
+      if (text == shortName || text == longName) {
+        if (i + 1 < args.size()) value = args[++i];
+        return true;
       }
-      if (isJobs) {
-        if (!ParseJobs(jobs, options.jobs)) {
-          return UsageError(err, "invalid number of jobs '" + Bytes(jobs) + "'");
-        }
-        continue;
-      }
-      if (text == u"--") {
-        optionsEnded = true;
-      } else if (text == u"--lang-names") {
-        options.sami.languageNames = true;
-      } else if (text == u"-h" || text == u"--help") {
-        out << kUsage;
-        return kExitSuccess;
-      } else if (text == u"--version") {
-        out << kProgram << ' ' << CARVELIN_VERSION << '\n';
-        return kExitSuccess;
+      const std::u16string withEquals = std::u16string(longName) + u"=";
+      if (text.starts_with(withEquals)) {
+        value = text.substr(withEquals.size());
+      } else if (text.starts_with(shortName)) {
+        value = text.substr(shortName.size());
       } else {
-        return UsageError(err, "unknown option '" + Bytes(text) + "'");
+        return false;
+      }
+      return true;
+    };
+    if (valueOf(u"-j", u"--jobs", jobs)) {
+      if (!jobs) return UsageError(err, "option '" + Bytes(text) + "' needs a number");
+      if (!ParseJobs(*jobs, settings.options.jobs)) {
+        return UsageError(err, "invalid number of jobs '" + Bytes(*jobs) + "'");
       }
       continue;
     }
-    files.emplace_back(text);
+    if (valueOf(u"-o", u"--output-dir", outputDir)) {
+      if (!outputDir) return UsageError(err, "option '" + Bytes(text) + "' needs a folder");
+      if (outputDir->empty()) return UsageError(err, "the output folder must not be empty");
+      settings.outputDir = std::u16string(*outputDir);
+      continue;
+    }
+    if (text == u"--") {
+      optionsEnded = true;
+    } else if (text == u"--lang-names") {
+      settings.options.sami.languageNames = true;
+    } else if (text == u"-r" || text == u"--recursive") {
+      settings.recursive = true;
+    } else if (text == u"-n" || text == u"--dry-run") {
+      settings.dryRun = true;
+    } else if (text == u"-rn" || text == u"-nr") {
+      settings.recursive = true;
+      settings.dryRun = true;
+    } else if (text == u"--progress") {
+      settings.progress = true;
+    } else if (text == u"--no-progress") {
+      settings.progress = false;
+    } else if (text == u"-h" || text == u"--help") {
+      out << kUsage;
+      return kExitSuccess;
+    } else if (text == u"--version") {
+      out << kProgram << ' ' << CARVELIN_VERSION << '\n';
+      return kExitSuccess;
+    } else {
+      return UsageError(err, "unknown option '" + Bytes(text) + "'");
+    }
   }
-  if (files.empty()) return UsageError(err, "no FILE given");
+  if (settings.files.empty()) return UsageError(err, "no FILE given");
+  return kGoOn;
+}
 
-  // Each path is brought in as a dropped file: resolved, tested, added.
-  MemoryRowStore rows;
-  FileList list(rows);
-  bool anyRefused = false;
-  for (const std::u16string& given : files) {
+// Brings each FILE in as a dropped file (resolved, tested, added) or, with
+// -r, a folder as the files under it; with an output folder, each listed
+// file's outputs are placed below it. Returns false when an argument was
+// refused or a folder could not be read.
+bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, OutputPlan& plan,
+               std::ostream& err) {
+  bool allTaken = true;
+  const std::u16string noFolder;
+  const std::u16string& outputDir = settings.outputDir ? *settings.outputDir : noFolder;
+  const auto add = [&](const std::u16string& path, std::u16string_view relativeFolder) {
+    if (list.FindFile(path) != kNotListed) return false;
+    list.AddFile(path);
+    if (settings.outputDir) plan.Place(path, outputDir + std::u16string(relativeFolder));
+    return true;
+  };
+  for (const std::u16string& given : settings.files) {
     const std::u16string target = ResolveShortcut(given);
     const std::u16string& path = target.empty() ? given : target;
+    if (settings.recursive && fs.IsFolder(path)) {
+      std::vector<FoundFile> found;
+      WalkFolder(fs, path, outputDir, found,
+                 [&](std::u16string_view folder, const FileError& error) {
+                   err << kProgram << ": " << Bytes(folder)
+                       << ": cannot list the folder: " << error.system.message() << '\n';
+                   allTaken = false;
+                 });
+      for (const FoundFile& file : found) add(file.path, file.relativeFolder);
+      continue;
+    }
     const int found = list.FindFile(path);
     if (found == kNotSubtitleFile) {
       err << kProgram << ": " << Bytes(path) << ": not a subtitle file (.srt or .smi)\n";
-      anyRefused = true;
+      allTaken = false;
     } else if (found == kNotListed) {
-      list.AddFile(path);
+      add(path, u"");
+    }
+  }
+  return allTaken;
+}
+
+int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& err, IFileSystem& fs,
+        const TerminalInfo& terminal) {
+  Settings settings;
+  settings.options.jobs = UsableProcessorCount();
+  if (const int status = ParseArguments(args, out, err, settings); status != kGoOn) {
+    return status;
+  }
+  if (settings.outputDir && !IsPathSeparator(settings.outputDir->back())) {
+    *settings.outputDir += kPathSeparator;
+  }
+
+  MemoryRowStore rows;
+  FileList list(rows);
+  OutputPlan plan(settings.dryRun, settings.outputDir.has_value());
+  const bool allTaken = BuildList(settings, fs, list, plan, err);
+  if (settings.outputDir || settings.dryRun) settings.options.outputs = &plan;
+
+  if (settings.outputDir && !settings.dryRun) {
+    if (const FileError error = fs.CreateFolders(*settings.outputDir)) {
+      err << kProgram << ": " << Bytes(*settings.outputDir)
+          << ": cannot make the output folder: " << error.system.message() << '\n';
+      return kExitFailure;
     }
   }
 
   // More threads than files would only wait.
-  options.jobs = std::min(options.jobs, std::max(rows.RowCount(), 1));
-  PrintingObserver observer(out, err);
-  RunConvert(rows, observer, fs, options);
+  settings.options.jobs = std::min(settings.options.jobs, std::max(rows.RowCount(), 1));
+  const bool showProgress = settings.progress.value_or(terminal.isTerminal) && rows.RowCount() > 1;
+  std::optional<ProgressLine> progress;
+  if (showProgress) progress.emplace(err, terminal.columns);
+  PrintingObserver observer(out, err, rows, settings.dryRun, progress ? &*progress : nullptr);
+  RunConvert(rows, observer, fs, settings.options);
 
   out.flush();
   if (!out) {
     err << kProgram << ": cannot write to standard output\n";
     return kExitFailure;
   }
-  return observer.AnyFailed() || anyRefused ? kExitFailure : kExitSuccess;
+  if (settings.dryRun) return kExitSuccess;
+  return observer.AnyFailed() || !allTaken ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
 
 int RunCli(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
-           IFileSystem& fs) noexcept {
+           IFileSystem& fs, const TerminalInfo& terminal) noexcept {
   try {
-    return Run(args, out, err, fs);
+    return Run(args, out, err, fs, terminal);
   } catch (...) {
     try {
       err << kProgram << ": out of memory\n";

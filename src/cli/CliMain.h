@@ -8,29 +8,38 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/Terminal.h"
 
 namespace carvelin {
 
 // Exit statuses of carvelin-cli.
 inline constexpr int kExitSuccess = 0;  // every listed file converted
-inline constexpr int kExitFailure = 1;  // a file failed, or an argument was no subtitle file
-inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad number of jobs
+inline constexpr int kExitFailure = 1;  // a file failed, an argument was refused, a folder unread
+inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad option value
 
 // Runs carvelin-cli over args, the arguments after the program's name, as
 // path text (PathToText of the system's own arguments). Options:
 // --lang-names (SAMI outputs named after the languages their classes
 // declare, see SamiOptions), -j N / -jN / --jobs=N / --jobs N (up to N
-// files at once, N from 1; by default UsableProcessorCount()), -h/--help
-// (usage to out), --version (to out), "--" ends the options. Every other
-// argument is a FILE: a symbolic link (on Windows also a shell shortcut) is
-// replaced by its target; a path that is not a subtitle file is reported on
-// err and skipped; a duplicate of an earlier FILE is skipped silently; the
-// rest are converted through fs, and each prints "<status>\t<path>\n" to
-// out, flushed, in the order given, as soon as it and every file before it
-// have finished; a file that failed then prints
-// "carvelin-cli: <path>: <reason>\n" to err. The outputs are those of -j1. Text goes out as
-// TextToOutputBytes gives it. Returns one of the exit statuses above. Never throws.
+// files at once, N from 1; by default UsableProcessorCount()), -r /
+// --recursive (a FILE that is a folder stands for the files WalkFolder
+// finds under it), -o DIR / -oDIR / --output-dir=DIR / --output-dir DIR
+// (outputs under DIR, see OutputPlan), -n / --dry-run (nothing written:
+// "<path>\t<output>\n" for each output instead of the status line),
+// --progress / --no-progress (the progress line on err, by default when
+// terminal says err is one), -h/--help (usage to out), --version (to out),
+// "--" ends the options. Every other argument is a FILE: a symbolic link
+// (on Windows also a shell shortcut) is replaced by its target; a path
+// that is not a subtitle file is reported on err and skipped; a duplicate
+// of an earlier FILE is skipped silently; the rest are converted through
+// fs, and each prints "<status>\t<path>\n" to out, flushed, in the order
+// given, as soon as it and every file before it have finished; a file
+// that failed then prints "carvelin-cli: <path>: <reason>\n" to err. The
+// outputs are those of -j1. Text goes out as TextToOutputBytes gives it.
+// Returns one of the exit statuses above (kExitSuccess after a dry run).
+// Never throws.
 [[nodiscard]] int RunCli(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
-                         IFileSystem& fs = SystemFileSystem()) noexcept;
+                         IFileSystem& fs = SystemFileSystem(),
+                         const TerminalInfo& terminal = {}) noexcept;
 
 }  // namespace carvelin

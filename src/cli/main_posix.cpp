@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
   for (const char* arg : given.subspan(given.empty() ? 0 : 1)) {
     args.push_back(carvelin::PathToText(arg));
   }
-  return carvelin::RunCli(args, std::cout, std::cerr);
+  return carvelin::RunCli(args, std::cout, std::cerr, carvelin::SystemFileSystem(),
+                          carvelin::StandardErrorTerminal());
 }

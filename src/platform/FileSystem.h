@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileError.h"
 
@@ -55,6 +56,18 @@ class IOutputFile {
   [[nodiscard]] virtual FileError Commit() = 0;
 };
 
+// One entry of a folder, as ListFolder gives it.
+struct FolderEntry {
+  enum class Kind {
+    kFile,        // a file of bytes
+    kFolder,      // a folder (not a link to one)
+    kLinkToFile,  // a symbolic link whose final target is a file of bytes
+    kOther,       // anything else: a link to a folder, a dangling link, a pipe...
+  };
+  std::u16string name;  // path text of the name alone
+  Kind kind = Kind::kOther;
+};
+
 class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
@@ -94,7 +107,54 @@ class IFileSystem {
   [[nodiscard]] virtual std::u16string CanonicalFolder(std::u16string_view folder) {
     return std::u16string(folder);
   }
+
+  // Folders, for runs over whole folders and outputs written elsewhere.
+  // This default knows no folders: nothing is a folder, none can be listed
+  // or made.
+
+  // True when path names a folder, a link to one included. Never throws.
+  [[nodiscard]] virtual bool IsFolder(std::u16string_view path) noexcept {
+    static_cast<void>(path);
+    return false;
+  }
+
+  // The entries of folder ("." and ".." left out), in no particular order,
+  // into out. Returns no error on success; otherwise out is empty and the
+  // error says why (kMissing, kNotRegularFile for a file, kUnreadable).
+  // Never throws.
+  [[nodiscard]] virtual FileError ListFolder(std::u16string_view folder,
+                                             std::vector<FolderEntry>& out) {
+    static_cast<void>(folder);
+    out.clear();
+    return {FileError::Kind::kUnreadable, std::make_error_code(std::errc::not_supported)};
+  }
+
+  // Makes folder and every folder missing on the way to it (new folders
+  // get 0777 less the umask). Returns no error when folder exists as a
+  // folder afterwards; otherwise kCannotWrite with the system's error.
+  // Never throws.
+  [[nodiscard]] virtual FileError CreateFolders(std::u16string_view folder) {
+    static_cast<void>(folder);
+    return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_supported)};
+  }
+
+  // True when a and b both name one existing folder, however spelt
+  // ("d", "./d/", a link to d). Never throws.
+  [[nodiscard]] virtual bool SameFolder(std::u16string_view a, std::u16string_view b) noexcept {
+    static_cast<void>(a);
+    static_cast<void>(b);
+    return false;
+  }
 };
+
+// Whether two names of one folder that differ only in case name one file,
+// as the duplicate test of the file list takes them: not on POSIX, where
+// they are different files; on Windows, they are.
+#if defined(_WIN32)
+inline constexpr bool kFolderNamesIgnoreCase = true;
+#else
+inline constexpr bool kFolderNamesIgnoreCase = false;
+#endif
 
 // The machine's own file system. New files get the usual permissions, 0666
 // less the umask.

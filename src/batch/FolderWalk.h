@@ -1,0 +1,51 @@
+// The subtitle files under a folder, for a run over a whole archive: every
+// .srt and .smi file at any depth in a stable order, leaving out the files
+// that earlier runs wrote there, so that running again over the same folder
+// converts the same files and nothing more.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace carvelin {
+
+struct FoundFile {
+  // The path to list: the folder's path as given, a separator, the path
+  // below it; for a symbolic link to a file, the link's target (see
+  // ResolveShortcut), as for a link named directly.
+  std::u16string path;
+  // The folder it was found in, relative to the walked folder: empty at
+  // the top, else names each ending in a separator ("S01/").
+  std::u16string relativeFolder;
+};
+
+// For each of a folder's file names, whether it is an output of another
+// file beside it: NAME.UTF8.srt beside NAME.srt (the rewrite of a SubRip
+// file), NAME.X.srt beside NAME.smi for any X, dots and the empty text
+// included (the outputs of a SAMI file, named after classes or languages,
+// numbered or not). The input's extension is matched ignoring A-Z case,
+// as the list accepts it; NAME and the outputs' own ".UTF8.srt" and ".srt"
+// exactly, or ignoring A-Z case when ignoreCase. May throw std::bad_alloc.
+[[nodiscard]] std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names,
+                                           bool ignoreCase);
+
+// Appends to out the subtitle files (name ending in ".srt" or ".smi", A-Z
+// case ignored) under folder at any depth: each folder's files in the
+// order of their names' bytes (the system's own spelling), then its
+// subfolders in the same order, each walked whole before the next.
+// Symbolic links to files are taken as their targets; links to folders,
+// and anything neither file nor folder, are passed over. Files that
+// OwnOutputs finds (with kFolderNamesIgnoreCase) are left out, and so is
+// every folder that fs.SameFolder takes for skipped (when not empty),
+// folder itself included. A folder that cannot be listed is told to
+// onError with why, and the walk goes on with the others. May throw
+// std::bad_alloc.
+void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view skipped,
+                std::vector<FoundFile>& out,
+                const std::function<void(std::u16string_view, const FileError&)>& onError);
+
+}  // namespace carvelin

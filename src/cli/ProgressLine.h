@@ -1,0 +1,45 @@
+// carvelin-cli's progress line: one line on standard error, rewritten in
+// place as files finish, that says how many of the listed files are done,
+// how many failed so far and which file is in progress. It never wraps, so
+// a carriage return always takes the cursor back to its start.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace carvelin {
+
+// The columns text takes on a terminal: two for each East Asian wide or
+// full-width character (Hangul, CJK, full-width forms), none for a
+// combining mark or the second half of a surrogate pair, one for the rest.
+[[nodiscard]] int DisplayWidth(std::u16string_view text) noexcept;
+
+// "carvelin-cli: DONE/LISTED done, FAILED failed: PATH", the path cut at
+// its start (after a leading "…") so that the whole takes at most columns
+// columns; with too few columns for the path, the counts alone. May throw
+// std::bad_alloc.
+[[nodiscard]] std::u16string ProgressText(int done, int listed, int failed,
+                                          std::u16string_view path, int columns);
+
+class ProgressLine {
+ public:
+  // columns: the terminal's width, 0 when unknown (80 is assumed).
+  ProgressLine(std::ostream& err, int columns)
+      : m_err(err), m_columns(columns > 0 ? columns : 80) {}
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // Replaces the line shown, if any, with this one.
+  void Show(int done, int listed, int failed, std::u16string_view path);
+  // Takes the line away, leaving the cursor at the start of an empty line;
+  // nothing when none is shown.
+  void Clear();
+
+ private:
+  std::ostream& m_err;
+  int m_columns;
+  bool m_shown = false;
+};
+
+}  // namespace carvelin
