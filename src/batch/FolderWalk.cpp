@@ -16,10 +16,6 @@ constexpr std::u16string_view kSrt = u".srt";
 constexpr std::u16string_view kSmi = u".smi";
 constexpr std::u16string_view kRewritten = u".UTF8.srt";
 
-bool EndsWith(std::u16string_view text, std::u16string_view word, bool ignoreCase) {
-  return ignoreCase ? EndsWithIgnoreAsciiCase(text, word) : text.ends_with(word);
-}
-
 bool IsSubtitleName(std::u16string_view name) {
   return EndsWithIgnoreAsciiCase(name, kSrt) || EndsWithIgnoreAsciiCase(name, kSmi);
 }
@@ -40,12 +36,28 @@ void SortByNativeName(std::vector<FolderEntry>& entries) {
 
 }  // namespace
 
-std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool ignoreCase) {
-  const auto key = [ignoreCase](std::u16string_view stem) {
-    return ignoreCase ? ToAsciiLower(stem) : std::u16string(stem);
+std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool ignoreAsciiCase) {
+  // Names are kept A-Z lower-cased when case is ignored, then told apart
+  // as the file system tells them apart.
+  const auto key = [ignoreAsciiCase](std::u16string_view text) {
+    return ignoreAsciiCase ? ToAsciiLower(text) : std::u16string(text);
   };
-  std::unordered_set<std::u16string> srtStems;
-  std::unordered_set<std::u16string> smiStems;
+  const auto same = [&](std::u16string_view a, std::u16string_view b) {
+    return SamePathText(key(a), key(b));
+  };
+  const auto endsWith = [&](std::u16string_view text, std::u16string_view word) {
+    return text.size() >= word.size() && same(text.substr(text.size() - word.size()), word);
+  };
+  struct Hash {
+    std::size_t operator()(const std::u16string& text) const noexcept { return PathTextHash(text); }
+  };
+  struct Same {
+    bool operator()(const std::u16string& a, const std::u16string& b) const noexcept {
+      return SamePathText(a, b);
+    }
+  };
+  std::unordered_set<std::u16string, Hash, Same> srtStems;
+  std::unordered_set<std::u16string, Hash, Same> smiStems;
   for (const std::u16string_view name : names) {
     const std::u16string_view stem = name.substr(0, name.size() < 4 ? 0 : name.size() - 4);
     if (EndsWithIgnoreAsciiCase(name, kSrt)) srtStems.insert(key(stem));
@@ -54,8 +66,8 @@ std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool
   std::vector<bool> own(names.size(), false);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::u16string_view name = names[i];
-    if (!EndsWith(name, kSrt, ignoreCase)) continue;
-    if (EndsWith(name, kRewritten, ignoreCase) &&
+    if (!endsWith(name, kSrt)) continue;
+    if (endsWith(name, kRewritten) &&
         srtStems.contains(key(name.substr(0, name.size() - kRewritten.size())))) {
       own[i] = true;
       continue;
@@ -76,8 +88,13 @@ std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool
 void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view skipped,
                 std::vector<FoundFile>& out,
                 const std::function<void(std::u16string_view, const FileError&)>& onError) {
+  // Folders below are joined with the separator the folder was given with,
+  // so that paths print in one spelling ("Shows/S01/e01.smi" on Windows
+  // too); the system's own when it was given none.
+  const std::size_t given = LastPathSeparator(folder);
+  const char16_t separator = given == std::u16string_view::npos ? kPathSeparator : folder[given];
   std::u16string root(folder);
-  if (!root.empty() && !IsPathSeparator(root.back())) root += kPathSeparator;
+  if (!root.empty() && !IsPathSeparator(root.back())) root += separator;
   const auto isSkipped = [&](std::u16string_view path) {
     return !skipped.empty() && fs.SameFolder(path, skipped);
   };
@@ -105,7 +122,7 @@ void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view
       names.push_back(entry.name);
       files.push_back(&entry);
     }
-    const std::vector<bool> own = OwnOutputs(names, kFolderNamesIgnoreCase);
+    const std::vector<bool> own = OwnOutputs(names, false);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (own[i]) continue;
       std::u16string found = path + files[i]->name;
@@ -120,7 +137,7 @@ void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
       if (it->kind != FolderEntry::Kind::kFolder) continue;
       std::u16string sub = path + it->name;
-      sub += kPathSeparator;
+      sub += separator;
       if (!isSkipped(sub)) pending.push_back(std::move(sub));
     }
   }

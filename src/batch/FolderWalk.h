@@ -15,7 +15,8 @@ namespace carvelin {
 
 struct FoundFile {
   // The path to list: the folder's path as given, a separator, the path
-  // below it; for a symbolic link to a file, the link's target (see
+  // below it (joined with the last separator the folder was given with,
+  // else the system's); for a symbolic link to a file, the link's target (see
   // ResolveShortcut), as for a link named directly.
   std::u16string path;
   // The folder it was found in, relative to the walked folder: empty at
@@ -29,9 +30,11 @@ struct FoundFile {
 // included (the outputs of a SAMI file, named after classes or languages,
 // numbered or not). The input's extension is matched ignoring A-Z case,
 // as the list accepts it; NAME and the outputs' own ".UTF8.srt" and ".srt"
-// exactly, or ignoring A-Z case when ignoreCase. May throw std::bad_alloc.
+// as the file system compares names (SamePathText: exactly on POSIX,
+// ignoring case on Windows), and ignoring A-Z case as well when
+// ignoreAsciiCase. May throw std::bad_alloc.
 [[nodiscard]] std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names,
-                                           bool ignoreCase);
+                                           bool ignoreAsciiCase);
 
 // Appends to out the subtitle files (name ending in ".srt" or ".smi", A-Z
 // case ignored) under folder at any depth: each folder's files in the
@@ -39,7 +42,7 @@ struct FoundFile {
 // subfolders in the same order, each walked whole before the next.
 // Symbolic links to files are taken as their targets; links to folders,
 // and anything neither file nor folder, are passed over. Files that
-// OwnOutputs finds (with kFolderNamesIgnoreCase) are left out, and so is
+// OwnOutputs finds are left out, and so is
 // every folder that fs.SameFolder takes for skipped (when not empty),
 // folder itself included. A folder that cannot be listed is told to
 // onError with why, and the walk goes on with the others. May throw

@@ -30,6 +30,12 @@ class OutputPlan {
   // May throw std::bad_alloc.
   void Place(std::u16string_view input, std::u16string_view folder);
 
+  // The folder the outputs placed elsewhere lie under (the output folder
+  // of the command line, with its separator), made before the run; empty
+  // when none is set. Set before the run.
+  void SetRoot(std::u16string_view root) { m_root = root; }
+  std::u16string_view Root() const { return m_root; }
+
   // The folder given to Place for input, or the input's own folder.
   std::u16string_view FolderFor(std::u16string_view input) const;
 
@@ -49,6 +55,7 @@ class OutputPlan {
 
   const bool m_dryRun;
   const bool m_numberClashes;
+  std::u16string m_root;
   std::unordered_map<std::u16string, std::u16string> m_folders;
   std::mutex m_mutex;
   std::unordered_set<std::u16string> m_taken;

@@ -13,8 +13,10 @@
 
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
+#include "batch/OutputPlan.h"
 #include "batch/RowConflicts.h"
 #include "batch/StatusText.h"
+#include "platform/PathRules.h"
 #include "textfile/CharRules.h"
 
 namespace carvelin::detail {
@@ -127,8 +129,7 @@ class Workers {
       lock.unlock();
       // The slot is this thread's until it is marked done: the calling
       // thread neither reads nor reuses it before.
-      FileOutcome outcome = slot.subRip ? ConvertSrtFile(slot.path, m_fs)
-                                        : ConvertSamiFile(slot.path, m_fs, m_options.sami);
+      FileOutcome outcome = ConvertListedFile(slot.path, slot.subRip, m_fs, m_options);
       lock.lock();
       slot.outcome = std::move(outcome);
       slot.done = true;
@@ -155,26 +156,48 @@ class Workers {
 // wait for.
 class RowReader {
  public:
-  RowReader(IRowStore& rows, IFileSystem& fs) : m_rows(rows), m_fs(fs) {}
+  RowReader(IRowStore& rows, IFileSystem& fs, const OutputPlan* outputs)
+      : m_rows(rows), m_fs(fs), m_outputs(outputs) {}
 
   // Fills slot with row's path and waits. May throw std::bad_alloc.
   void Read(int row, Slot& slot) {
     const std::u16string name = m_rows.CellText(row, kColumnName);
     const std::u16string folder = m_rows.CellText(row, kColumnFolder);
-    auto known = m_folders.find(folder);
-    if (known == m_folders.end())
-      known = m_folders.emplace(folder, m_fs.CanonicalFolder(folder)).first;
+    std::u16string path = folder + name;
+    // Outputs placed elsewhere are told apart in their own folder.
+    std::u16string outputFolder;
+    if (m_outputs != nullptr && m_outputs->FolderFor(path) != folder) {
+      outputFolder = CanonicalOutput(m_outputs->FolderFor(path));
+    }
     // A name shorter than "srt" is a SAMI row.
     const bool subRip = EndsWithIgnoreAsciiCase(name, u"srt");
-    slot.waitFor = m_conflicts.Add(known->second, name, subRip);
+    slot.waitFor = m_conflicts.Add(Canonical(folder), name, subRip, outputFolder);
     slot.subRip = subRip;
-    slot.path = folder + name;
+    slot.path = std::move(path);
     slot.done = false;
   }
 
  private:
+  // The folder as the file system resolves it.
+  const std::u16string& Canonical(std::u16string_view folder) {
+    auto known = m_folders.find(std::u16string(folder));
+    if (known == m_folders.end()) {
+      known = m_folders.emplace(std::u16string(folder), m_fs.CanonicalFolder(folder)).first;
+    }
+    return known->second;
+  }
+
+  // An output folder below the plan's root may not be made yet: the root,
+  // made before the run, is resolved and the rest of the path kept.
+  std::u16string CanonicalOutput(std::u16string_view folder) {
+    const std::u16string_view root = m_outputs->Root();
+    if (root.empty() || !folder.starts_with(root)) return Canonical(folder);
+    return Canonical(root) + std::u16string(folder.substr(root.size()));
+  }
+
   IRowStore& m_rows;
   IFileSystem& m_fs;
+  const OutputPlan* m_outputs;
   RowConflicts m_conflicts;
   // Folder text -> the folder as the file system resolves it.
   std::unordered_map<std::u16string, std::u16string> m_folders;
@@ -189,7 +212,7 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
   RunState state(std::max(256, 64 * options.jobs));
   Workers workers(state, fs, options);
   if (workers.Start(options.jobs) == 0) return ParallelEnd::kNoThread;
-  RowReader reader(rows, fs);
+  RowReader reader(rows, fs, options.outputs);
   bool moreRows = true;
   bool stopped = false;
   // Once the observer asks, no file starts any more; the rows whose files

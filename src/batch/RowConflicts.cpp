@@ -29,7 +29,8 @@ void RowConflicts::AddPrefixes(const std::u16string& key, std::size_t nameStart,
   }
 }
 
-int RowConflicts::Add(std::u16string_view folder, std::u16string_view name, bool subRip) {
+int RowConflicts::Add(std::u16string_view folder, std::u16string_view name, bool subRip,
+                      std::u16string_view outputFolder) {
   const int row = m_next++;
   constexpr std::size_t kExtension = 4;  // ".srt", ".smi"
   if (name.size() < kExtension) {
@@ -43,24 +44,28 @@ int RowConflicts::Add(std::u16string_view folder, std::u16string_view name, bool
   // The input, against what earlier rows write.
   int wait = std::max({m_barrier, Find(m_written, input), FindFamiliesOf(input, nameStart)});
 
-  std::u16string output(input, 0, input.size() - kExtension);
+  // The outputs' names begin where the input's do, in the output folder.
+  std::u16string output =
+      outputFolder.empty() ? input.substr(0, nameStart) : ToAsciiLower(outputFolder);
+  const std::size_t outputNameStart = output.size();
+  output.append(input, nameStart, input.size() - nameStart - kExtension);
   if (subRip) {
     // As the rewriter names its output: ".srt" (any case) gives way to
     // ".UTF8.srt"; any other name keeps its end.
-    if (!input.ends_with(u".srt")) output = input;
+    if (!input.ends_with(u".srt")) output.append(input, input.size() - kExtension);
     output += u".utf8.srt";
-    wait = std::max(
-        {wait, Find(m_read, output), Find(m_written, output), FindFamiliesOf(output, nameStart)});
+    wait = std::max({wait, Find(m_read, output), Find(m_written, output),
+                     FindFamiliesOf(output, outputNameStart)});
     m_written[output] = row;
   } else {
     // A family: every name that begins with it. It meets an earlier family
     // that it begins with or that begins with it, and every earlier name in
     // it.
     output += u'.';
-    wait = std::max({wait, FindFamiliesOf(output, nameStart), Find(m_within, output)});
+    wait = std::max({wait, FindFamiliesOf(output, outputNameStart), Find(m_within, output)});
     m_families[output] = row;
   }
-  AddPrefixes(output, nameStart, row);
+  AddPrefixes(output, outputNameStart, row);
   AddPrefixes(input, nameStart, row);
   m_read[std::move(input)] = row;
   return wait;

@@ -26,8 +26,10 @@ class RowConflicts {
   // a disk that ignores case may be mounted on any system. A row whose name
   // is shorter than four characters, whose outputs could reach into its
   // folder's name, waits for every row before it, and every later row waits
-  // for it. May throw std::bad_alloc.
-  [[nodiscard]] int Add(std::u16string_view folder, std::u16string_view name, bool subRip);
+  // for it. The outputs go into outputFolder (resolved as folder is) when
+  // it is not empty, else beside the input. May throw std::bad_alloc.
+  [[nodiscard]] int Add(std::u16string_view folder, std::u16string_view name, bool subRip,
+                        std::u16string_view outputFolder = {});
 
  private:
   using Index = std::unordered_map<std::u16string, int>;

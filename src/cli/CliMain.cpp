@@ -302,12 +302,15 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
     return status;
   }
   if (settings.outputDir && !IsPathSeparator(settings.outputDir->back())) {
-    *settings.outputDir += kPathSeparator;
+    const std::size_t given = LastPathSeparator(*settings.outputDir);
+    *settings.outputDir +=
+        given == std::u16string::npos ? kPathSeparator : (*settings.outputDir)[given];
   }
 
   MemoryRowStore rows;
   FileList list(rows);
   OutputPlan plan(settings.dryRun, settings.outputDir.has_value());
+  if (settings.outputDir) plan.SetRoot(*settings.outputDir);
   const bool allTaken = BuildList(settings, fs, list, plan, err);
   if (settings.outputDir || settings.dryRun) settings.options.outputs = &plan;
 

@@ -28,7 +28,7 @@ int UnitWidth(char16_t u) {
   return wide || (u >= 0xD800 && u <= 0xDBFF) ? 2 : 1;
 }
 
-std::string Bytes(std::u16string_view text) { return PathFromText(text); }
+std::string Bytes(std::u16string_view text) { return TextToOutputBytes(text); }
 
 }  // namespace
 

@@ -147,15 +147,6 @@ class IFileSystem {
   }
 };
 
-// Whether two names of one folder that differ only in case name one file,
-// as the duplicate test of the file list takes them: not on POSIX, where
-// they are different files; on Windows, they are.
-#if defined(_WIN32)
-inline constexpr bool kFolderNamesIgnoreCase = true;
-#else
-inline constexpr bool kFolderNamesIgnoreCase = false;
-#endif
-
 // The machine's own file system. New files get the usual permissions, 0666
 // less the umask.
 IFileSystem& SystemFileSystem();

@@ -15,6 +15,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/FinalPath_win32.h"
+#include "platform/Folders.h"
 #include "platform/PathRules.h"
 
 namespace carvelin {
@@ -74,7 +75,7 @@ FileError Portable(FileError::Kind kind, std::errc code) {
   return {kind, std::make_error_code(code)};
 }
 
-bool IsFolder(const wchar_t* path) {
+bool IsFolderPath(const wchar_t* path) {
   const DWORD attributes = GetFileAttributesW(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -165,7 +166,7 @@ class Win32OutputFile final : public IOutputFile {
       const DWORD error = GetLastError();
       // A folder under the target's name is told apart from a file that may
       // not be replaced.
-      m_error = error == ERROR_ACCESS_DENIED && IsFolder(m_targetPath.c_str())
+      m_error = error == ERROR_ACCESS_DENIED && IsFolderPath(m_targetPath.c_str())
                     ? Portable(FileError::Kind::kCannotWrite, std::errc::is_a_directory)
                     : CannotWrite(error);
       return m_error;  // the destructor removes the temporary file
@@ -199,7 +200,7 @@ class Win32FileSystem final : public IFileSystem {
         const DWORD error = GetLastError();
         // A folder cannot be opened as a file; it is told apart from a file
         // that may not be read.
-        if (error == ERROR_ACCESS_DENIED && IsFolder(path.c_str())) {
+        if (error == ERROR_ACCESS_DENIED && IsFolderPath(path.c_str())) {
           return Portable(FileError::Kind::kNotRegularFile, std::errc::is_a_directory);
         }
         const std::error_code code = SystemCode(error);
@@ -296,6 +297,17 @@ class Win32FileSystem final : public IFileSystem {
   // Windows' file systems ignore case (a folder can be made case-sensitive
   // for Linux tools, where numbering a clash costs nothing but a name).
   bool NamesIgnoreCase(std::u16string_view) noexcept override { return true; }
+
+  bool IsFolder(std::u16string_view path) noexcept override { return detail::IsFolderOnDisk(path); }
+  FileError ListFolder(std::u16string_view folder, std::vector<FolderEntry>& out) override {
+    return detail::ListFolderOnDisk(folder, out);
+  }
+  FileError CreateFolders(std::u16string_view folder) override {
+    return detail::CreateFoldersOnDisk(folder);
+  }
+  bool SameFolder(std::u16string_view a, std::u16string_view b) noexcept override {
+    return detail::SameFolderOnDisk(a, b);
+  }
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 struct Row {
   std::u16string_view folder;
   std::u16string_view name;
+  std::u16string_view outputFolder = {};  // beside the input when empty
 };
 
 // Rows ending in "srt" are SubRip rows, as in the run.
@@ -20,7 +21,7 @@ std::vector<int> Waits(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     const bool subRip =
         row.name.size() >= 3 && (row.name.ends_with(u"srt") || row.name.ends_with(u"SRT"));
-    waits.push_back(conflicts.Add(row.folder, row.name, subRip));
+    waits.push_back(conflicts.Add(row.folder, row.name, subRip, row.outputFolder));
   }
   return waits;
 }
@@ -50,6 +51,18 @@ TEST(RowConflicts, RowWaitsForTheLastEarlierRowThatTouchesItsFiles) {
       {"names that only begin alike",
        {{u"/s/", u"ab.smi"}, {u"/s/", u"a.srt"}, {u"/s/", u"a.smi"}, {u"/s/", u"abc.srt"}},
        {-1, -1, 1, -1}},
+      {"outputs in an output folder meet there",
+       {{u"/a/", u"x.srt", u"/o/"},
+        {u"/b/", u"x.srt", u"/o/"},
+        {u"/c/", u"x.smi", u"/o/"},
+        {u"/s/", u"x.srt", u"/o/s/"}},
+       {-1, 0, 1, -1}},
+      {"and not beside their inputs",
+       {{u"/s/", u"a.srt", u"/o/"}, {u"/s/", u"a.UTF8.srt"}, {u"/o/", u"a.UTF8.srt"}},
+       {-1, -1, 0}},
+      {"an input in the output folder",
+       {{u"/o/", u"a.UTF8.srt"}, {u"/s/", u"a.srt", u"/o/"}},
+       {-1, 0}},
       {"other folders",
        {{u"/s/", u"a.srt"}, {u"/t/", u"a.UTF8.srt"}, {u"", u"a.smi"}},
        {-1, -1, -1}},

@@ -78,6 +78,20 @@ std::u16string HeldFileSystem::CanonicalFolder(std::u16string_view folder) {
   return m_inner.CanonicalFolder(folder);
 }
 
+bool HeldFileSystem::IsFolder(std::u16string_view path) noexcept { return m_inner.IsFolder(path); }
+
+FileError HeldFileSystem::ListFolder(std::u16string_view folder, std::vector<FolderEntry>& out) {
+  return m_inner.ListFolder(folder, out);
+}
+
+FileError HeldFileSystem::CreateFolders(std::u16string_view folder) {
+  return m_inner.CreateFolders(folder);
+}
+
+bool HeldFileSystem::SameFolder(std::u16string_view a, std::u16string_view b) noexcept {
+  return m_inner.SameFolder(a, b);
+}
+
 void HeldFileSystem::OnCommitted(const std::string& target) {
   {
     const std::lock_guard lock(m_mutex);

@@ -34,6 +34,10 @@ class HeldFileSystem final : public IFileSystem {
   FileError CreateReplacing(std::u16string_view target, std::unique_ptr<IOutputFile>& out) override;
   bool NamesIgnoreCase(std::u16string_view path) noexcept override;
   std::u16string CanonicalFolder(std::u16string_view folder) override;
+  bool IsFolder(std::u16string_view path) noexcept override;
+  FileError ListFolder(std::u16string_view folder, std::vector<FolderEntry>& out) override;
+  FileError CreateFolders(std::u16string_view folder) override;
+  bool SameFolder(std::u16string_view a, std::u16string_view b) noexcept override;
 
   // Called by the outputs it hands out.
   void OnCommitted(const std::string& target);

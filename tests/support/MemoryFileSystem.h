@@ -12,8 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
@@ -42,17 +44,34 @@ class MemoryFileSystem : public IFileSystem {
   // Counts one Write call; true when it is the one failWriteAt names.
   bool CountWrite();
 
+  // Folders are the leading parts of the files' names ("a/b/x.srt" makes
+  // "a" and "a/b"), and those made by CreateFolders. Files and folders
+  // under readOnly (a folder's name ending in '/') are never created or
+  // replaced, as on a disc or a share mounted read-only: EROFS.
+  std::string readOnly;
+  const std::set<std::string>& Folders() const { return m_folders; }
+
   FileError ReadAll(std::u16string_view path, FileBytes& out) override;
   FileError CreateReplacing(std::u16string_view target, std::unique_ptr<IOutputFile>& out) override;
   bool NamesIgnoreCase(std::u16string_view path) noexcept override;
+  bool IsFolder(std::u16string_view path) noexcept override;
+  FileError ListFolder(std::u16string_view folder, std::vector<FolderEntry>& out) override;
+  FileError CreateFolders(std::u16string_view folder) override;
+  bool SameFolder(std::u16string_view a, std::u16string_view b) noexcept override;
 
  private:
   // The name under which path is kept: path itself, or with ignoreCase the
   // name of a file already kept that equals it but for A-Z case.
   std::string KeyOf(std::string_view path) const;
 
+  // The name of the folder path, without a trailing '/'.
+  static std::string FolderName(std::string_view path);
+  bool IsReadOnly(std::string_view path) const;
+  bool IsFolderLocked(const std::string& folder) const;
+
   mutable std::mutex m_mutex;
   std::map<std::string, std::string> m_files;
+  std::set<std::string> m_folders;
 };
 
 }  // namespace carvelin::testing

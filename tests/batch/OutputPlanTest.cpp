@@ -1,0 +1,150 @@
+// Outputs placed by a plan: moved under another folder, numbered where an
+// earlier file of the run wrote the same path, or only told in a dry run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/OutputPlan.h"
+#include "platform/PathRules.h"
+#include "support/MemoryFileSystem.h"
+
+namespace carvelin {
+namespace {
+
+using testing::MemoryFileSystem;
+
+constexpr char kSrtWithCue[] = "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\n\r\n";
+constexpr char kSamiTwoClasses[] =
+    "<SAMI><BODY>\r\n"
+    "<SYNC Start=1000><P Class=KRCC>x\r\n"
+    "<SYNC Start=1000><P Class=ENCC>y\r\n"
+    "</BODY></SAMI>\r\n";
+
+TEST(OutputPlanClaim, APathTakenEarlierInTheRunGetsTheNextFreeNumber) {
+  struct Case {
+    const char* name;
+    bool ignoreCase;
+    std::vector<std::u16string> wanted;
+    std::vector<std::u16string> given;
+  };
+  const Case cases[] = {
+      {"different paths stay",
+       false,
+       {u"o/a.UTF8.srt", u"o/b.UTF8.srt", u"o/s/a.UTF8.srt"},
+       {u"o/a.UTF8.srt", u"o/b.UTF8.srt", u"o/s/a.UTF8.srt"}},
+      {"the same path again and again",
+       false,
+       {u"o/x.UTF8.srt", u"o/x.UTF8.srt", u"o/x.UTF8.srt"},
+       {u"o/x.UTF8.srt", u"o/x.UTF8.2.srt", u"o/x.UTF8.3.srt"}},
+      {"a number already taken is passed",
+       false,
+       {u"o/x.KR.2.srt", u"o/x.KR.srt", u"o/x.KR.srt"},
+       {u"o/x.KR.2.srt", u"o/x.KR.srt", u"o/x.KR.3.srt"}},
+      {"case differs, names do not ignore it",
+       false,
+       {u"o/x.KR.srt", u"o/x.kr.srt"},
+       {u"o/x.KR.srt", u"o/x.kr.srt"}},
+      {"case differs, names ignore it",
+       true,
+       {u"o/x.KR.srt", u"o/x.kr.srt", u"o/X.KR.srt"},
+       {u"o/x.KR.srt", u"o/x.kr.2.srt", u"o/X.KR.3.srt"}},
+      {"a name without an extension; a dot in a folder",
+       false,
+       {u"o.d/x", u"o.d/x"},
+       {u"o.d/x", u"o.d/x.2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputPlan plan(false, true);
+    std::vector<std::u16string> given;
+    for (const std::u16string& wanted : c.wanted) {
+      given.push_back(plan.Claim(wanted, [&] { return c.ignoreCase; }));
+    }
+    EXPECT_EQ(given, c.given);
+  }
+  OutputPlan besideInputs(false, false);
+  EXPECT_EQ(besideInputs.Claim(u"a.UTF8.srt", [] { return false; }), u"a.UTF8.srt");
+  EXPECT_EQ(besideInputs.Claim(u"a.UTF8.srt", [] { return false; }), u"a.UTF8.srt");
+}
+
+std::vector<std::string> Placed(const FileOutcome& outcome) {
+  std::vector<std::string> shown;
+  for (const FileOutcome::Placed& p : outcome.placed) {
+    shown.push_back(TextToOutputBytes(p.path) +
+                    (p.displaced.empty() ? "" : " for " + TextToOutputBytes(p.displaced)));
+  }
+  return shown;
+}
+
+TEST(ConvertPlaced, OutputsGoUnderTheirFolderNumberedWhereAnEarlierFileWroteThem) {
+  MemoryFileSystem fs;
+  fs.readOnly = "disc/";
+  fs.Put("disc/a/x.srt", kSrtWithCue);
+  fs.Put("disc/b/x.srt", kSrtWithCue);
+  fs.Put("disc/b/x.smi", kSamiTwoClasses);
+  OutputPlan plan(false, true);
+  plan.Place(u"disc/a/x.srt", u"out/");
+  plan.Place(u"disc/b/x.srt", u"out/");
+  plan.Place(u"disc/b/x.smi", u"out/deep/er/");
+
+  const FileOutcome first = ConvertPlaced(u"disc/a/x.srt", true, fs, plan, {});
+  const FileOutcome second = ConvertPlaced(u"disc/b/x.srt", true, fs, plan, {});
+  const FileOutcome sami = ConvertPlaced(u"disc/b/x.smi", false, fs, plan, {});
+  EXPECT_TRUE(first.Succeeded());
+  EXPECT_TRUE(second.Succeeded());
+  EXPECT_TRUE(sami.Succeeded());
+  EXPECT_EQ(Placed(first), std::vector<std::string>{"out/x.UTF8.srt"});
+  EXPECT_EQ(Placed(second), std::vector<std::string>{"out/x.UTF8.2.srt for out/x.UTF8.srt"});
+  EXPECT_EQ(Placed(sami),
+            (std::vector<std::string>{"out/deep/er/x.KRCC.srt", "out/deep/er/x.ENCC.srt"}));
+  EXPECT_EQ(fs.Files().size(), 3u + 4u);
+  EXPECT_TRUE(fs.Get("out/x.UTF8.2.srt").has_value());
+  EXPECT_TRUE(fs.Get("out/deep/er/x.ENCC.srt").has_value());
+  EXPECT_TRUE(fs.Folders().contains("out/deep/er"));
+}
+
+TEST(ConvertPlaced, AFailedOutputIsNamedWhereItWasToGo) {
+  MemoryFileSystem fs;
+  fs.readOnly = "disc/";
+  fs.Put("disc/x.srt", kSrtWithCue);
+  // Beside the read-only input, as without an output folder.
+  OutputPlan beside(false, false);
+  const FileOutcome refused = ConvertPlaced(u"disc/x.srt", true, fs, beside, {});
+  EXPECT_EQ(refused.kind, FileOutcome::Kind::kWriteFailed);
+  EXPECT_EQ(refused.output, u"disc/x.UTF8.srt");
+  EXPECT_EQ(refused.error.system, std::errc::read_only_file_system);
+
+  OutputPlan plan(false, true);
+  plan.Place(u"disc/x.srt", u"out/");
+  fs.failCommit = true;
+  const FileOutcome failed = ConvertPlaced(u"disc/x.srt", true, fs, plan, {});
+  EXPECT_EQ(failed.kind, FileOutcome::Kind::kWriteFailed);
+  EXPECT_EQ(failed.output, u"out/x.UTF8.srt");
+}
+
+TEST(ConvertPlaced, ADryRunReadsAndNamesButWritesNothing) {
+  MemoryFileSystem fs;
+  fs.Put("in/x.srt", kSrtWithCue);
+  fs.Put("in/x.smi", kSamiTwoClasses);
+  fs.Put("in/nocue.srt", "text\r\n");
+  const auto files = fs.Files();
+  for (const bool numberClashes : {false, true}) {
+    OutputPlan plan(true, numberClashes);
+    if (numberClashes) plan.Place(u"in/x.smi", u"out/");
+    const FileOutcome srt = ConvertPlaced(u"in/x.srt", true, fs, plan, {});
+    const FileOutcome sami = ConvertPlaced(u"in/x.smi", false, fs, plan, {});
+    const FileOutcome none = ConvertPlaced(u"in/nocue.srt", true, fs, plan, {});
+    EXPECT_EQ(Placed(srt), std::vector<std::string>{"in/x.UTF8.srt"});
+    EXPECT_EQ(Placed(sami), numberClashes
+                                ? (std::vector<std::string>{"out/x.KRCC.srt", "out/x.ENCC.srt"})
+                                : (std::vector<std::string>{"in/x.KRCC.srt", "in/x.ENCC.srt"}));
+    EXPECT_EQ(none.kind, FileOutcome::Kind::kNoCue);
+    EXPECT_TRUE(none.placed.empty());
+    EXPECT_EQ(fs.Files(), files);
+    EXPECT_TRUE(fs.Folders().empty());
+  }
+}
+
+}  // namespace
+}  // namespace carvelin
