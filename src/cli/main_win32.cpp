@@ -22,5 +22,6 @@ int wmain(int argc, wchar_t** argv) {
 
   carvelin::ConsoleStream out(STD_OUTPUT_HANDLE, stdout, std::cout);
   carvelin::ConsoleStream err(STD_ERROR_HANDLE, stderr, std::cerr);
-  return carvelin::RunCli(args, out.Stream(), err.Stream());
+  return carvelin::RunCli(args, out.Stream(), err.Stream(), carvelin::SystemFileSystem(),
+                          carvelin::StandardErrorTerminal());
 }
