@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "sami/CaptionTrack.h"
+#include "sami/NodeArena.h"
 
 namespace carvelin {
 
@@ -54,9 +55,11 @@ class ClassList {
   std::deque<Class> m_classes;
   // The index's nodes come from one growing arena, freed at once with it:
   // a file of many classes makes one node per class.
-  std::pmr::monotonic_buffer_resource m_arena;
-  std::pmr::unordered_map<std::u16string, std::size_t, NameHash, std::equal_to<>> m_indices{
-      &m_arena};
+  NodeArena m_arena;
+  using Index =
+      std::unordered_map<std::u16string, std::size_t, NameHash, std::equal_to<>,
+                         NodeArenaAllocator<std::pair<const std::u16string, std::size_t>>>;
+  Index m_indices{0, NameHash(), std::equal_to<>(), Index::allocator_type(m_arena)};
 };
 
 }  // namespace carvelin
