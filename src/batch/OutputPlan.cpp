@@ -77,7 +77,18 @@ class PlacedFileSystem final : public IFileSystem {
 
   bool NamesIgnoreCase(std::u16string_view path) noexcept override {
     try {
-      return m_fs.NamesIgnoreCase(Moved(path));
+      // The output's folder may not be made yet (always so in a dry run):
+      // the nearest folder on its way that is there is asked instead.
+      std::u16string moved = Moved(path);
+      std::size_t folder = FolderLength(moved);
+      while (folder > 0 && !m_fs.IsFolder(std::u16string_view(moved).substr(0, folder))) {
+        folder = FolderLength(std::u16string_view(moved).substr(0, folder - 1));
+      }
+      if (folder == FolderLength(moved)) return m_fs.NamesIgnoreCase(moved);
+      // A name in that folder (the working folder when none is there).
+      moved.resize(folder);
+      moved += u'x';
+      return m_fs.NamesIgnoreCase(moved);
     } catch (const std::bad_alloc&) {
       return false;
     }

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "batch/ConvertRun.h"
@@ -263,11 +265,28 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
   bool allTaken = true;
   const std::u16string noFolder;
   const std::u16string& outputDir = settings.outputDir ? *settings.outputDir : noFolder;
-  const auto add = [&](const std::u16string& path, std::u16string_view relativeFolder) {
-    if (list.FindFile(path) != kNotListed) return false;
+  // Each listed file as the file system resolves it, so that a file met
+  // twice in a walk (as itself and as a link's target, "Shows/a.srt" and
+  // "/media/Shows/a.srt") is converted once. Files named directly keep the
+  // list's own duplicate test.
+  std::unordered_map<std::u16string, std::u16string> resolvedFolders;
+  std::unordered_set<std::u16string> listed;
+  const auto identity = [&](std::u16string_view path) {
+    const std::size_t slash = LastPathSeparator(path);
+    const std::size_t nameAt = slash == std::u16string_view::npos ? 0 : slash + 1;
+    const std::u16string folder(path.substr(0, nameAt));
+    auto known = resolvedFolders.find(folder);
+    if (known == resolvedFolders.end()) {
+      known = resolvedFolders.emplace(folder, fs.CanonicalFolder(folder)).first;
+    }
+    return known->second + std::u16string(path.substr(nameAt));
+  };
+  const auto add = [&](const std::u16string& path, std::u16string_view relativeFolder,
+                       bool walked) {
+    if (list.FindFile(path) != kNotListed) return;
+    if (!listed.insert(identity(path)).second && walked) return;
     list.AddFile(path);
     if (settings.outputDir) plan.Place(path, outputDir + std::u16string(relativeFolder));
-    return true;
   };
   for (const std::u16string& given : settings.files) {
     const std::u16string target = ResolveShortcut(given);
@@ -280,7 +299,7 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
                        << ": cannot list the folder: " << error.system.message() << '\n';
                    allTaken = false;
                  });
-      for (const FoundFile& file : found) add(file.path, file.relativeFolder);
+      for (const FoundFile& file : found) add(file.path, file.relativeFolder, true);
       continue;
     }
     const int found = list.FindFile(path);
@@ -288,7 +307,7 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
       err << kProgram << ": " << Bytes(path) << ": not a subtitle file (.srt or .smi)\n";
       allTaken = false;
     } else if (found == kNotListed) {
-      add(path, u"");
+      add(path, u"", false);
     }
   }
   return allTaken;

@@ -123,6 +123,32 @@ TEST(ConvertPlaced, AFailedOutputIsNamedWhereItWasToGo) {
   EXPECT_EQ(failed.output, u"out/x.UTF8.srt");
 }
 
+// A disk that ignores case mounted at fat/: an output folder still to be
+// made on it is numbered as one that is there.
+class FatMountFileSystem final : public MemoryFileSystem {
+ public:
+  bool NamesIgnoreCase(std::u16string_view path) noexcept override {
+    const std::size_t slash = path.rfind(u'/');
+    return path.starts_with(u"fat/") && slash != std::u16string_view::npos &&
+           IsFolder(path.substr(0, slash));
+  }
+};
+
+TEST(ConvertPlaced, OutputsDifferingInCaseAreNumberedInAFolderNotYetMade) {
+  constexpr char kTwoCases[] =
+      "<SAMI><BODY>\r\n<SYNC Start=1000><P Class=KR>x\r\n<P Class=kr>y\r\n</BODY></SAMI>\r\n";
+  FatMountFileSystem fs;
+  fs.Put("in/x.smi", kTwoCases);
+  fs.Put("fat/other.txt", "");
+  for (const bool dryRun : {true, false}) {
+    OutputPlan plan(dryRun, true);
+    plan.Place(u"in/x.smi", u"fat/new/out/");
+    const FileOutcome sami = ConvertPlaced(u"in/x.smi", false, fs, plan, {});
+    EXPECT_EQ(Placed(sami),
+              (std::vector<std::string>{"fat/new/out/x.KR.srt", "fat/new/out/x.kr.2.srt"}));
+  }
+}
+
 TEST(ConvertPlaced, ADryRunReadsAndNamesButWritesNothing) {
   MemoryFileSystem fs;
   fs.Put("in/x.srt", kSrtWithCue);

@@ -186,6 +186,24 @@ TEST_F(CliArchiveTest, ADryRunTellsTheOutputsAndWritesNothing) {
   EXPECT_EQ(Tree("."), before);
 }
 
+#if !defined(_WIN32)
+// A link to a file of the walked folder lists that file once: a second row
+// would write its outputs again, or under a number with an output folder.
+TEST_F(CliArchiveTest, AFileMetAlsoThroughALinkIsConvertedOnce) {
+  fs::create_symlink("../a.srt", "Shows/S02/again.srt");
+  fs::create_symlink(fs::absolute("extra/a/x.srt"), "Shows/S02/outside.srt");
+  const CliResult r = RunCliOn({"-r", "-o", "out/", "Shows/"});
+  // S02's files, the link's target among them, come before its subfolder.
+  EXPECT_EQ(r.out,
+            "재기록성공\tShows/a.srt\n변환성공\tShows/S01/e01.smi\n"
+            "재기록성공\tShows/S01/e02.srt\n재기록성공\t" +
+                fs::canonical("extra/a/x.srt").string() + "\n재기록성공\tShows/S02/deep/x.srt\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::exists("out/S02/x.UTF8.srt"));
+  EXPECT_FALSE(fs::exists("out/a.UTF8.2.srt"));
+}
+#endif
+
 // Several jobs over folders into an output folder: the first file is held
 // back until a later one has been written, and still the lines, the
 // numbered output and every file are those of one job.
@@ -252,6 +270,18 @@ TEST(CliReadOnlySource, OutputsGoUnderTheOutputFolder) {
   EXPECT_EQ(onDisc.err,
             "carvelin-cli: disc/out/: cannot make the output folder: Read-only file system\n");
   EXPECT_EQ(onDisc.status, kExitFailure);
+}
+
+TEST(CliReadOnlySource, AFolderThatCannotBeListedIsReportedAndTheOthersConverted) {
+  testing::MemoryFileSystem files;
+  files.Put("disc/a.srt", kSrtWithCue);
+  files.Put("disc/locked/b.srt", kSrtWithCue);
+  files.Put("disc/open/c.srt", kSrtWithCue);
+  files.unlistable = "disc/locked";
+  const CliResult r = RunCliOn({"-r", "disc/"}, files);
+  EXPECT_EQ(r.out, "재기록성공\tdisc/a.srt\n재기록성공\tdisc/open/c.srt\n");
+  EXPECT_EQ(r.err, "carvelin-cli: disc/locked/: cannot list the folder: Permission denied\n");
+  EXPECT_EQ(r.status, kExitFailure);
 }
 
 TEST(CliArchiveOptions, UsageErrors) {

@@ -130,6 +130,7 @@ FileError MemoryFileSystem::ListFolder(std::u16string_view folderText,
   const std::lock_guard lock(m_mutex);
   const std::string folder = FolderName(TextToOutputBytes(folderText));
   if (!IsFolderLocked(folder)) return Error(FileError::Kind::kMissing, ENOENT);
+  if (folder == unlistable) return Error(FileError::Kind::kUnreadable, EACCES);
   const std::string prefix = folder + "/";
   std::set<std::string> seen;
   const auto add = [&](const std::string& path, bool isFile) {

@@ -49,6 +49,9 @@ class MemoryFileSystem : public IFileSystem {
   // under readOnly (a folder's name ending in '/') are never created or
   // replaced, as on a disc or a share mounted read-only: EROFS.
   std::string readOnly;
+  // A folder (its name without a trailing '/') that cannot be listed:
+  // EACCES, as for a folder the user may not read.
+  std::string unlistable;
   const std::set<std::string>& Folders() const { return m_folders; }
 
   FileError ReadAll(std::u16string_view path, FileBytes& out) override;
