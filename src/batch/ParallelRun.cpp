@@ -159,8 +159,11 @@ class RowReader {
   RowReader(IRowStore& rows, IFileSystem& fs, const OutputPlan* outputs)
       : m_rows(rows), m_fs(fs), m_outputs(outputs) {}
 
-  // Fills slot with row's path and waits. May throw std::bad_alloc.
-  void Read(int row, Slot& slot) {
+  // Fills slot with row's path and waits, every row before committed being
+  // done. May throw std::bad_alloc.
+  void Read(int row, int committed, Slot& slot) {
+    // No row waits for a row that is done, so what those touch is dropped.
+    m_conflicts.ForgetBefore(committed);
     const std::u16string name = m_rows.CellText(row, kColumnName);
     const std::u16string folder = m_rows.CellText(row, kColumnFolder);
     std::u16string path = folder + name;
@@ -235,7 +238,7 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
           break;
         }
         Slot next;
-        reader.Read(row, next);
+        reader.Read(row, state.committed, next);
         const std::lock_guard lock(state.mutex);
         state.At(row) = std::move(next);
         state.read = row + 1;

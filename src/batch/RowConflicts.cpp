@@ -1,31 +1,56 @@
 #include "batch/RowConflicts.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "textfile/CharRules.h"
 
 namespace carvelin {
 
-int RowConflicts::Find(const Index& index, const std::u16string& key) {
-  const auto found = index.find(key);
+namespace {
+
+// The index key of text. Two texts with one key are taken to be the same
+// name: a row then waits when it need not, and never the other way.
+RowConflicts::Key KeyOf(std::u16string_view text) { return std::hash<std::u16string_view>{}(text); }
+
+}  // namespace
+
+int RowConflicts::Find(const Index& index, std::u16string_view text) {
+  const auto found = index.find(KeyOf(text));
   return found == index.end() ? -1 : found->second;
 }
 
-int RowConflicts::FindFamiliesOf(const std::u16string& key, std::size_t nameStart) const {
+int RowConflicts::FindFamiliesOf(std::u16string_view text, std::size_t nameStart) const {
   int last = -1;
-  std::u16string prefix;
-  for (std::size_t dot = key.find(u'.', nameStart); dot != std::u16string::npos;
-       dot = key.find(u'.', dot + 1)) {
-    prefix.assign(key, 0, dot + 1);
-    last = std::max(last, Find(m_families, prefix));
+  for (std::size_t dot = text.find(u'.', nameStart); dot != std::u16string_view::npos;
+       dot = text.find(u'.', dot + 1)) {
+    last = std::max(last, Find(m_families, text.substr(0, dot + 1)));
   }
   return last;
 }
 
-void RowConflicts::AddPrefixes(const std::u16string& key, std::size_t nameStart, int row) {
-  for (std::size_t dot = key.find(u'.', nameStart); dot != std::u16string::npos;
-       dot = key.find(u'.', dot + 1)) {
-    m_within[key.substr(0, dot + 1)] = row;
+void RowConflicts::AddPrefixes(std::u16string_view text, std::size_t nameStart, int row) {
+  for (std::size_t dot = text.find(u'.', nameStart); dot != std::u16string_view::npos;
+       dot = text.find(u'.', dot + 1)) {
+    Record(m_within, text.substr(0, dot + 1), row);
+  }
+}
+
+void RowConflicts::Record(Index& index, std::u16string_view text, int row) {
+  const Key key = KeyOf(text);
+  index[key] = row;
+  m_recorded.push_back({row, &index, key});
+}
+
+void RowConflicts::ForgetBefore(int row) noexcept {
+  while (!m_recorded.empty() && m_recorded.front().row < row) {
+    const Recorded& recorded = m_recorded.front();
+    const auto found = recorded.index->find(recorded.key);
+    // A later row recorded under the same key keeps it.
+    if (found != recorded.index->end() && found->second == recorded.row) {
+      recorded.index->erase(found);
+    }
+    m_recorded.pop_front();
   }
 }
 
@@ -56,18 +81,18 @@ int RowConflicts::Add(std::u16string_view folder, std::u16string_view name, bool
     output += u".utf8.srt";
     wait = std::max({wait, Find(m_read, output), Find(m_written, output),
                      FindFamiliesOf(output, outputNameStart)});
-    m_written[output] = row;
+    Record(m_written, output, row);
   } else {
     // A family: every name that begins with it. It meets an earlier family
     // that it begins with or that begins with it, and every earlier name in
     // it.
     output += u'.';
     wait = std::max({wait, FindFamiliesOf(output, outputNameStart), Find(m_within, output)});
-    m_families[output] = row;
+    Record(m_families, output, row);
   }
   AddPrefixes(output, outputNameStart, row);
   AddPrefixes(input, nameStart, row);
-  m_read[std::move(input)] = row;
+  Record(m_read, input, row);
   return wait;
 }
 

@@ -4,6 +4,8 @@
 // the one-at-a-time run, whatever order the files finish in.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +14,10 @@ namespace carvelin {
 
 class RowConflicts {
  public:
+  RowConflicts() = default;
+  RowConflicts(const RowConflicts&) = delete;
+  RowConflicts& operator=(const RowConflicts&) = delete;
+
   // Takes the next row (rows are given in order, from 0): its folder as
   // the file system names it (IFileSystem::CanonicalFolder: two spellings
   // of one folder give the same text), its name, and whether it is a SubRip
@@ -31,16 +37,32 @@ class RowConflicts {
   [[nodiscard]] int Add(std::u16string_view folder, std::u16string_view name, bool subRip,
                         std::u16string_view outputFolder = {});
 
- private:
-  using Index = std::unordered_map<std::u16string, int>;
+  // Forgets what the rows before row touch, once every one of them is done:
+  // a later row need not wait for them, so the index stays as small as the
+  // rows between. Never throws.
+  void ForgetBefore(int row) noexcept;
 
-  // The highest row of the index for key, or -1.
-  static int Find(const Index& index, const std::u16string& key);
-  // The highest row holding a name or family under each shorter family
-  // that key begins with, at each '.' from nameStart on.
-  int FindFamiliesOf(const std::u16string& key, std::size_t nameStart) const;
-  // Records row under every family that key begins with (from nameStart).
-  void AddPrefixes(const std::u16string& key, std::size_t nameStart, int row);
+  // What names are known by in the indexes: a hash of their text.
+  using Key = std::size_t;
+
+ private:
+  using Index = std::unordered_map<Key, int>;
+  // A key a row was recorded under, in one of the indexes.
+  struct Recorded {
+    int row;
+    Index* index;
+    Key key;
+  };
+
+  // The highest row of the index for text, or -1.
+  static int Find(const Index& index, std::u16string_view text);
+  // The highest row writing into any family that text begins with, at each
+  // '.' from nameStart on (text itself too when it ends in '.').
+  int FindFamiliesOf(std::u16string_view text, std::size_t nameStart) const;
+  // Records row under every family that text begins with (from nameStart).
+  void AddPrefixes(std::u16string_view text, std::size_t nameStart, int row);
+  // Records row under text in index.
+  void Record(Index& index, std::u16string_view text, int row);
 
   int m_next = 0;
   // The last row that every later row waits for (a name too short to tell
@@ -56,6 +78,8 @@ class RowConflicts {
   // Every family a read or written name or a family lies in -> the last
   // row touching a file in it.
   Index m_within;
+  // Every key recorded, oldest row first, for ForgetBefore.
+  std::deque<Recorded> m_recorded;
 };
 
 }  // namespace carvelin

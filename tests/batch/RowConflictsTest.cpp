@@ -83,5 +83,18 @@ TEST(RowConflicts, RowWaitsForTheLastEarlierRowThatTouchesItsFiles) {
   }
 }
 
+// Rows that are done are forgotten: a later row that touches their files
+// waits for none of them, but still for the rows not forgotten.
+TEST(RowConflicts, ForgottenRowsAreWaitedForNoMore) {
+  RowConflicts conflicts;
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", true), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"b.smi", false), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.srt", true), 0);
+  conflicts.ForgetBefore(2);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"b.KRCC.srt", true), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.UTF8.srt", true), 2);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", true), 2);
+}
+
 }  // namespace
 }  // namespace carvelin
