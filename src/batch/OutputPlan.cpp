@@ -144,13 +144,16 @@ std::u16string OutputPlan::Claim(std::u16string_view wanted,
     const std::size_t name = FolderLength(wanted);
     const std::size_t dot = wanted.rfind(u'.');
     const std::size_t at = dot == std::u16string_view::npos || dot < name ? wanted.size() : dot;
-    for (std::uint64_t n = 2;; ++n) {
+    const auto numbered = [&](std::uint64_t number) {
       path = wanted.substr(0, at);
       path += u'.';
-      AppendDecimal(path, n);
+      AppendDecimal(path, number);
       path += wanted.substr(at);
-      if (!Taken(path, asked)) break;
+    };
+    std::uint64_t& n = m_firstFree.try_emplace(std::u16string(wanted), 2).first->second;
+    for (numbered(n); Taken(path, asked); numbered(++n)) {
     }
+    ++n;
   }
   m_taken.insert(path);
   m_takenFolded.insert(ToAsciiLower(path));

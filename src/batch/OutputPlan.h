@@ -4,6 +4,7 @@
 // tells what would be written.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -60,6 +61,10 @@ class OutputPlan {
   std::mutex m_mutex;
   std::unordered_set<std::u16string> m_taken;
   std::unordered_set<std::u16string> m_takenFolded;
+  // For each path wanted again, the N from which its numbered forms may be
+  // free: every form below it was taken, and what is taken stays taken, so
+  // many files of one name are numbered without counting from 2 each time.
+  std::unordered_map<std::u16string, std::uint64_t> m_firstFree;
 };
 
 // The file of a listed row converted through fs with its outputs placed
