@@ -24,21 +24,21 @@ std::uint8_t* PutPair(std::uint8_t* out, unsigned high, unsigned low) {
 
 constexpr unsigned kReplacement = 0xFFFD;
 
-// True when the 4 units at text are all ASCII and none is a CR that becomes
-// CR LF, so that each becomes its own one byte.
-template <bool kCrLf>
+// True when the 4 units at text are all ASCII and none is a CR, so that each
+// becomes its own one byte.
 bool FourPlainAscii(const char16_t* text) {
   constexpr std::uint64_t kNotAscii = WordLanes<char16_t>::kLow * 0xFF80u;
   const std::uint64_t v = LoadWord(text);
-  return (v & kNotAscii) == 0 && (!kCrLf || LanesEqualTo(v, u'\r') == 0);
+  return (v & kNotAscii) == 0 && LanesEqualTo(v, u'\r') == 0;
 }
 
 bool IsHigh(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-template <bool kCrLf>
-std::uint8_t* Encode(const char16_t* text, std::size_t count, std::uint8_t* out,
-                     char16_t& pendingHigh) noexcept {
+}  // namespace
+
+std::uint8_t* EncodeUtf8Units(const char16_t* text, std::size_t count, std::uint8_t* out,
+                              char16_t& pendingHigh) noexcept {
   std::size_t i = 0;
   if (pendingHigh != 0 && count > 0) {
     if (IsLow(text[0])) {
@@ -51,12 +51,12 @@ std::uint8_t* Encode(const char16_t* text, std::size_t count, std::uint8_t* out,
   }
   for (; i < count; ++i) {
     const unsigned u = text[i];
-    if (u < 0x80 && i + 4 <= count && FourPlainAscii<kCrLf>(text + i)) {
+    if (u < 0x80 && i + 4 <= count && FourPlainAscii(text + i)) {
       for (std::size_t k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(text[i + k]);
       out += 4;
       i += 3;
     } else if (u < 0x80) {
-      if (kCrLf && u == u'\r') {
+      if (u == u'\r') {
         out[0] = '\r';
         out[1] = '\n';
         out += 2;
@@ -85,16 +85,20 @@ std::uint8_t* Encode(const char16_t* text, std::size_t count, std::uint8_t* out,
   return out;
 }
 
-}  // namespace
-
-std::uint8_t* EncodeUtf8Units(const char16_t* text, std::size_t count, std::uint8_t* out,
-                              char16_t& pendingHigh) noexcept {
-  return Encode<true>(text, count, out, pendingHigh);
-}
-
 std::uint8_t* EncodeUtf8UnitsKeepingCr(const char16_t* text, std::size_t count, std::uint8_t* out,
                                        char16_t& pendingHigh) noexcept {
-  return Encode<false>(text, count, out, pendingHigh);
+  // A CR is the one unit the two forms write differently, so the runs
+  // between CRs go through the encoder as they are. No CR ends a pair: a
+  // high half in front of one is written as EF BF BD.
+  const char16_t* const end = text + count;
+  for (;;) {
+    const char16_t* cr = FindUnit(text, end, u'\r');
+    out = EncodeUtf8Units(text, static_cast<std::size_t>(cr - text), out, pendingHigh);
+    if (cr == end) return out;
+    out = FinishUtf8Units(out, pendingHigh);
+    *out++ = '\r';
+    text = cr + 1;
+  }
 }
 
 std::uint8_t* FinishUtf8Units(std::uint8_t* out, char16_t& pendingHigh) noexcept {
