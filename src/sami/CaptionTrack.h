@@ -22,8 +22,12 @@ struct CaptionEntry {
 };
 
 // The order of a track: start time as a number, then text code unit by code
-// unit, a text that is a prefix of another first.
-std::strong_ordering CompareEntries(CaptionEntry a, CaptionEntry b) noexcept;
+// unit, a text that is a prefix of another first. Inline: the sort of a
+// track calls it for every comparison.
+inline std::strong_ordering CompareEntries(CaptionEntry a, CaptionEntry b) noexcept {
+  if (a.start != b.start) return a.start <=> b.start;
+  return a.text <=> b.text;
+}
 
 // Copies of caption texts, in blocks that grow with the texts kept.
 class CaptionTextStore {

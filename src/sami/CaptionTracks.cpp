@@ -16,11 +16,6 @@ constexpr std::uint64_t kLastCaptionLength = 10000;
 
 }  // namespace
 
-std::strong_ordering CompareEntries(CaptionEntry a, CaptionEntry b) noexcept {
-  if (a.start != b.start) return a.start <=> b.start;
-  return a.text <=> b.text;
-}
-
 std::u16string_view CaptionTextStore::Keep(std::u16string_view text) {
   // Blocks double from a small first one, so that a track of one short
   // caption costs little, up to a size past which the waste of a block

@@ -8,6 +8,7 @@
 #include "textfile/Utf8Decoder.h"
 #include "textfile/Utf8Encoder.h"
 #include "textfile/Utf8Writer.h"
+#include "textfile/WordScan.h"
 
 namespace carvelin {
 
@@ -69,9 +70,9 @@ bool DecodeText(const std::uint8_t* bytes, std::size_t size, std::unique_ptr<cha
 // and with the first U+0000, which is written as 00 and ends the output.
 std::size_t UnitsToEncode(const char16_t* text, std::int32_t count) {
   if (text == nullptr || count <= 0) return 0;
-  const std::u16string_view units(text, static_cast<std::size_t>(count));
-  const std::size_t nul = units.find(u'\0');
-  return nul == std::u16string_view::npos ? units.size() : nul + 1;
+  const char16_t* const end = text + count;
+  const char16_t* const nul = detail::FindUnit(text, end, u'\0');
+  return static_cast<std::size_t>(nul - text) + (nul == end ? 0 : 1);
 }
 
 }  // namespace

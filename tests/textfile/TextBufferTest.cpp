@@ -147,6 +147,7 @@ const SaveCase kSaveCases[] = {
     {"two high halves then a low", u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
     {"U+0000 is written and ends the text", u"a\0b"s, "a\0"s},
     {"high half before U+0000", u"\xD83D\0b"s, "\xEF\xBF\xBD\0"s},
+    {"U+0000 in a later word of four units", u"abcdef\0ghij"s, "abcdef\0"s},
     {"U+07FF and U+0800", u"\u07FF\u0800", "\xDF\xBF\xE0\xA0\x80"},
     {"ASCII runs with a CR at every place of four", u"abcd\refgh\rij\rk\rl\r\r\r\rmnop",
      "abcd\r\nefgh\r\nij\r\nk\r\nl\r\n\r\n\r\n\r\nmnop"},
