@@ -1,5 +1,9 @@
 #include "AppIdentity.h"
 
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+
 using namespace Qt::StringLiterals;
 
 QString ApplicationName() { return u"Carvelin"_s; }
@@ -14,7 +18,12 @@ QIcon ApplicationIcon() {
   Q_INIT_RESOURCE(carvelin);
   QIcon icon;
   for (int size : {16, 32, 48}) {
-    icon.addFile(u":/carvelin/carvelin-%1.png"_s.arg(size), QSize(size, size));
+    // Read by the toolkit's own PNG reader. Left to find a reader itself, it
+    // first loads every image format plugin installed to ask each whether it
+    // reads PNG, which costs the window's start more than the pictures do.
+    QImageReader reader(u":/carvelin/carvelin-%1.png"_s.arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
   return icon;
 }

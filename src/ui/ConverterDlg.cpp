@@ -195,7 +195,11 @@ void CConverterDlg::OnInitDialog() {
                   reinterpret_cast<LPCWSTR>(AboutItemText().utf16()));
   }
 #endif
-  setWindowIcon(ApplicationIcon());
+  // The program gives its icon to the application, whose windows all show
+  // it; a window made without it builds its own.
+  if (QGuiApplication::windowIcon().isNull()) {
+    setWindowIcon(ApplicationIcon());
+  }
   m_fileList->ResetList();
 }
 

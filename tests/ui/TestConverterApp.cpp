@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ConverterApp.h"
+#include "ConverterDlg.h"
 #include "platform/PathRules.h"
 
 using namespace Qt::StringLiterals;
@@ -28,7 +29,11 @@ void TestConverterApp::identity() {
   QCOMPARE(QCoreApplication::applicationName(), u"Carvelin"_s);
   QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.1"_s);
   QCOMPARE(QGuiApplication::desktopFileName(), u"org.example.carvelin"_s);
-  QVERIFY(!QGuiApplication::windowIcon().isNull());
+  const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+  QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
+  // The main window shows the program's icon.
+  CConverterDlg dialog;
+  QCOMPARE(dialog.windowIcon().availableSizes(), sizes);
 }
 
 // Bytes as the system gave them: the second name is not UTF-8.
