@@ -105,8 +105,8 @@ struct Settings {
 class PrintingObserver final : public IRunObserver {
  public:
   PrintingObserver(std::ostream& out, std::ostream& err, const IRowStore& rows, bool dryRun,
-                   ProgressLine* progress)
-      : m_out(out), m_err(err), m_rows(rows), m_dryRun(dryRun), m_progress(progress) {
+                   ProgressLine* progress, const std::atomic<bool>* stop)
+      : m_out(out), m_err(err), m_rows(rows), m_dryRun(dryRun), m_progress(progress), m_stop(stop) {
     ShowProgress();
   }
 
@@ -140,6 +140,7 @@ class PrintingObserver final : public IRunObserver {
   void ShowMessage(std::u16string_view) override {
     if (m_progress != nullptr) m_progress->Clear();
   }
+  bool StopRequested() override { return m_stop != nullptr && m_stop->load(); }
 
   bool AnyFailed() const { return m_failed > 0; }
 
@@ -156,6 +157,7 @@ class PrintingObserver final : public IRunObserver {
   const IRowStore& m_rows;
   bool m_dryRun;
   ProgressLine* m_progress;
+  const std::atomic<bool>* m_stop;
   int m_done = 0;
   int m_failed = 0;
 };
@@ -314,7 +316,7 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
 }
 
 int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& err, IFileSystem& fs,
-        const TerminalInfo& terminal) {
+        const TerminalInfo& terminal, const std::atomic<bool>* stop) {
   Settings settings;
   settings.options.jobs = UsableProcessorCount();
   if (const int status = ParseArguments(args, out, err, settings); status != kGoOn) {
@@ -346,8 +348,10 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
   const bool showProgress = settings.progress.value_or(terminal.isTerminal) && rows.RowCount() > 1;
   std::optional<ProgressLine> progress;
   if (showProgress) progress.emplace(err, terminal.columns);
-  PrintingObserver observer(out, err, rows, settings.dryRun, progress ? &*progress : nullptr);
+  PrintingObserver observer(out, err, rows, settings.dryRun, progress ? &*progress : nullptr, stop);
   RunConvert(rows, observer, fs, settings.options);
+  // A stopped run ends without the closing message that takes the line away.
+  if (progress) progress->Clear();
 
   out.flush();
   if (!out) {
@@ -361,9 +365,9 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
 }  // namespace
 
 int RunCli(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
-           IFileSystem& fs, const TerminalInfo& terminal) noexcept {
+           IFileSystem& fs, const TerminalInfo& terminal, const std::atomic<bool>* stop) noexcept {
   try {
-    return Run(args, out, err, fs, terminal);
+    return Run(args, out, err, fs, terminal, stop);
   } catch (...) {
     try {
       err << kProgram << ": out of memory\n";

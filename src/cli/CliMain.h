@@ -3,6 +3,7 @@
 // output then carries one status line per listed file, as it finishes.
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -36,10 +37,13 @@ inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad opt
 // given, as soon as it and every file before it have finished; a file
 // that failed then prints "carvelin-cli: <path>: <reason>\n" to err. The
 // outputs are those of -j1. Text goes out as TextToOutputBytes gives it.
+// Once stop (when given) is set, no further file is started: the files in
+// progress are finished and told, and the run ends there (an interrupted
+// command's files are whole, with nothing left half-written).
 // Returns one of the exit statuses above (kExitSuccess after a dry run).
 // Never throws.
 [[nodiscard]] int RunCli(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
-                         IFileSystem& fs = SystemFileSystem(),
-                         const TerminalInfo& terminal = {}) noexcept;
+                         IFileSystem& fs = SystemFileSystem(), const TerminalInfo& terminal = {},
+                         const std::atomic<bool>* stop = nullptr) noexcept;
 
 }  // namespace carvelin

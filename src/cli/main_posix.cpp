@@ -1,5 +1,8 @@
 // carvelin-cli's entry on POSIX: the arguments are the system's bytes,
 // turned into path text as they are.
+#include <signal.h>
+
+#include <atomic>
 #include <cstddef>
 #include <iostream>
 #include <span>
@@ -12,6 +15,36 @@
 
 #include "cli/CliMain.h"
 #include "platform/PathRules.h"
+
+namespace {
+
+// The interrupt that asked the run to stop (Ctrl+C, a hang-up, kill), 0 while none has.
+std::atomic<int> g_interrupt{0};
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int signal) {
+  g_interrupt.store(signal);
+  g_stop.store(true);
+}
+
+// An interrupt lets the files in progress finish, so that none is left
+// half-written or as a temporary file beside its target; a second one ends
+// the program at once. A signal ignored from the start (a job run with
+// nohup) stays ignored.
+void StopOnInterrupts() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
@@ -30,6 +63,15 @@ int main(int argc, char** argv) {
   for (const char* arg : given.subspan(given.empty() ? 0 : 1)) {
     args.push_back(carvelin::PathToText(arg));
   }
-  return carvelin::RunCli(args, std::cout, std::cerr, carvelin::SystemFileSystem(),
-                          carvelin::StandardErrorTerminal());
+  StopOnInterrupts();
+  const int status = carvelin::RunCli(args, std::cout, std::cerr, carvelin::SystemFileSystem(),
+                                      carvelin::StandardErrorTerminal(), &g_stop);
+  // Then ended by the interrupt, as the shell expects of an interrupted
+  // command (the handler is gone: the default action is back).
+  if (const int signal = g_interrupt.load(); signal != 0) {
+    std::cout.flush();
+    std::cerr.flush();
+    ::raise(signal);
+  }
+  return status;
 }
