@@ -354,7 +354,9 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
   if (progress) progress->Clear();
 
   out.flush();
-  if (!out) {
+  // A run stopped because standard output's reader went away ends by that.
+  const bool stopped = stop != nullptr && stop->load();
+  if (!out && !stopped) {
     err << kProgram << ": cannot write to standard output\n";
     return kExitFailure;
   }

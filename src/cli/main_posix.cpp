@@ -18,7 +18,8 @@
 
 namespace {
 
-// The interrupt that asked the run to stop (Ctrl+C, a hang-up, kill), 0 while none has.
+// The signal that asked the run to stop (Ctrl+C, a hang-up, kill, the
+// reader of standard output gone), 0 while none has.
 std::atomic<int> g_interrupt{0};
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -28,12 +29,12 @@ extern "C" void OnInterrupt(int signal) {
   g_stop.store(true);
 }
 
-// An interrupt lets the files in progress finish, so that none is left
+// Such a signal lets the files in progress finish, so that none is left
 // half-written or as a temporary file beside its target; a second one ends
 // the program at once. A signal ignored from the start (a job run with
 // nohup) stays ignored.
 void StopOnInterrupts() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     struct sigaction previous {};
     if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
     struct sigaction action {};

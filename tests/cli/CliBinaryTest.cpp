@@ -167,9 +167,10 @@ TEST_F(CliBinaryTest, CodePageNameConvertsToAnOutputWithTheSameBytes) {
   EXPECT_EQ(Names(folder.Path()), expected);
 }
 
-// Ctrl+C during a run over an archive: the files in progress are finished
-// and no further one is started, so every output is whole and no temporary
-// file is left beside one; then the program ends by the signal, as the shell
+// Ctrl+C during a run over an archive, or the reader of its lines gone
+// (carvelin-cli -r Shows | head -1): the files in progress are finished and
+// no further one is started, so every output is whole and no temporary file
+// is left beside one; then the program ends by the signal, as the shell
 // expects of an interrupted command. Outputs already there are replaced, the
 // case where a temporary name is used; the signal comes after the first
 // status line, while many files are still to go.
@@ -182,61 +183,71 @@ TEST_F(CliBinaryTest, AnInterruptFinishesTheFilesInProgressAndLeavesNoTemporaryF
   }
   ASSERT_EQ(RunBinary({"-r", dir + "archive"}).status, 0);
 
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    SCOPED_TRACE(attempt);
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // Ctrl+C as a terminal sends it, whatever the test runner ignores.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::string program = CARVELIN_CLI_PATH;
-    std::string recursive = "-r";
-    std::string archive = dir + "archive";
-    char* argv[] = {program.data(), recursive.data(), archive.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(pipeEnds[1]);
-    ASSERT_EQ(spawned, 0);
+  struct Case {
+    const char* name;
+    int signal;  // SIGINT is sent; SIGPIPE comes from the closed pipe
+  };
+  const Case cases[] = {{"Ctrl+C", SIGINT}, {"the reader gone", SIGPIPE}};
+  for (const Case& c : cases) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      SCOPED_TRACE(std::string(c.name) + ", attempt " + std::to_string(attempt));
+      int pipeEnds[2];
+      ASSERT_EQ(pipe(pipeEnds), 0);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+      posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+      posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      // The signals as a shell leaves them, whatever the test runner ignores.
+      posix_spawnattr_t attributes;
+      posix_spawnattr_init(&attributes);
+      sigset_t defaults;
+      sigemptyset(&defaults);
+      sigaddset(&defaults, SIGINT);
+      sigaddset(&defaults, SIGPIPE);
+      sigset_t none;
+      sigemptyset(&none);
+      posix_spawnattr_setsigdefault(&attributes, &defaults);
+      posix_spawnattr_setsigmask(&attributes, &none);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+      std::string program = CARVELIN_CLI_PATH;
+      std::string recursive = "-r";
+      std::string archive = dir + "archive";
+      char* argv[] = {program.data(), recursive.data(), archive.data(), nullptr};
+      pid_t pid = 0;
+      const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+      posix_spawn_file_actions_destroy(&actions);
+      posix_spawnattr_destroy(&attributes);
+      close(pipeEnds[1]);
+      ASSERT_EQ(spawned, 0);
 
-    std::string out;
-    char buffer[4096];
-    bool signalled = false;
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-      out.append(buffer, static_cast<std::size_t>(got));
-      if (!signalled && out.find('\n') != std::string::npos) {
-        kill(pid, SIGINT);
+      std::string out;
+      char buffer[4096];
+      bool signalled = false;
+      for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(got));
+        if (out.find('\n') == std::string::npos) continue;
+        if (c.signal == SIGPIPE) break;
+        if (!signalled) kill(pid, SIGINT);
         signalled = true;
       }
-    }
-    close(pipeEnds[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+      close(pipeEnds[0]);
+      int wstatus = 0;
+      waitpid(pid, &wstatus, 0);
 
-    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT) << wstatus;
-    EXPECT_LT(std::count(out.begin(), out.end(), '\n'), kFiles);
-    std::vector<std::string> strays;
-    for (const std::string& name : Names(folder / "archive")) {
-      if (name.front() == '.') strays.push_back(name);
-    }
-    EXPECT_EQ(strays, std::vector<std::string>());
-    for (int i = 0; i < kFiles; i += 97) {
-      EXPECT_EQ(folder.Read("archive/e" + std::to_string(i) + ".UTF8.srt"), expected) << i;
+      EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == c.signal) << wstatus;
+      if (c.signal == SIGINT) {
+        EXPECT_LT(std::count(out.begin(), out.end(), '\n'), kFiles);
+      }
+      std::vector<std::string> strays;
+      for (const std::string& name : Names(folder / "archive")) {
+        if (name.front() == '.') strays.push_back(name);
+      }
+      EXPECT_EQ(strays, std::vector<std::string>());
+      for (int i = 0; i < kFiles; i += 97) {
+        EXPECT_EQ(folder.Read("archive/e" + std::to_string(i) + ".UTF8.srt"), expected) << i;
+      }
     }
   }
 }
