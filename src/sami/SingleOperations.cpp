@@ -17,8 +17,9 @@
 //       one entry.
 // The walk does not call the searches because a search for one kind passes
 // over the others: it would take a pass to find the body end first and more
-// passes over the text before the first SYNC tag, and the conversion would
-// cost about a tenth more.
+// passes over the text before the first SYNC tag, and a conversion would
+// cost from a twentieth (the usual file) to a third (empty style pairs)
+// more.
 // tests/sami/ReferenceTest.cpp shows that the forms agree: the plain walk
 // of tests/sami/Reference.cpp, built from these operations, gives the
 // walk's outputs on random files (SamiConvertReference.RandomFiles), and
