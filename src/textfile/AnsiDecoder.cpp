@@ -12,7 +12,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 template <bool kFoldLineEnds>
 std::size_t Decode(const std::uint8_t* bytes, std::size_t size, char16_t* out) noexcept {
-  const AnsiCodePageTable& table = AnsiCodePage();
+  // A copy of the three pointers, so the loop keeps them in registers.
+  const AnsiCodePageTable table = AnsiCodePage();
   char16_t* o = out;
   detail::LineEndFolder folder;
   std::size_t i = 0;
