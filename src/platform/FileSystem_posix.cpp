@@ -267,7 +267,7 @@ bool FolderIgnoresCase(const std::string& folder) {
 #endif
 }
 
-class PosixFileSystem final : public IFileSystem {
+class PosixFileSystem final : public detail::DiskFolders {
  public:
   FileError ReadAll(std::u16string_view path, FileBytes& out) override {
     out = FileBytes();
@@ -376,17 +376,6 @@ class PosixFileSystem final : public IFileSystem {
     std::u16string text = PathToText(resolved.get());
     if (!text.ends_with(u'/')) text += u'/';
     return text;
-  }
-
-  bool IsFolder(std::u16string_view path) noexcept override { return detail::IsFolderOnDisk(path); }
-  FileError ListFolder(std::u16string_view folder, std::vector<FolderEntry>& out) override {
-    return detail::ListFolderOnDisk(folder, out);
-  }
-  FileError CreateFolders(std::u16string_view folder) override {
-    return detail::CreateFoldersOnDisk(folder);
-  }
-  bool SameFolder(std::u16string_view a, std::u16string_view b) noexcept override {
-    return detail::SameFolderOnDisk(a, b);
   }
 };
 

@@ -183,7 +183,7 @@ class Win32OutputFile final : public IOutputFile {
   bool m_committed = false;
 };
 
-class Win32FileSystem final : public IFileSystem {
+class Win32FileSystem final : public detail::DiskFolders {
  public:
   FileError ReadAll(std::u16string_view pathText, FileBytes& out) override {
     out = FileBytes();
@@ -297,17 +297,6 @@ class Win32FileSystem final : public IFileSystem {
   // Windows' file systems ignore case (a folder can be made case-sensitive
   // for Linux tools, where numbering a clash costs nothing but a name).
   bool NamesIgnoreCase(std::u16string_view) noexcept override { return true; }
-
-  bool IsFolder(std::u16string_view path) noexcept override { return detail::IsFolderOnDisk(path); }
-  FileError ListFolder(std::u16string_view folder, std::vector<FolderEntry>& out) override {
-    return detail::ListFolderOnDisk(folder, out);
-  }
-  FileError CreateFolders(std::u16string_view folder) override {
-    return detail::CreateFoldersOnDisk(folder);
-  }
-  bool SameFolder(std::u16string_view a, std::u16string_view b) noexcept override {
-    return detail::SameFolderOnDisk(a, b);
-  }
 };
 
 }  // namespace
