@@ -1,0 +1,127 @@
+#include "cues/CueWriters.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cues/CaptionLines.h"
+#include "cues/StyleTags.h"
+#include "textfile/CharRules.h"
+#include "textfile/SubRipCueWriter.h"
+
+namespace carvelin {
+
+namespace {
+
+constexpr char16_t kCr = u'\r';
+constexpr char16_t kBlockEnd[] = {kCr, kCr};
+constexpr std::u16string_view kArrow = u" --> ";
+
+// The SubRip timing line of cue, its CR included, into line.
+void SpellTimingLine(const Cue& cue, std::u16string& line) {
+  line.clear();
+  if (!cue.spelledTimes.empty()) {
+    line = cue.spelledTimes;
+  } else {
+    char16_t times[2 * detail::kClockTimeRoom + kArrow.size()];
+    char16_t* p = detail::WriteClockTime(times, cue.start, u',');
+    p = std::copy(kArrow.begin(), kArrow.end(), p);
+    p = detail::WriteClockTime(p, cue.end, u',');
+    line.append(times, p);
+  }
+  line += cue.timingTail;
+  line += kCr;
+}
+
+// True when line holds tag exactly at p.
+bool HasAt(std::u16string_view line, std::size_t p, std::u16string_view tag) {
+  return line.substr(p, tag.size()) == tag;
+}
+
+// The length of a tag that WebVTT shows as SubRip does, at line[p] (a "<"):
+// bold, italic, underline and their end tags, spelled exactly so; else 0.
+std::size_t KeptTagLength(std::u16string_view line, std::size_t p) {
+  for (const std::u16string_view tag : {u"<b>", u"<i>", u"<u>"}) {
+    if (HasAt(line, p, tag)) return 3;
+  }
+  for (const std::u16string_view tag : {u"</b>", u"</i>", u"</u>"}) {
+    if (HasAt(line, p, tag)) return 4;
+  }
+  return 0;
+}
+
+// Appends line as WebVTT cue text: a "<" starts a tag there, and "-->" would
+// end the cue's text, so both are escaped unless the tag is one WebVTT shows.
+void AppendVttLine(std::u16string_view line, std::u16string& out) {
+  std::size_t copied = 0;
+  std::size_t p = 0;
+  const auto copyUpTo = [&](std::size_t end) { out.append(line.substr(copied, end - copied)); };
+  while (p < line.size()) {
+    const char16_t u = line[p];
+    if (u == u'<') {
+      if (const std::size_t kept = KeptTagLength(line, p); kept != 0) {
+        p += kept;
+        continue;
+      }
+      copyUpTo(p);
+      if (const std::size_t font = detail::FontTagLength(line, p); font != 0) {
+        p += font;
+      } else {
+        out += u"&lt;";
+        ++p;
+      }
+      copied = p;
+    } else if (u == u'-' && HasAt(line, p, u"-->")) {
+      copyUpTo(p);
+      out += u"--&gt;";
+      p += 3;
+      copied = p;
+    } else {
+      ++p;
+    }
+  }
+  copyUpTo(line.size());
+}
+
+}  // namespace
+
+void WriteSubRip(const CueList& cues, ITextSink& out) {
+  SubRipCueWriter heads(out);
+  std::u16string line;
+  for (const Cue& cue : cues) {
+    if (cue.text.empty()) continue;
+    if (cue.spelledTimes.empty() && cue.timingTail.empty()) {
+      heads.WriteHead(cue.start, cue.end);
+    } else {
+      SpellTimingLine(cue, line);
+      heads.WriteHead(line);
+    }
+    out.Append(cue.text);
+    out.Append(kBlockEnd, 2);
+  }
+}
+
+void WriteWebVtt(const CueList& cues, ITextSink& out) {
+  out.Append(u"WEBVTT\r\r");
+  std::uint64_t number = 0;
+  std::u16string text;
+  for (const Cue& cue : cues) {
+    if (cue.end <= cue.start) continue;
+    text.clear();
+    detail::AppendShownLines(cue.text, text, AppendVttLine);
+    if (text.empty()) continue;
+    char16_t head[20 + 1 + 2 * detail::kClockTimeRoom + kArrow.size() + 1];
+    char16_t* p = WriteDecimal(head, ++number);
+    *p++ = kCr;
+    p = detail::WriteClockTime(p, cue.start, u'.');
+    p = std::copy(kArrow.begin(), kArrow.end(), p);
+    p = detail::WriteClockTime(p, cue.end, u'.');
+    *p++ = kCr;
+    out.Append(head, static_cast<std::size_t>(p - head));
+    out.Append(text);
+    out.Append(kBlockEnd, 2);
+  }
+}
+
+}  // namespace carvelin
