@@ -19,8 +19,8 @@ void AppendShownLines(std::u16string_view text, std::u16string& out, RewriteLine
   std::size_t begin = 0;
   for (;;) {
     const std::size_t cr = text.find(u'\r', begin);
-    const std::u16string_view line =
-        text.substr(begin, cr == std::u16string_view::npos ? std::u16string_view::npos : cr - begin);
+    const std::u16string_view line = text.substr(
+        begin, cr == std::u16string_view::npos ? std::u16string_view::npos : cr - begin);
     const std::size_t lineStart = out.size();
     if (lineStart > first) out += u'\r';
     const std::size_t lineBegin = out.size();

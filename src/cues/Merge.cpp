@@ -23,21 +23,59 @@ struct Event {
   CueKey key;
 };
 
+bool EarlierEvent(const Event& a, const Event& b) { return a.time < b.time; }
+
+// Appends the events of track t in time order. A track's cues nearly always
+// come with starts and ends each in order (a SAMI class's always do), and
+// their two runs then merge in one pass; any other track is sorted.
+void AppendTrackEvents(const CueList& track, std::uint32_t t, std::vector<Event>& events) {
+  std::vector<Event> starts;
+  std::vector<Event> ends;
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const Cue& cue = track[i];
+    if (cue.text.empty() || cue.end <= cue.start) continue;
+    const CueKey key{t, static_cast<std::uint32_t>(i)};
+    starts.push_back({cue.start, true, key});
+    ends.push_back({cue.end, false, key});
+  }
+  const auto from = static_cast<std::ptrdiff_t>(events.size());
+  if (std::is_sorted(starts.begin(), starts.end(), EarlierEvent) &&
+      std::is_sorted(ends.begin(), ends.end(), EarlierEvent)) {
+    events.resize(events.size() + starts.size() + ends.size());
+    std::merge(starts.begin(), starts.end(), ends.begin(), ends.end(), events.begin() + from,
+               EarlierEvent);
+    return;
+  }
+  events.insert(events.end(), starts.begin(), starts.end());
+  events.insert(events.end(), ends.begin(), ends.end());
+  std::sort(events.begin() + from, events.end(), EarlierEvent);
+}
+
 }  // namespace
 
 CueList MergeCues(const std::vector<CueList>& tracks) {
+  // Each track's events in order, then the runs merged pairwise: n log k for
+  // k tracks.
   std::vector<Event> events;
+  std::vector<std::size_t> runs = {0};
   for (std::size_t t = 0; t < tracks.size(); ++t) {
-    for (std::size_t i = 0; i < tracks[t].size(); ++i) {
-      const Cue& cue = tracks[t][i];
-      if (cue.text.empty() || cue.end <= cue.start) continue;
-      const CueKey key{static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(i)};
-      events.push_back({cue.start, true, key});
-      events.push_back({cue.end, false, key});
-    }
+    AppendTrackEvents(tracks[t], static_cast<std::uint32_t>(t), events);
+    runs.push_back(events.size());
   }
-  std::sort(events.begin(), events.end(),
-            [](const Event& a, const Event& b) { return a.time < b.time; });
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged = {0};
+    for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+      const std::size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+      if (r + 2 < runs.size()) {
+        const auto at = [&](std::size_t i) {
+          return events.begin() + static_cast<std::ptrdiff_t>(i);
+        };
+        std::inplace_merge(at(runs[r]), at(runs[r + 1]), at(end), EarlierEvent);
+      }
+      merged.push_back(end);
+    }
+    runs = std::move(merged);
+  }
 
   CueList merged;
   // The cues covering the piece at hand, in text order. Each piece's text

@@ -45,7 +45,7 @@ MergeSelection SelectClassesToMerge(const std::vector<std::u16string>& className
     }
     selection.classes.push_back(i);
     selection.labels.push_back(languageLabels && !languageOf[i].empty() ? languageOf[i]
-                                                                       : classNames[i]);
+                                                                        : classNames[i]);
   };
   if (names.empty()) {
     for (std::size_t i = 0; i < classNames.size(); ++i) pick(i);

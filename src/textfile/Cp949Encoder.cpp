@@ -33,11 +33,13 @@ struct InvertedTable {
 
 }  // namespace
 
-std::uint16_t Cp949CodeOf(char16_t u) noexcept {
+const std::uint16_t* Cp949CodeTable() noexcept {
   // 128 KiB, made on the first call; a run that writes no CP949 never makes
   // it.
   static const InvertedTable table;
-  return table.codes[u];
+  return table.codes.data();
 }
+
+std::uint16_t Cp949CodeOf(char16_t u) noexcept { return Cp949CodeTable()[u]; }
 
 }  // namespace carvelin

@@ -14,4 +14,8 @@ namespace carvelin {
 // table is made on the first call, thread-safely. Never throws.
 std::uint16_t Cp949CodeOf(char16_t u) noexcept;
 
+// Cp949CodeOf for every unit, indexed by the unit: for loops that look up
+// many units, and so ask once.
+const std::uint16_t* Cp949CodeTable() noexcept;
+
 }  // namespace carvelin

@@ -23,17 +23,23 @@ void Cp949Writer::Append(const char16_t* text, std::size_t count) {
   if (m_ok && m_pendingHigh != 0 && count > 0) {
     Fail(IsLow(text[0]) ? PairCharacter(m_pendingHigh, text[0]) : m_pendingHigh);
   }
+  const std::uint16_t* const codes = Cp949CodeTable();
   for (; i < count && m_ok; ++i) {
     const char16_t u = text[i];
     // Room for CR LF or a pair's two bytes.
     if (kBlockSize - m_used < 2) Flush();
+    if (u < 0x80 && u != u'\r') {
+      // ASCII is its own code.
+      m_block[m_used++] = static_cast<std::uint8_t>(u);
+      continue;
+    }
     if (u == u'\r') {
       m_block[m_used++] = '\r';
       m_block[m_used++] = '\n';
       ++m_line;
       continue;
     }
-    const std::uint16_t code = Cp949CodeOf(u);
+    const std::uint16_t code = codes[u];
     if (code >= 0x100) {
       m_block[m_used++] = static_cast<std::uint8_t>(code >> 8);
       m_block[m_used++] = static_cast<std::uint8_t>(code & 0xFF);

@@ -12,8 +12,9 @@ namespace {
 FileError WriteError(IOutputFile& file) {
   // A failed write makes the commit fail with its reason.
   const FileError error = file.Commit();
-  return error ? error
-               : FileError{FileError::Kind::kCannotWrite, std::make_error_code(std::errc::io_error)};
+  return error
+             ? error
+             : FileError{FileError::Kind::kCannotWrite, std::make_error_code(std::errc::io_error)};
 }
 
 }  // namespace

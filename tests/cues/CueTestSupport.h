@@ -18,7 +18,8 @@ namespace carvelin::testing {
 // The cues of one class whose captions are the SAMI markup given at each
 // start time: cleaned, filed and ordered as the converter does, each cue
 // ending where the next caption (a clearing "&nbsp;" too) starts.
-inline CueList SamiCues(std::initializer_list<std::pair<std::uint32_t, std::u16string_view>> captions) {
+inline CueList SamiCues(
+    std::initializer_list<std::pair<std::uint32_t, std::u16string_view>> captions) {
   CaptionTrack track;
   for (const auto& [start, markup] : captions) {
     const std::u16string text = CSamiConverter::CleanCaptionText(

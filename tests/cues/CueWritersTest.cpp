@@ -46,7 +46,8 @@ std::u16string WebVtt(const CueList& cues) {
 
 TEST(WriteSubRip, WritesWhatTheConverterComposesForATrack) {
   CaptionTrack track;
-  for (const auto& [start, text] : std::initializer_list<std::pair<std::uint32_t, std::u16string_view>>{
+  for (const auto& [start, text] :
+       std::initializer_list<std::pair<std::uint32_t, std::u16string_view>>{
            {1000, u"Hello"}, {2500, u""}, {4000, u"<i>Bye</i>\rnow"}, {360000000, u"late"}}) {
     track.Collect({start, text});
   }
@@ -79,18 +80,21 @@ const std::vector<VttCase>& VttCases() {
       {"times with a period, nothing after the end time",
        {MakeCue(62500, 64000, u"A", u" X1:100 X2:200 Y1:10 Y2:20")},
        u"WEBVTT\r\r1\r00:01:02.500 --> 00:01:04.000\rA\r\r"},
-      {"hours of 100 and more", {MakeCue(360000000, 360001500, u"A")},
+      {"hours of 100 and more",
+       {MakeCue(360000000, 360001500, u"A")},
        u"WEBVTT\r\r1\r100:00:00.000 --> 100:00:01.500\rA\r\r"},
       {"bold, italic and underline stay as written",
        {MakeCue(0, 1000, u"<b>A</b> <i>B</i>\r<u>C</u>")},
        u"WEBVTT\r\r1\r00:00:00.000 --> 00:00:01.000\r<b>A</b> <i>B</i>\r<u>C</u>\r\r"},
-      {"font tags go", {MakeCue(0, 1000, u"<font color=\"red\">A</font> <FONT>B</FONT >")},
+      {"font tags go",
+       {MakeCue(0, 1000, u"<font color=\"red\">A</font> <FONT>B</FONT >")},
        u"WEBVTT\r\r1\r00:00:00.000 --> 00:00:01.000\rA B\r\r"},
       {"every other < is escaped",
        {MakeCue(0, 1000, u"a < b <B>x</B> <b >y <br> <c.red>z</c>")},
        u"WEBVTT\r\r1\r00:00:00.000 --> 00:00:01.000\r"
        u"a &lt; b &lt;B>x&lt;/B> &lt;b >y &lt;br> &lt;c.red>z&lt;/c>\r\r"},
-      {"an arrow in the text", {MakeCue(0, 1000, u"A --> B\r--->")},
+      {"an arrow in the text",
+       {MakeCue(0, 1000, u"A --> B\r--->")},
        u"WEBVTT\r\r1\r00:00:00.000 --> 00:00:01.000\rA --&gt; B\r---&gt;\r\r"},
       {"lines left empty go; a cue left with none takes no number",
        {MakeCue(0, 1000, u"<font color=red></font>\rA"), MakeCue(1000, 2000, u"<font size=2>"),
@@ -100,7 +104,8 @@ const std::vector<VttCase>& VttCases() {
       {"a cue whose end is not after its start is left out",
        {MakeCue(5000, 5000, u"A"), MakeCue(6000, 5000, u"B"), MakeCue(6000, 7000, u"C")},
        u"WEBVTT\r\r1\r00:00:06.000 --> 00:00:07.000\rC\r\r"},
-      {"a merged caption of two languages", {MakeCue(1000, 2000, u"안녕\rHello")},
+      {"a merged caption of two languages",
+       {MakeCue(1000, 2000, u"안녕\rHello")},
        u"WEBVTT\r\r1\r00:00:01.000 --> 00:00:02.000\r안녕\rHello\r\r"},
   };
   return cases;
@@ -137,10 +142,10 @@ TEST(WriteWebVtt, OutputsAreReadBackByARealWebVttParser) {
   for (const VttCase& c : VttCases()) {
     SCOPED_TRACE(c.name);
     const auto vtt = folder.Write("cues.vtt", FileBytes(WebVtt(c.cues)));
-    const std::string command = std::string(CARVELIN_FFPROBE) +
-                                " -v error -f webvtt -show_entries packet=pts,duration,size -of csv=p=0 '" +
-                                vtt.string() + "' >'" + (folder / "out").string() + "' 2>'" +
-                                (folder / "err").string() + "'";
+    const std::string command =
+        std::string(CARVELIN_FFPROBE) +
+        " -v error -f webvtt -show_entries packet=pts,duration,size -of csv=p=0 '" + vtt.string() +
+        "' >'" + (folder / "out").string() + "' 2>'" + (folder / "err").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(folder / "err");
     EXPECT_EQ(ReadAll(folder / "err"), "");
     std::string expected;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cues/Merge.h"
 #include "cues/CueTestSupport.h"
+#include "cues/Merge.h"
 #include "sami/SamiTestSupport.h"
 
 namespace carvelin {
@@ -57,7 +57,8 @@ TEST(MergeCues, CutsTheTimeLineAtEveryStartAndEnd) {
        {SamiCues({{1000, u"A"}, {2000, u"&nbsp;"}}), SamiCues({{3000, u"B"}, {4000, u"&nbsp;"}})},
        u"1000-2000 A|3000-4000 B"},
       {"neighbours of equal text are one cue",
-       {SamiCues({{1000, u"A"}, {2000, u"A "}, {3000, u"&nbsp;"}}), {}}, u"1000-3000 A"},
+       {SamiCues({{1000, u"A"}, {2000, u"A "}, {3000, u"&nbsp;"}}), {}},
+       u"1000-3000 A"},
       {"equal texts apart in time stay apart",
        {SamiCues({{1000, u"A"}, {2000, u"&nbsp;"}, {2500, u"A"}, {3000, u"&nbsp;"}})},
        u"1000-2000 A|2500-3000 A"},

@@ -36,17 +36,8 @@ TEST(PlainCaption, RemovesStyleTagsAndOverrideBlocks) {
 
 TEST(PlainCaption, KeepsOtherTextInAngleBracketsAndBraces) {
   const std::u16string_view kept[] = {
-      u"a < b > c",
-      u"<br>",
-      u"<bold>A",
-      u"<fontx>A",
-      u"< b>A",
-      u"</ b>A",
-      u"<font color=red",
-      u"{an8}A",
-      u"{\\an8 A",
-      u"<>",
-      u"<font",
+      u"a < b > c",       u"<br>",   u"<bold>A",  u"<fontx>A", u"< b>A", u"</ b>A",
+      u"<font color=red", u"{an8}A", u"{\\an8 A", u"<>",       u"<font",
   };
   for (const auto text : kept) {
     SCOPED_TRACE(std::string(text.begin(), text.end()));

@@ -49,9 +49,13 @@ TEST(SelectClassesToMerge, PicksClassesByNameOrLanguageInTheListsOrder) {
   };
   const std::vector<std::u16string> classes = {u"KRCC", u"ENCC", u"JACC", u"KO2", u"XX"};
   const Case cases[] = {
-      {"no list: every class in class-list order", false, {},
+      {"no list: every class in class-list order",
+       false,
+       {},
        "KRCC:KRCC ENCC:ENCC JACC:JACC KO2:KO2 XX:XX"},
-      {"no list, languages as labels; a language taken keeps the class name", true, {},
+      {"no list, languages as labels; a language taken keeps the class name",
+       true,
+       {},
        "KRCC:ko ENCC:en JACC:ja KO2:KO2 XX:XX"},
       {"by class name, in the list's order", false, {u"ENCC", u"KRCC"}, "ENCC:ENCC KRCC:KRCC"},
       {"by language", false, {u"ko", u"en"}, "KRCC:KRCC ENCC:ENCC"},
@@ -59,10 +63,14 @@ TEST(SelectClassesToMerge, PicksClassesByNameOrLanguageInTheListsOrder) {
       {"kr is read as ko, A-Z case ignored", true, {u"KR", u"En"}, "KRCC:ko ENCC:en"},
       {"a class name is matched exactly", false, {u"encc", u"KRCC"}, "KRCC:KRCC"},
       {"a named class missing is passed over", false, {u"ENCC", u"FRCC", u"fr"}, "ENCC:ENCC"},
-      {"a class named twice counts at its first place", true, {u"en", u"KRCC", u"ENCC", u"ko"},
+      {"a class named twice counts at its first place",
+       true,
+       {u"en", u"KRCC", u"ENCC", u"ko"},
        "ENCC:en KRCC:ko"},
       {"three classes", true, {u"ja", u"ko", u"en"}, "JACC:ja KRCC:ko ENCC:en"},
-      {"a class whose language another class took is named by its name", true, {u"KO2", u"ko"},
+      {"a class whose language another class took is named by its name",
+       true,
+       {u"KO2", u"ko"},
        "KO2:KO2 KRCC:ko"},
       {"none of the list present", false, {u"FRCC", u"de"}, ""},
   };

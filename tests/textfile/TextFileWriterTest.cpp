@@ -29,8 +29,8 @@ TextFileResult Write(MemoryFileSystem& fs, OutputEncoding encoding, std::u16stri
 
 std::u16string ReadAsCp949(const std::string& bytes) {
   std::u16string text(bytes.size(), u'\0');
-  text.resize(DecodeAnsi(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                         text.data()));
+  text.resize(
+      DecodeAnsi(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), text.data()));
   return text;
 }
 
