@@ -52,7 +52,8 @@ struct SamiCues {
   explicit SamiCues(std::size_t size) {
     const LoadedText loaded(Input(Shape::kRealisticSami, Encoding::kUtf8, size));
     SamiStringOutput outputs;
-    if (CSamiConverter::ConvertText(loaded.buffer.m_pszText, loaded.buffer.m_nLength, outputs) < 2) {
+    if (CSamiConverter::ConvertText(loaded.buffer.m_pszText, loaded.buffer.m_nLength, outputs) <
+        2) {
       std::abort();
     }
     for (const auto& output : outputs.Outputs()) classes.push_back(ReadOurSubRip(output.text));
@@ -64,7 +65,8 @@ struct SrtCues {
   explicit SrtCues(std::size_t size) {
     const LoadedText loaded(Input(Shape::kRealisticSrt, Encoding::kUtf8, size));
     StringSink rewritten;
-    if (CSrtRewriter::RewriteText(loaded.buffer.m_pszText, loaded.buffer.m_nLength, rewritten) < 1) {
+    if (CSrtRewriter::RewriteText(loaded.buffer.m_pszText, loaded.buffer.m_nLength, rewritten) <
+        1) {
       std::abort();
     }
     cues = ReadOurSubRip(rewritten.Text());
@@ -90,8 +92,8 @@ void RunStep(benchmark::State& state, std::size_t inputBytes, const std::vector<
     for (std::size_t i = 0; i < lists.size(); ++i) {
       const CueList& cues = lists[i];
       const auto write = [&](OutputEncoding encoding, auto writer) {
-        const TextFileResult result =
-            WriteTextFile(u"/bench/out", fs, encoding, [&](ITextSink& sink) { writer(cues, sink); });
+        const TextFileResult result = WriteTextFile(u"/bench/out", fs, encoding,
+                                                    [&](ITextSink& sink) { writer(cues, sink); });
         if (!result.Succeeded()) std::abort();
       };
       switch (step) {

@@ -1,9 +1,9 @@
 // The SubRip rewrite from input bytes to output bytes: an output is written
-// exactly when a cue is found, and the outcome counts them; it begins with
-// the byte-order mark, is well-formed UTF-8 with CR LF line ends, ends in a
-// blank line, numbers its cues 1..n each with a timing line in the strict
-// form, shows no caption line that looks blank; and rewriting the output
-// gives the same file again.
+// exactly when a cue with caption text is found, and the outcome counts
+// them; it begins with the byte-order mark, is well-formed UTF-8 with CR LF
+// line ends, ends in a blank line, numbers its cues 1..n each with a timing
+// line in the strict form and caption text, shows no caption line that looks
+// blank; and rewriting the output gives the same file again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -85,7 +85,7 @@ std::int32_t RequireNumberedCues(std::u16string_view text) {
     Require(behind == u'\r' || behind == u' ' || behind == u'\t',
             "the timing line ends or goes on after a blank");
     const std::size_t lineEnd = cue.find(u'\r');
-    if (lineEnd == std::u16string_view::npos) continue;
+    Require(lineEnd != std::u16string_view::npos, "every cue has caption text");
     for (std::u16string_view lines = cue.substr(lineEnd + 1); !lines.empty();) {
       const std::size_t lineLength = std::min(lines.find(u'\r'), lines.size());
       Require(!LooksBlank(lines.substr(0, lineLength)), "no caption line looks blank");

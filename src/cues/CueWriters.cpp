@@ -53,7 +53,10 @@ std::size_t KeptTagLength(std::u16string_view line, std::size_t p) {
 
 // Appends line as WebVTT cue text: a "<" starts a tag there, and "-->" would
 // end the cue's text, so both are escaped unless the tag is one WebVTT shows.
+// The arrow is looked for in what is written, since removing a font tag can
+// join one ("--<font>>").
 void AppendVttLine(std::u16string_view line, std::u16string& out) {
+  const std::size_t lineBegin = out.size();
   std::size_t copied = 0;
   std::size_t p = 0;
   const auto copyUpTo = [&](std::size_t end) { out.append(line.substr(copied, end - copied)); };
@@ -72,11 +75,11 @@ void AppendVttLine(std::u16string_view line, std::u16string& out) {
         ++p;
       }
       copied = p;
-    } else if (u == u'-' && HasAt(line, p, u"-->")) {
+    } else if (u == u'>') {
       copyUpTo(p);
-      out += u"--&gt;";
-      p += 3;
-      copied = p;
+      const bool arrow = out.size() - lineBegin >= 2 && std::u16string_view(out).ends_with(u"--");
+      out += arrow ? u"&gt;" : u">";
+      copied = ++p;
     } else {
       ++p;
     }
