@@ -174,9 +174,10 @@ void CheckSubRip(std::u16string_view srt, const CueList& cues) {
   std::size_t number = 0;
   for (std::size_t p = 0; p < srt.size();) {
     const std::string digits = std::to_string(++number);
-    Require(std::equal(digits.begin(), digits.end(), srt.begin() + static_cast<std::ptrdiff_t>(p)) &&
-                srt[p + digits.size()] == u'\r',
-            "SubRip cues are numbered 1..n");
+    Require(
+        std::equal(digits.begin(), digits.end(), srt.begin() + static_cast<std::ptrdiff_t>(p)) &&
+            srt[p + digits.size()] == u'\r',
+        "SubRip cues are numbered 1..n");
     // Past the number, the timing line and the text: the cue's text holds no
     // empty line here, since the fuzzed texts are plain.
     p = srt.find(u"\r\r", p);
@@ -188,9 +189,9 @@ void CheckSubRip(std::u16string_view srt, const CueList& cues) {
 
 void CheckCp949(std::u16string_view text) {
   carvelin::testing::MemoryFileSystem fs;
-  const carvelin::TextFileResult result = carvelin::WriteTextFile(
-      u"out", fs, carvelin::OutputEncoding::kCp949,
-      [&](carvelin::ITextSink& sink) { sink.Append(text); });
+  const carvelin::TextFileResult result =
+      carvelin::WriteTextFile(u"out", fs, carvelin::OutputEncoding::kCp949,
+                              [&](carvelin::ITextSink& sink) { sink.Append(text); });
   Require(!result.error, "CP949 output to memory is written or stopped by a character");
   const std::optional<std::string> bytes = fs.Get("out");
   if (result.unencodable) {

@@ -3,7 +3,8 @@
 // them; it begins with the byte-order mark, is well-formed UTF-8 with CR LF
 // line ends, ends in a blank line, numbers its cues 1..n each with a timing
 // line in the strict form and caption text, shows no caption line that looks
-// blank; and rewriting the output gives the same file again.
+// blank; the rewrite's cues as values write the same text; and rewriting
+// the output gives the same file again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <string_view>
 
 #include "FuzzChecks.h"
+#include "cues/CueWriters.h"
+#include "srt/SrtCues.h"
 #include "srt/SrtRewriter.h"
 #include "support/MemoryFileSystem.h"
 #include "textfile/CharRules.h"
@@ -121,6 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     carvelin::StringSink sink;
     cues = CSrtRewriter::RewriteText(loaded.m_pszText, loaded.m_nLength, sink);
     Require(cues == RequireNumberedCues(sink.Text()), "RewriteText counts the cues it writes");
+    const carvelin::CueList values = carvelin::RewrittenCues(loaded.m_pszText, loaded.m_nLength);
+    Require(values.size() == static_cast<std::size_t>(cues), "the rewrite's cues as values");
+    carvelin::StringSink again;
+    carvelin::WriteSubRip(values, again);
+    Require(again.Text() == sink.Text(), "the cues as values write the rewrite's text");
     if (result == 1) {
       const std::string body = carvelin::CTextBuffer::EncodeUtf8(
           sink.Text().data(), static_cast<std::int32_t>(sink.Text().size()));

@@ -1,0 +1,66 @@
+#include "srt/SrtCues.h"
+
+#include <new>
+#include <string_view>
+
+#include "srt/SrtRewriter.h"
+#include "textfile/CharRules.h"
+#include "textfile/TextSink.h"
+
+namespace carvelin {
+
+namespace {
+
+// Hours up to this many digits are counted in milliseconds without
+// overflow; longer ones are kept as spelled.
+constexpr std::size_t kMostCountedHourDigits = 12;
+
+// Reads a strict time, "H...H:MM:SS,mmm", at line[p], moving p behind it.
+// Returns false when a field lies beyond its range or the hours are too
+// many to count, ms then holding no meaningful value.
+bool ReadTime(std::u16string_view line, std::size_t& p, std::uint64_t& ms) {
+  std::uint64_t hours = 0;
+  const std::size_t first = p;
+  while (IsAsciiDigit(line[p])) hours = hours * 10 + (line[p++] - u'0');
+  const bool counted = p - first <= kMostCountedHourDigits;
+  const auto two = [&](std::size_t at) {
+    return static_cast<std::uint64_t>((line[at] - u'0') * 10 + (line[at + 1] - u'0'));
+  };
+  const std::uint64_t minutes = two(p + 1);
+  const std::uint64_t seconds = two(p + 4);
+  const std::uint64_t millis = two(p + 7) * 10 + static_cast<std::uint64_t>(line[p + 9] - u'0');
+  p += 10;
+  ms = ((hours * 60 + minutes) * 60 + seconds) * 1000 + millis;
+  return counted && minutes < 60 && seconds < 60;
+}
+
+}  // namespace
+
+CueList RewrittenCues(const char16_t* text, std::int32_t length) {
+  // The rewrite's own output is read back: its layout is fixed (number, CR,
+  // strict timing line, CR, caption lines, CR, CR), and the cues are then
+  // exactly those it writes.
+  StringSink rewritten;
+  if (CSrtRewriter::RewriteText(text, length, rewritten) < 0) throw std::bad_alloc();
+  const std::u16string_view all = rewritten.Text();
+  CueList cues;
+  std::size_t p = 0;
+  while (p < all.size()) {
+    const std::size_t timing = all.find(u'\r', p) + 1;
+    const std::size_t caption = all.find(u'\r', timing) + 1;
+    const std::size_t end = all.find(u"\r\r", caption);
+    const std::u16string_view line = all.substr(timing, caption - 1 - timing);
+    Cue& cue = cues.emplace_back();
+    std::size_t q = 0;
+    bool counted = ReadTime(line, q, cue.start);
+    q += 5;  // " --> "
+    counted = ReadTime(line, q, cue.end) && counted;
+    if (!counted) cue.spelledTimes = line.substr(0, q);
+    cue.timingTail = line.substr(q);
+    cue.text = all.substr(caption, end - caption);
+    p = end + 2;
+  }
+  return cues;
+}
+
+}  // namespace carvelin
