@@ -1,5 +1,6 @@
 #include "srt/SrtCues.h"
 
+#include <limits>
 #include <new>
 #include <string_view>
 
@@ -17,7 +18,8 @@ constexpr std::size_t kMostCountedHourDigits = 12;
 
 // Reads a strict time, "H...H:MM:SS,mmm", at line[p], moving p behind it.
 // Returns false when a field lies beyond its range or the hours are too
-// many to count, ms then holding no meaningful value.
+// many to count; ms is then the largest time, so that such a cue has no
+// length for the steps that count time.
 bool ReadTime(std::u16string_view line, std::size_t& p, std::uint64_t& ms) {
   std::uint64_t hours = 0;
   const std::size_t first = p;
@@ -30,8 +32,12 @@ bool ReadTime(std::u16string_view line, std::size_t& p, std::uint64_t& ms) {
   const std::uint64_t seconds = two(p + 4);
   const std::uint64_t millis = two(p + 7) * 10 + static_cast<std::uint64_t>(line[p + 9] - u'0');
   p += 10;
+  if (!counted) {
+    ms = std::numeric_limits<std::uint64_t>::max();
+    return false;
+  }
   ms = ((hours * 60 + minutes) * 60 + seconds) * 1000 + millis;
-  return counted && minutes < 60 && seconds < 60;
+  return minutes < 60 && seconds < 60;
 }
 
 }  // namespace

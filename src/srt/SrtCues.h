@@ -14,8 +14,8 @@ namespace carvelin {
 // caption (the lines without the CR that closes the last), what its timing
 // line held after the end time, and the two times as spelled when a field
 // lies beyond its range (minutes or seconds of 60 and more) or the hours are
-// too many to count in milliseconds. WriteSubRip of the result gives what
-// RewriteText writes. Requires length >= 0. May throw std::bad_alloc.
+// too many to count in milliseconds (both times are then the largest
+// value). WriteSubRip of the result gives what RewriteText writes. Requires length >= 0. May throw std::bad_alloc.
 CueList RewrittenCues(const char16_t* text, std::int32_t length);
 
 }  // namespace carvelin
