@@ -144,7 +144,8 @@ TEST(WriteWebVtt, OutputsAreReadBackByARealWebVttParser) {
   testing::TempFolder folder;
   for (const VttCase& c : VttCases()) {
     SCOPED_TRACE(c.name);
-    const auto vtt = folder.Write("cues.vtt", FileBytes(WebVtt(c.cues)));
+    // Outputs are written with a byte-order mark unless asked otherwise.
+    const auto vtt = folder.Write("cues.vtt", "\xEF\xBB\xBF" + FileBytes(WebVtt(c.cues)));
     const std::string command =
         std::string(CARVELIN_FFPROBE) +
         " -v error -f webvtt -show_entries packet=pts,duration,size -of csv=p=0 '" + vtt.string() +
