@@ -121,6 +121,7 @@ TEST(WriteWebVtt, WritesTheHeaderCuesAndTextWebVttReadsAsWritten) {
   }
 }
 
+#ifdef CARVELIN_FFPROBE
 // The file bytes of text, as the writer of the outputs makes them: UTF-8,
 // each CR as CR LF.
 std::string FileBytes(std::u16string_view text) {
@@ -131,6 +132,8 @@ std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+#endif
 
 // ffprobe reads each output with ffmpeg's WebVTT demuxer and lists its cues
 // as "start,duration,bytes of text," (milliseconds). A parser that stops a
