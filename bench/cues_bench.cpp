@@ -13,6 +13,7 @@
 #include "cues/PlainText.h"
 #include "sami/SamiConverter.h"
 #include "sami/SamiOutput.h"
+#include "srt/SrtCues.h"
 #include "srt/SrtRewriter.h"
 #include "textfile/TextFileWriter.h"
 
@@ -140,6 +141,59 @@ void BM_SrtDefault(benchmark::State& state, std::size_t size) {
   });
 }
 
+// The SubRip cues as values, from the loaded text: what a choice on a
+// SubRip file costs before its step.
+void BM_SrtCues(benchmark::State& state, std::size_t size) {
+  const std::string_view input = Input(Shape::kRealisticSrt, Encoding::kUtf8, size);
+  const LoadedText loaded(input);
+  Measure(state, input.size(), [&] {
+    benchmark::DoNotOptimize(
+        RewrittenCues(loaded.buffer.m_pszText, loaded.buffer.m_nLength).size());
+  });
+}
+
+// A SubRip file converted with choices, from its bytes to its output's
+// bytes, cue by cue as the rewrite finds them: the end-to-end figure to set
+// against the default rewrite.
+struct SrtChoices {
+  bool plain = false;
+  bool webVtt = false;
+  OutputEncoding encoding = OutputEncoding::kUtf8Bom;
+};
+
+void BM_SrtWithChoices(benchmark::State& state, std::size_t size, SrtChoices choices) {
+  const std::string_view input = Input(Shape::kRealisticSrt, Encoding::kUtf8, size);
+  Measure(state, input.size(), [&] {
+    BenchFileSystem fs(input);
+    CTextBuffer loaded;
+    if (loaded.LoadFile(u"/bench/input.srt", fs)) std::abort();
+    const TextFileResult result =
+        WriteTextFile(u"/bench/out", fs, choices.encoding, [&](ITextSink& sink) {
+          Cue plain;
+          const auto each = [&](auto& writer) {
+            return [&](const Cue& cue) {
+              if (!choices.plain) return writer.Write(cue);
+              plain.start = cue.start;
+              plain.end = cue.end;
+              plain.timingTail = cue.timingTail;
+              plain.spelledTimes = cue.spelledTimes;
+              plain.text.clear();
+              AppendPlainCaption(cue.text, plain.text);
+              writer.Write(plain);
+            };
+          };
+          if (choices.webVtt) {
+            WebVttWriter writer(sink);
+            ForEachRewrittenCue(loaded.m_pszText, loaded.m_nLength, each(writer));
+          } else {
+            SubRipWriter writer(sink);
+            ForEachRewrittenCue(loaded.m_pszText, loaded.m_nLength, each(writer));
+          }
+        });
+    if (!result.Succeeded()) std::abort();
+  });
+}
+
 void BM_SamiStep(benchmark::State& state, std::size_t size, Step step) {
   const SamiCues cues(size);
   RunStep(state, size, cues.classes, step);
@@ -163,6 +217,17 @@ const bool registered = [] {
       Register(Name({"BM_CueSteps/sami", name, at}), BM_SamiStep, size, step);
     }
     Register(Name({"BM_CueSteps/srt/default", at}), BM_SrtDefault, size);
+    Register(Name({"BM_CueSteps/srt/cues", at}), BM_SrtCues, size);
+    const std::pair<const char*, SrtChoices> choices[] = {
+        {"utf8", {false, false, OutputEncoding::kUtf8}},
+        {"plain", {true, false, OutputEncoding::kUtf8Bom}},
+        {"vtt", {false, true, OutputEncoding::kUtf8Bom}},
+        {"cp949", {false, false, OutputEncoding::kCp949}},
+        {"plain-vtt", {true, true, OutputEncoding::kUtf8}},
+    };
+    for (const auto& [name, chosen] : choices) {
+      Register(Name({"BM_SrtWithChoices", name, at}), BM_SrtWithChoices, size, chosen);
+    }
     for (const auto& [name, step] : steps) {
       if (step == Step::kMerge) continue;
       Register(Name({"BM_CueSteps/srt", name, at}), BM_SrtStep, size, step);

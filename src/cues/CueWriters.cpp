@@ -89,42 +89,45 @@ void AppendVttLine(std::u16string_view line, std::u16string& out) {
 
 }  // namespace
 
-void WriteSubRip(const CueList& cues, ITextSink& out) {
-  SubRipCueWriter heads(out);
-  std::u16string line;
-  for (const Cue& cue : cues) {
-    if (cue.text.empty()) continue;
-    if (cue.spelledTimes.empty() && cue.timingTail.empty()) {
-      heads.WriteHead(cue.start, cue.end);
-    } else {
-      SpellTimingLine(cue, line);
-      heads.WriteHead(line);
-    }
-    out.Append(cue.text);
-    out.Append(kBlockEnd, 2);
+void SubRipWriter::Write(const Cue& cue) {
+  if (cue.text.empty()) return;
+  if (cue.spelledTimes.empty() && cue.timingTail.empty()) {
+    m_heads.WriteHead(cue.start, cue.end);
+  } else {
+    SpellTimingLine(cue, m_line);
+    m_heads.WriteHead(m_line);
   }
+  m_out.Append(cue.text);
+  m_out.Append(kBlockEnd, 2);
+}
+
+WebVttWriter::WebVttWriter(ITextSink& out) : m_out(out) { m_out.Append(u"WEBVTT\r\r"); }
+
+void WebVttWriter::Write(const Cue& cue) {
+  if (cue.end <= cue.start) return;
+  m_text.clear();
+  detail::AppendShownLines(cue.text, m_text, AppendVttLine);
+  if (m_text.empty()) return;
+  char16_t head[20 + 1 + 2 * detail::kClockTimeRoom + kArrow.size() + 1];
+  char16_t* p = WriteDecimal(head, ++m_number);
+  *p++ = kCr;
+  p = detail::WriteClockTime(p, cue.start, u'.');
+  p = std::copy(kArrow.begin(), kArrow.end(), p);
+  p = detail::WriteClockTime(p, cue.end, u'.');
+  *p++ = kCr;
+  m_out.Append(head, static_cast<std::size_t>(p - head));
+  m_out.Append(m_text);
+  m_out.Append(kBlockEnd, 2);
+}
+
+void WriteSubRip(const CueList& cues, ITextSink& out) {
+  SubRipWriter writer(out);
+  for (const Cue& cue : cues) writer.Write(cue);
 }
 
 void WriteWebVtt(const CueList& cues, ITextSink& out) {
-  out.Append(u"WEBVTT\r\r");
-  std::uint64_t number = 0;
-  std::u16string text;
-  for (const Cue& cue : cues) {
-    if (cue.end <= cue.start) continue;
-    text.clear();
-    detail::AppendShownLines(cue.text, text, AppendVttLine);
-    if (text.empty()) continue;
-    char16_t head[20 + 1 + 2 * detail::kClockTimeRoom + kArrow.size() + 1];
-    char16_t* p = WriteDecimal(head, ++number);
-    *p++ = kCr;
-    p = detail::WriteClockTime(p, cue.start, u'.');
-    p = std::copy(kArrow.begin(), kArrow.end(), p);
-    p = detail::WriteClockTime(p, cue.end, u'.');
-    *p++ = kCr;
-    out.Append(head, static_cast<std::size_t>(p - head));
-    out.Append(text);
-    out.Append(kBlockEnd, 2);
-  }
+  WebVttWriter writer(out);
+  for (const Cue& cue : cues) writer.Write(cue);
 }
 
 }  // namespace carvelin

@@ -4,10 +4,44 @@
 // line ends; the file's writer gives them the file's form.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "cues/Cue.h"
+#include "textfile/SubRipCueWriter.h"
 #include "textfile/TextSink.h"
 
 namespace carvelin {
+
+// Writes cues one at a time as WriteSubRip does, for a caller that makes
+// them one at a time.
+class SubRipWriter {
+ public:
+  // Writes to out, which must outlive the writer.
+  explicit SubRipWriter(ITextSink& out) : m_out(out), m_heads(out) {}
+  // Writes cue, unless it has no text. Throws what out throws.
+  void Write(const Cue& cue);
+
+ private:
+  ITextSink& m_out;
+  SubRipCueWriter m_heads;
+  std::u16string m_line;
+};
+
+// Writes cues one at a time as WriteWebVtt does.
+class WebVttWriter {
+ public:
+  // Writes the header to out, which must outlive the writer. Throws what out
+  // throws.
+  explicit WebVttWriter(ITextSink& out);
+  // Writes cue, unless it is left out. Throws what out throws.
+  void Write(const Cue& cue);
+
+ private:
+  ITextSink& m_out;
+  std::uint64_t m_number = 0;
+  std::u16string m_text;
+};
 
 // Writes each cue with text as its number from 1, CR, its timing line (the
 // spelled times, or start and end as "hh:mm:ss,mmm --> hh:mm:ss,mmm", then

@@ -39,15 +39,19 @@ void AppendPlainLine(std::u16string_view line, std::u16string& out) {
 std::u16string PlainCaption(std::u16string_view text) {
   std::u16string plain;
   plain.reserve(text.size());
-  detail::AppendShownLines(text, plain, AppendPlainLine);
+  AppendPlainCaption(text, plain);
   return plain;
+}
+
+void AppendPlainCaption(std::u16string_view text, std::u16string& out) {
+  detail::AppendShownLines(text, out, AppendPlainLine);
 }
 
 void MakePlain(CueList& cues) {
   std::u16string plain;
   for (Cue& cue : cues) {
     plain.clear();
-    detail::AppendShownLines(cue.text, plain, AppendPlainLine);
+    AppendPlainCaption(cue.text, plain);
     cue.text.swap(plain);
   }
   std::erase_if(cues, [](const Cue& cue) { return cue.text.empty(); });

@@ -15,6 +15,8 @@ namespace carvelin {
 // in one pass over it (so "<<b>b>" leaves "<b>"), and without the lines that
 // are then empty or blank. May throw std::bad_alloc.
 std::u16string PlainCaption(std::u16string_view text);
+// The same, appended to out, for a caller that reuses its storage.
+void AppendPlainCaption(std::u16string_view text, std::u16string& out);
 
 // Makes every cue's text plain; a cue left with no text is removed. May
 // throw std::bad_alloc.

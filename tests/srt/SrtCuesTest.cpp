@@ -32,7 +32,9 @@ TEST(RewrittenCues, WrittenAsSubRipGiveTheRewrite) {
   for (const auto text : texts) {
     SCOPED_TRACE(std::string(text.begin(), text.end()));
     StringSink rewritten;
-    ASSERT_GE(CSrtRewriter::RewriteText(text.data(), static_cast<std::int32_t>(text.size()), rewritten), 0);
+    ASSERT_GE(
+        CSrtRewriter::RewriteText(text.data(), static_cast<std::int32_t>(text.size()), rewritten),
+        0);
     StringSink written;
     WriteSubRip(CuesOf(text), written);
     EXPECT_EQ(written.Text(), rewritten.Text());
