@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,23 @@ TEST(RewrittenCues, ReadTimesTailsAndCaptions) {
   EXPECT_EQ(cues[2].start, 5940000u);
   EXPECT_EQ(cues[2].spelledTimes, u"00:99:00,000 --> 00:99:01,000");
   EXPECT_EQ(cues[2].timingTail, u"");
+}
+
+// A step that fails on a cue (a write that ran out of memory, say) stops the
+// walk with its own exception.
+TEST(ForEachRewrittenCue, StopsWithWhatTheStepThrows) {
+  constexpr std::u16string_view kText =
+      u"1\r00:00:01,000 --> 00:00:02,000\rA\r\r2\r00:00:03,000 --> 00:00:04,000\rB\r";
+  int seen = 0;
+  EXPECT_THROW(ForEachRewrittenCue(kText.data(), static_cast<std::int32_t>(kText.size()),
+                                   [&](const Cue&) {
+                                     if (++seen == 1) throw std::runtime_error("step failed");
+                                   }),
+               std::runtime_error);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(
+      ForEachRewrittenCue(kText.data(), static_cast<std::int32_t>(kText.size()), [](const Cue&) {}),
+      2);
 }
 
 }  // namespace
