@@ -8,7 +8,7 @@
 #include "batch/StatusText.h"
 #include "sami/SamiConverter.h"
 #include "srt/SrtRewriter.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

@@ -17,7 +17,7 @@
 #include "batch/RowConflicts.h"
 #include "batch/StatusText.h"
 #include "platform/PathRules.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin::detail {
 

@@ -9,7 +9,7 @@
 
 #include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
-#include "textfile/Utf8Encoder.h"
+#include "text/Utf8Encoder.h"
 
 namespace carvelin {
 

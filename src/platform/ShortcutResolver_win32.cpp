@@ -13,7 +13,7 @@
 #include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

@@ -2,15 +2,16 @@
 // the text of one SubRip caption. Every step is one pass over the caption,
 // so that no caption, however long or deeply nested, costs more than a few
 // times its length.
+#include "sami/CaptionCleaning.h"
+
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "sami/CaptionCleaning.h"
 #include "sami/SamiConverter.h"
-#include "textfile/CharRules.h"
-#include "textfile/WordScan.h"
+#include "text/CharRules.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 

@@ -9,7 +9,7 @@
 
 #include "sami/SamiConverter.h"
 #include "sami/TagKind.h"
-#include "textfile/WordScan.h"
+#include "text/WordScan.h"
 
 namespace carvelin::detail {
 

@@ -1,9 +1,10 @@
 // Caption tracks: keeping a track in order, and composing a track's SubRip
 // text.
+#include "sami/CaptionTrack.h"
+
 #include <algorithm>
 #include <memory>
 
-#include "sami/CaptionTrack.h"
 #include "sami/SamiConverter.h"
 #include "textfile/SubRipCueWriter.h"
 

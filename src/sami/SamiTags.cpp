@@ -4,8 +4,8 @@
 
 #include "sami/SamiConverter.h"
 #include "sami/TagKind.h"
-#include "textfile/CharRules.h"
-#include "textfile/WordScan.h"
+#include "text/CharRules.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 

@@ -30,7 +30,7 @@
 #include "sami/CaptionCleaning.h"
 #include "sami/SamiConverter.h"
 #include "sami/TagKind.h"
-#include "textfile/WordScan.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 

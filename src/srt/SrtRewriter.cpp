@@ -6,11 +6,11 @@
 
 #include "srt/LineRules.h"
 #include "srt/LooseTimingLine.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
+#include "text/WordScan.h"
 #include "textfile/SubRipCueWriter.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
-#include "textfile/WordScan.h"
 
 namespace carvelin {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textfile/WordScan.h"
+#include "text/WordScan.h"
 
 namespace carvelin::detail {
 

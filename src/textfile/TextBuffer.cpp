@@ -3,12 +3,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "text/Utf8Encoder.h"
+#include "text/WordScan.h"
 #include "textfile/AnsiDecoder.h"
 #include "textfile/Utf16Decoder.h"
 #include "textfile/Utf8Decoder.h"
-#include "textfile/Utf8Encoder.h"
 #include "textfile/Utf8Writer.h"
-#include "textfile/WordScan.h"
 
 namespace carvelin {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <system_error>
 
-#include "textfile/Utf8Encoder.h"
+#include "text/Utf8Encoder.h"
 
 namespace carvelin {
 
