@@ -296,7 +296,7 @@ detail::CaptionEnd detail::CleanCaptionUpToTag(const char16_t* text, std::int32_
   CaptionWriter writer(caption);
   CaptionEnd captionEnd = RewriteRange(range, true, buffers.entities, writer);
   FinishCaption(writer, buffers, caption);
-  if (captionEnd.kind != TagKind::kOther) {
+  if (captionEnd.kind != TagKind::kTextEnd) {
     captionEnd.open += first;
     captionEnd.close += first;
   }

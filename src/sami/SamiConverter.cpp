@@ -50,7 +50,6 @@ void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
       kind = end.kind;
       open = end.open;
       close = end.close;
-      if (kind == detail::TagKind::kOther) return;
     } else {
       if (CSamiConverter::FindTag(text, length, from, open, close) == 0) return;
       kind = detail::KindOfTag(text, open);
@@ -60,6 +59,7 @@ void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
       case detail::TagKind::kOther:
         break;
       case detail::TagKind::kBodyEnd:
+      case detail::TagKind::kTextEnd:
         return;
       case detail::TagKind::kSync:
         if (state != State::kAfterSync) start = CSamiConverter::SyncStartTime(text, open, close);

@@ -7,10 +7,11 @@
 namespace carvelin::detail {
 
 enum class TagKind {
-  kOther,
+  kOther,      // any other tag
   kSync,       // the name begins with "sync" (any case)
   kParagraph,  // the name begins with "P" or "p"
   kBodyEnd,    // the name is "/body" or "/sami" (any case)
+  kTextEnd,    // no tag: the text ended first (never a tag's kind)
 };
 
 // The kind of the tag whose "<" is at open; a ">" must follow it.

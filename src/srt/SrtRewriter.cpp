@@ -233,23 +233,23 @@ void WriteNonBlankLines(const char16_t* text, std::int32_t begin, std::int32_t e
 // the strict form. strict is kept from one cue to the next, so that a text of
 // loose lines does not allocate for each.
 void WriteCueLine(const char16_t* text, std::int32_t length, const CueLine& line,
-                  std::int32_t lineLength, std::u16string& strict, SubRipCueWriter& heads) {
+                  std::int32_t lineLength, std::u16string& strict, SubRipCueWriter& cueWriter) {
   if (!line.loose) {
-    heads.WriteHead({text + line.at, static_cast<std::size_t>(lineLength)});
+    cueWriter.WriteHead({text + line.at, static_cast<std::size_t>(lineLength)});
     return;
   }
   strict.clear();
   detail::AppendStrictTimes(text, detail::ReadLooseTimes(text, length, line.at), strict);
   strict.append(text + line.timesEnd,
                 static_cast<std::size_t>(line.at + lineLength - line.timesEnd));
-  heads.WriteHead(strict);
+  cueWriter.WriteHead(strict);
 }
 
 // Writes the cues from the timing line first on. Each cue consumes at least
 // the shortest loose times of a text of at most INT32_MAX units, so the
 // counter cannot overflow.
 std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first, ITextSink& out) {
-  SubRipCueWriter heads(out);
+  SubRipCueWriter cueWriter(out);
   std::int32_t cues = 0;
   std::u16string strict;
   CueLine line = first;
@@ -258,7 +258,7 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first,
     // A timing line cut short by the end of the text runs to that end; the
     // closing of the last cue below gives it its CR.
     const std::int32_t lineLength = CueLineLength(text, length, line);
-    WriteCueLine(text, length, line, lineLength, strict, heads);
+    WriteCueLine(text, length, line, lineLength, strict, cueWriter);
     const std::int32_t lineEnd = line.at + lineLength;
     std::int32_t pos = lineEnd;
     // Blank lines between a timing line and its text are dropped.

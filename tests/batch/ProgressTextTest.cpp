@@ -65,10 +65,10 @@ TEST(ProgressText, NeverWrapsAtAnyWidth) {
       ASSERT_FALSE(rest.empty());
       ASSERT_TRUE(path.ends_with(rest));
       const char16_t first = rest.front();
-      const bool joinsTheOneBefore = (first >= 0x1160 && first <= 0x11FF) || first == 0x0301 ||
-                                     (first >= 0xDC00 && first <= 0xDFFF &&
-                                      path[path.size() - rest.size() - 1] >= 0xD800 &&
-                                      path[path.size() - rest.size() - 1] <= 0xDBFF);
+      const bool joinsTheOneBefore =
+          (first >= 0x1160 && first <= 0x11FF) || first == 0x0301 ||
+          (first >= 0xDC00 && first <= 0xDFFF && path[path.size() - rest.size() - 1] >= 0xD800 &&
+           path[path.size() - rest.size() - 1] <= 0xDBFF);
       EXPECT_FALSE(joinsTheOneBefore);
     }
   }

@@ -28,7 +28,10 @@ TEST(DisplayWidth, ColumnsAsATerminalShowsThem) {
       {"a combining accent", u"e\u0301", 1},
       {"a lone low surrogate", u"a\xDC80", 2},
       {"the four bytes of a CP949 name", u"\xDCC7\xDCD1\xDCB1\xDCB9", 4},
-      {"a lone high surrogate", u"\xD83D" u"a", 2},
+      {"a lone high surrogate",
+       u"\xD83D"
+       u"a",
+       2},
       {"an emoji", u"\U0001F600", 2},
       {"a letter beyond the BMP", u"\U00010000", 1},
       {"a CJK ideograph beyond the BMP", u"\U00020000", 2},
@@ -69,10 +72,11 @@ TEST(DisplayWidth, CharacterEndKeepsJamoTogether) {
   // Leading jamo join a following leading jamo, vowel or precomposed
   // syllable; vowels join vowels and trailing jamo; trailing jamo join
   // trailing jamo. A new leading jamo starts a new character.
-  const std::u16string text = u"\u1100\u1100\u1161\u11A8\u11A8"  // L L V T T
-                              u"\u1100\uAC00\u11A8"              // L LV T
-                              u"\uAC01\u11A8"                     // LVT T
-                              u"\uAC00\u1100";                    // LV, then L
+  const std::u16string text =
+      u"\u1100\u1100\u1161\u11A8\u11A8"  // L L V T T
+      u"\u1100\uAC00\u11A8"              // L LV T
+      u"\uAC01\u11A8"                    // LVT T
+      u"\uAC00\u1100";                   // LV, then L
   EXPECT_EQ(CharacterEnd(text, 0), 5u);
   EXPECT_EQ(CharacterEnd(text, 5), 8u);
   EXPECT_EQ(CharacterEnd(text, 8), 10u);
