@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "sami/SamiConverter.h"
-#include "sami/TagKind.h"
+#include "sami/SamiTags.h"
 #include "text/WordScan.h"
 
 namespace carvelin::detail {

@@ -12,7 +12,7 @@
 #include "sami/ClassList.h"
 #include "sami/DeclaredLanguages.h"
 #include "sami/OutputNames.h"
-#include "sami/TagKind.h"
+#include "sami/SamiTags.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
 

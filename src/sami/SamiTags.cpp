@@ -1,9 +1,10 @@
 // Tag scanning: finding a tag and telling its kind, and reading a SYNC
 // tag's start time and a P tag's class name from their attributes.
+#include "sami/SamiTags.h"
+
 #include <string_view>
 
 #include "sami/SamiConverter.h"
-#include "sami/TagKind.h"
 #include "text/CharRules.h"
 #include "text/WordScan.h"
 

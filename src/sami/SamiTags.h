@@ -1,5 +1,5 @@
-// The kinds of tag that the SAMI converter's walk tells apart, decided by
-// the first units of a tag's name; shared by the searches and the walk.
+// Tag scanning that the searches and the walk share: the kinds of tag
+// the walk tells apart, decided by the first units of a tag's name.
 #pragma once
 
 #include <cstdint>
