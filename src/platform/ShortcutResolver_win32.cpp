@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -123,7 +124,7 @@ std::u16string ResolveShortcut(std::u16string_view pathText) {
       return {};
     }
     return FinalPath(path);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }

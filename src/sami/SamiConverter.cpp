@@ -3,6 +3,7 @@
 #include "sami/SamiConverter.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -129,7 +130,7 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputN
       const bool written = out.WriteClass(
           name, [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
       if (!written) failed = true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       failed = true;
     }
     track = CaptionTrack();
@@ -160,7 +161,7 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const SamiOpt
       return FileOutcome::WriteFailed(kConvert, std::move(out.FirstFailed()), out.FirstError());
     }
     return FileOutcome::OutOfMemory(kConvert);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return FileOutcome::OutOfMemory(kConvert);
   }
 }
@@ -191,7 +192,7 @@ int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISami
     if (options.languageNames) languages.emplace(DeclaredLanguages::Read(text, length));
     OutputNames names([&out] { return out.NamesIgnoreCase(); });
     return WriteOutputs(classes, languages ? &*languages : nullptr, names, out);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Memory ran out before any output was started.
     return kLoadFailed;
   }

@@ -1,6 +1,7 @@
 #include "srt/SrtRewriter.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -339,7 +340,7 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs)
         output, fs, [&](ITextSink& sink) { cues = WriteCues(text, length, first, sink); });
     if (error) return FileOutcome::WriteFailed(kRewrite, std::move(output), error);
     return FileOutcome::Written(kRewrite, cues);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return FileOutcome::OutOfMemory(kRewrite);
   }
 }
@@ -356,7 +357,7 @@ std::int32_t CSrtRewriter::RewriteText(const char16_t* text, std::int32_t length
                                        ITextSink& out) noexcept {
   try {
     return WriteCues(text, length, FindFirstCueLine(text, length, 0), out);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return kRewriteFailed;
   }
 }

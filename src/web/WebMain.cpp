@@ -4,6 +4,7 @@
 // the batch, so the page shows what the command line prints.
 #include <emscripten.h>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,7 @@ class PageObserver final : public IRunObserver {
     try {
       english = EnglishReason(outcome);
       korean = KoreanReason(outcome);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       // Without memory for the reason the status still tells.
     }
     hooks::RowDone(row, StatusText(outcome), english, korean);
@@ -90,7 +91,7 @@ EMSCRIPTEN_KEEPALIVE int carvelin_list() {
                                rows.CellText(i, carvelin::kColumnStatus));
     }
     return 1;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
