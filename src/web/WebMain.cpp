@@ -60,8 +60,8 @@ using carvelin::TheSession;
 extern "C" {
 
 // Brings in one path as a dropped file: the result of FindFile
-// (kNotSubtitleFile, the row listed under it already, or kNotListed when it
-// has been added as the last row).
+// (kNotSubtitleFile, the row listed under it already, kNotListed when it
+// has been added as the last row, or kFindOutOfMemory).
 EMSCRIPTEN_KEEPALIVE int carvelin_add(const char16_t* path, int length) {
   const std::u16string_view text(path, static_cast<std::size_t>(length));
   carvelin::FileList& list = TheSession().list;
