@@ -77,8 +77,7 @@ TEST(OutOfMemory, ARunTellsTheRowItCouldNotFinish) {
     int failStatusAt;
     std::vector<std::u16string> told;
   };
-  const std::vector<std::u16string> readFails = {u"0 /s/a.srt ok", u"1  out of memory",
-                                                 u"message"};
+  const std::vector<std::u16string> readFails = {u"0 /s/a.srt ok", u"1  out of memory", u"message"};
   const std::vector<std::u16string> statusFails = {u"0 /s/a.srt ok", u"1 /s/b.srt out of memory",
                                                    u"message"};
   const Case cases[] = {
