@@ -1,7 +1,7 @@
 # cmake -DFOLDER=<folder> -DALLOWED=<name,name...> -DSTAMP=<file> -P CheckIncludes.cmake
 # Fails when a source or header in FOLDER includes a header of ours
 # ("name/Header.h") from a folder not in ALLOWED; otherwise touches STAMP.
-cmake_policy(SET CMP0057 NEW)
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" ALLOWED "${ALLOWED}")
 file(GLOB files ${FOLDER}/*.cpp ${FOLDER}/*.h)
 set(bad "")
