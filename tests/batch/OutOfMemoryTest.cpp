@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,19 @@ namespace {
 
 constexpr char kSrtWithCue[] = "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\n\r\n";
 
-// Rows whose reading or whose status runs out of memory at one row.
+// Rows whose reading or whose status runs out of memory at one row, or
+// whose reading fails for another reason.
 class FailingRowStore final : public MemoryRowStore {
  public:
   int failReadAt = -1;
   int failStatusAt = -1;
+  bool otherError = false;
 
   std::u16string CellText(int row, int column) const override {
-    if (row == failReadAt && column != kColumnStatus) throw std::bad_alloc();
+    if (row == failReadAt && column != kColumnStatus) {
+      if (otherError) throw std::runtime_error("the list is gone");
+      throw std::bad_alloc();
+    }
     return MemoryRowStore::CellText(row, column);
   }
   void SetCellText(int row, int column, std::u16string_view text) override {
@@ -68,6 +74,20 @@ TEST(OutOfMemory, FindFileSaysSoRatherThanRefusingThePath) {
   rows.failReadAt = -1;
   EXPECT_EQ(list.FindFile(u"/s/c.srt"), kNotListed);
 }
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// An error that is not a lack of memory is not caught, so it cannot be
+// reported as one (or as "not a subtitle file").
+TEST(OutOfMemoryDeathTest, AnotherErrorIsNotTakenForALackOfMemory) {
+  FailingRowStore rows;
+  FileList list(rows);
+  list.AddFile(u"/s/a.srt");
+  rows.failReadAt = 0;
+  rows.otherError = true;
+  rows.AppendRow(u"b.srt");
+  EXPECT_DEATH((void)list.FindFile(u"/s/c.srt"), "");
+}
+#endif
 
 TEST(OutOfMemory, ARunTellsTheRowItCouldNotFinish) {
   struct Case {
