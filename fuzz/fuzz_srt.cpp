@@ -17,7 +17,7 @@
 #include "srt/SrtCues.h"
 #include "srt/SrtRewriter.h"
 #include "support/MemoryFileSystem.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/TextSink.h"
 

@@ -7,7 +7,7 @@
 
 #include "cues/CaptionLines.h"
 #include "cues/StyleTags.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 #include "textfile/SubRipCueWriter.h"
 
 namespace carvelin {

@@ -1,6 +1,6 @@
 #include "cues/StyleTags.h"
 
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin::detail {
 

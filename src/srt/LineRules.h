@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "cues/BlankLine.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin::detail {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "srt/SrtRewriter.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
+#include "text/WordScan.h"
 #include "textfile/TextSink.h"
-#include "textfile/WordScan.h"
 
 namespace carvelin {
 
@@ -115,15 +115,16 @@ std::int32_t ForEachRewrittenCue(const char16_t* text, std::int32_t length,
                                  const std::function<void(const Cue&)>& each) {
   // The rewrite's text is read back: its layout is fixed (number, CR,
   // strict timing line, CR, caption lines, CR, CR), and the cues are then
-  // exactly those it writes. RewriteText stops at what each throws; the
-  // exception is kept and thrown on.
+  // exactly those it writes. RewriteText stops only at std::bad_alloc, so
+  // whatever each throws is kept, the rewrite stopped so, and the kept
+  // exception thrown on.
   std::exception_ptr thrown;
   const std::function<void(const Cue&)> guarded = [&](const Cue& cue) {
     try {
       each(cue);
     } catch (...) {
       thrown = std::current_exception();
-      throw;
+      throw std::bad_alloc();
     }
   };
   CueReader reader(guarded);

@@ -1,6 +1,7 @@
 #include "textfile/TextFileWriter.h"
 
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "textfile/Utf8Writer.h"
@@ -39,7 +40,7 @@ TextFileResult WriteTextFile(std::u16string_view target, IFileSystem& fs, Output
       }
     }
     return {file->Commit(), {}};
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Out of memory; the file, if started, is discarded unwritten.
     return {{FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)},
             {}};

@@ -30,9 +30,9 @@ struct TextFileResult {
 
 // Starts a file replacing target, lets compose write its text, and commits
 // it. Unless the result succeeds, neither a partial file nor a change to an
-// earlier file of that name is left: when a write failed or compose threw
-// (not_enough_memory), error tells why; when the text holds a character the
-// encoding cannot hold, unencodable tells which. Never throws.
+// earlier file of that name is left: when a write failed, or compose threw
+// std::bad_alloc (not_enough_memory), error tells why; when the text holds a
+// character the encoding cannot hold, unencodable tells which. Never throws.
 [[nodiscard]] TextFileResult WriteTextFile(std::u16string_view target, IFileSystem& fs,
                                            OutputEncoding encoding,
                                            const std::function<void(ITextSink&)>& compose) noexcept;
