@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/CliFixtures.h"
+#include "support/HeldFile_win32.h"
 #include "support/ShellShortcut_win32.h"
 #include "support/TempFolder.h"
 
@@ -195,19 +196,32 @@ TEST_F(CliProcessTest, ReasonsForWindowsFailures) {
   folder.Write("locked.srt", testing::kSrtWithCue);
   const fs::path lockedOutput = folder.Write("locked.UTF8.srt", "kept");
   ASSERT_TRUE(SetFileAttributesW(lockedOutput.c_str(), FILE_ATTRIBUTE_READONLY));
-  const CliResult r =
-      RunCli(folder, {"missing.srt", "folder.srt", "NUL.srt", "locked.srt", "good.srt"});
+  folder.Write("held.srt", testing::kSrtWithCue);
+  const fs::path heldOutput = folder.Write("held.UTF8.srt", "kept");
+  CliResult r;
+  {
+    const testing::HeldByAnotherProcess scanner(heldOutput, 5000);
+    ASSERT_TRUE(scanner.Held());
+    r = RunCli(folder, {"missing.srt", "folder.srt", "NUL.srt", "con.smi", "locked.srt", "held.srt",
+                        "good.srt"});
+  }
   SetFileAttributesW(lockedOutput.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "재기록실패\tmissing.srt\n재기록실패\tfolder.srt\n재기록실패\tNUL.srt\n"
-            "재기록실패\tlocked.srt\n재기록성공\tgood.srt\n");
+            "변환실패\tcon.smi\n재기록실패\tlocked.srt\n재기록실패\theld.srt\n"
+            "재기록성공\tgood.srt\n");
+  const std::string device =
+      ": cannot read: a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1-9, LPT1-9)\n";
   EXPECT_EQ(r.err,
             "carvelin-cli: missing.srt: cannot read: No such file or directory\n"
             "carvelin-cli: folder.srt: cannot read: Is a directory\n"
-            "carvelin-cli: NUL.srt: cannot read: not a regular file\n"
-            "carvelin-cli: locked.srt: cannot write locked.UTF8.srt: Permission denied\n");
+            "carvelin-cli: NUL.srt" +
+                device + "carvelin-cli: con.smi" + device +
+                "carvelin-cli: locked.srt: cannot write locked.UTF8.srt: Permission denied\n"
+                "carvelin-cli: held.srt: cannot write held.UTF8.srt: in use by another program\n");
   EXPECT_EQ(folder.Read("locked.UTF8.srt"), "kept");
+  EXPECT_EQ(folder.Read("held.UTF8.srt"), "kept");
 }
 
 // A subtitle file of many cues, so that converting a few hundred of them
