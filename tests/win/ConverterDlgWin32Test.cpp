@@ -257,6 +257,34 @@ TEST_F(ConverterDlgTest, TemplateAndReport) {
   EXPECT_EQ(std::wstring(item), L"Carvelin 정보(&A)...");
   EXPECT_NE(SendMessageW(dlg, WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(SendMessageW(dlg, WM_GETICON, ICON_SMALL, 0), 0);
+  // The icon group holds a picture of its own for each size a scaled
+  // display asks for, up to 256 pixels.
+  const auto group = static_cast<const BYTE*>(LockResource(LoadResource(
+      nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_MAINFRAME), RT_GROUP_ICON))));
+  ASSERT_NE(group, nullptr);
+  // The group's entries: three words, then 14 bytes each, width first
+  // (0 for 256).
+  std::vector<int> sizes;
+  const int count = group[4] | (group[5] << 8);
+  for (int i = 0; i < count; ++i) {
+    const int width = group[6 + 14 * i];
+    sizes.push_back(width == 0 ? 256 : width);
+  }
+  for (const int size : {16, 20, 24, 32, 40, 48, 64, 96, 128, 256}) {
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), size), sizes.end()) << size;
+  }
+  // The largest as Windows loads it for a 256-pixel view.
+  const auto large = static_cast<HICON>(LoadImageW(
+      GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 256, 256, 0));
+  ASSERT_NE(large, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(large, &info));
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+  EXPECT_EQ(bitmap.bmWidth, 256);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  DestroyIcon(large);
 }
 
 // The drop entry and a real drop both bring files in: shortcuts resolved,
