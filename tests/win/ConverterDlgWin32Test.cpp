@@ -21,6 +21,7 @@
 
 #include "AboutDlg.h"
 #include "ConverterDlg.h"
+#include "Dpi.h"
 #include "MiddleElision.h"
 #include "Resource.h"
 #include "batch/RowStore.h"
@@ -420,6 +421,26 @@ TEST_F(ConverterDlgTest, WindowsAreCentredAndTheAboutBoxGivesTheFileVersion) {
   const auto [aboutX, aboutY] = centre(AboutBoxWatch::s_rect);
   EXPECT_LE(std::abs(aboutX - x), 1);
   EXPECT_LE(std::abs(aboutY - y), 1);
+}
+
+// Moved to a monitor of 150%, the columns grow with the scale and the
+// icons are loaded anew at its size.
+TEST_F(ConverterDlgTest, ColumnsAndIconsFollowAChangeOfScale) {
+  int before[3] = {};
+  for (int column = 0; column < 3; ++column) {
+    before[column] = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
+  }
+  const LRESULT oldIcon = SendMessageW(dialog.Handle(), WM_GETICON, ICON_BIG, 0);
+  RECT frame{};
+  GetWindowRect(dialog.Handle(), &frame);
+  const UINT dpi = carvelin::win::WindowDpi(dialog.Handle()) * 3 / 2;
+  SendMessageW(dialog.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+               reinterpret_cast<LPARAM>(&frame));
+  for (int column = 0; column < 3; ++column) {
+    EXPECT_NEAR(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0), before[column] * 3 / 2, 1)
+        << column;
+  }
+  EXPECT_NE(SendMessageW(dialog.Handle(), WM_GETICON, ICON_BIG, 0), oldIcon);
 }
 
 // A folder too long for its column is shortened in the middle: its
