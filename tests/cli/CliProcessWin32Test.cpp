@@ -111,6 +111,16 @@ TEST_F(CliProcessTest, ExitStatusesAndStreams) {
   const CliResult version = RunCli(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("carvelin-cli ") + CARVELIN_VERSION + "\n");
+  // "/?" is the help, as for every Windows command, with Windows examples;
+  // after "--" it is a FILE.
+  const CliResult help = RunCli(folder, {"/?"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: carvelin-cli")) << help.out;
+  EXPECT_NE(help.out.find("chcp 65001"), std::string::npos);
+  EXPECT_NE(help.out.find("130 when Ctrl+C"), std::string::npos);
+  const CliResult file = RunCli(folder, {"--", "/?"});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.err, "carvelin-cli: /?: not a subtitle file (.srt or .smi)\n");
 }
 
 // Korean names come through the UTF-16 command line whole, whatever the
