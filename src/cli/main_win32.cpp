@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cli/CliMain.h"
-#include "cli/ConsoleStream_win32.h"
+#include "platform/ConsoleStream_win32.h"
 #include "platform/PathRules.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,7 +15,7 @@
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
 #include "platform/SystemPath_win32.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 
@@ -124,7 +125,7 @@ std::u16string ResolveShortcut(std::u16string_view pathText) {
       return {};
     }
     return FinalPath(path);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }
