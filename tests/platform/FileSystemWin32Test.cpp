@@ -139,7 +139,7 @@ TEST(Win32FileSystem, RenameWaitsForAProgramThatHoldsTheTarget) {
   TempFolder dir;
   const fs::path target = dir.Write("out.srt", "old");
   {
-    const testing::HeldByAnotherProcess scanner(target, 150);
+    const testing::HeldByAnotherProcess scanner(target, 50);
     ASSERT_TRUE(scanner.Held());
     EXPECT_FALSE(Save(target, "new"));
   }

@@ -11,7 +11,14 @@
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) return 2;
-  const HANDLE h = CreateFileW(argv[1], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  // The test looks at the file meanwhile, which may refuse an open that
+  // shares nothing for a moment.
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int tries = 0; tries < 1000 && h == INVALID_HANDLE_VALUE; ++tries) {
+    h = CreateFileW(argv[1], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION) return 1;
+    if (h == INVALID_HANDLE_VALUE) Sleep(1);
+  }
   if (h == INVALID_HANDLE_VALUE) return 1;
   Sleep(static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)));
   CloseHandle(h);
