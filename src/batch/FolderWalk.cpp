@@ -1,9 +1,11 @@
 #include "batch/FolderWalk.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_set>
 #include <utility>
 
+#include "batch/Formats.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
 #include "textfile/CharRules.h"
@@ -12,13 +14,7 @@ namespace carvelin {
 
 namespace {
 
-constexpr std::u16string_view kSrt = u".srt";
-constexpr std::u16string_view kSmi = u".smi";
-constexpr std::u16string_view kRewritten = u".UTF8.srt";
-
-bool IsSubtitleName(std::u16string_view name) {
-  return EndsWithIgnoreAsciiCase(name, kSrt) || EndsWithIgnoreAsciiCase(name, kSmi);
-}
+bool IsSubtitleName(std::u16string_view name) { return FormatOfFile(name) != nullptr; }
 
 // The order of names as the system spells them: bytes here, UTF-16 units
 // on Windows; path text alone would put a name that is not UTF-8 elsewhere.
@@ -37,16 +33,10 @@ void SortByNativeName(std::vector<FolderEntry>& entries) {
 }  // namespace
 
 std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool ignoreAsciiCase) {
-  // Names are kept A-Z lower-cased when case is ignored, then told apart
+  // Stems are kept A-Z lower-cased when case is ignored, then told apart
   // as the file system tells them apart.
   const auto key = [ignoreAsciiCase](std::u16string_view text) {
     return ignoreAsciiCase ? ToAsciiLower(text) : std::u16string(text);
-  };
-  const auto same = [&](std::u16string_view a, std::u16string_view b) {
-    return SamePathText(key(a), key(b));
-  };
-  const auto endsWith = [&](std::u16string_view text, std::u16string_view word) {
-    return text.size() >= word.size() && same(text.substr(text.size() - word.size()), word);
   };
   struct Hash {
     std::size_t operator()(const std::u16string& text) const noexcept { return PathTextHash(text); }
@@ -56,30 +46,23 @@ std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool
       return SamePathText(a, b);
     }
   };
-  std::unordered_set<std::u16string, Hash, Same> srtStems;
-  std::unordered_set<std::u16string, Hash, Same> smiStems;
+  using Stems = std::unordered_set<std::u16string, Hash, Same>;
+  const std::span<const InputFormat* const> formats = InputFormats();
+  // The stems of each format's inputs among names.
+  std::vector<Stems> inputs(formats.size());
   for (const std::u16string_view name : names) {
-    const std::u16string_view stem = name.substr(0, name.size() < 4 ? 0 : name.size() - 4);
-    if (EndsWithIgnoreAsciiCase(name, kSrt)) srtStems.insert(key(stem));
-    if (EndsWithIgnoreAsciiCase(name, kSmi)) smiStems.insert(key(stem));
+    for (std::size_t f = 0; f < formats.size(); ++f) {
+      if (IsInputOf(*formats[f], name)) inputs[f].insert(key(InputStem(*formats[f], name)));
+    }
   }
   std::vector<bool> own(names.size(), false);
+  std::vector<std::u16string_view> owners;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::u16string_view name = names[i];
-    if (!endsWith(name, kSrt)) continue;
-    if (endsWith(name, kRewritten) &&
-        srtStems.contains(key(name.substr(0, name.size() - kRewritten.size())))) {
-      own[i] = true;
-      continue;
-    }
-    // NAME "." X ".srt": every '.' that leaves room for the ".srt" after it
-    // may end a SAMI file's stem.
-    const std::size_t lastDot = name.size() - kSrt.size();
-    for (std::size_t dot = name.find(u'.'); dot < lastDot; dot = name.find(u'.', dot + 1)) {
-      if (smiStems.contains(key(name.substr(0, dot)))) {
-        own[i] = true;
-        break;
-      }
+    for (std::size_t f = 0; f < formats.size() && !own[i]; ++f) {
+      owners.clear();
+      formats[f]->ownerStems(names[i], ignoreAsciiCase, owners);
+      own[i] = std::any_of(owners.begin(), owners.end(),
+                           [&](std::u16string_view stem) { return inputs[f].contains(key(stem)); });
     }
   }
   return own;

@@ -25,14 +25,12 @@ struct FoundFile {
 };
 
 // For each of a folder's file names, whether it is an output of another
-// file beside it: NAME.UTF8.srt beside NAME.srt (the rewrite of a SubRip
-// file), NAME.X.srt beside NAME.smi for any X, dots and the empty text
-// included (the outputs of a SAMI file, named after classes or languages,
-// numbered or not). The input's extension is matched ignoring A-Z case,
-// as the list accepts it; NAME and the outputs' own ".UTF8.srt" and ".srt"
-// as the file system compares names (SamePathText: exactly on POSIX,
-// ignoring case on Windows), and ignoring A-Z case as well when
-// ignoreAsciiCase. May throw std::bad_alloc.
+// file beside it, as the formats tell (InputFormat::ownerStems): for
+// instance NAME.UTF8.srt beside NAME.srt, NAME.X.srt beside NAME.smi. The
+// input's extension is matched ignoring A-Z case, as the list accepts it;
+// NAME and the outputs' own ends as the file system compares names
+// (SamePathText: exactly on POSIX, ignoring case on Windows), and ignoring
+// A-Z case as well when ignoreAsciiCase. May throw std::bad_alloc.
 [[nodiscard]] std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names,
                                            bool ignoreAsciiCase);
 

@@ -5,9 +5,6 @@
 #include <vector>
 
 #include "platform/PathRules.h"
-#include "sami/SamiConverter.h"
-#include "srt/SrtRewriter.h"
-#include "textfile/CharRules.h"
 
 namespace carvelin {
 
@@ -39,7 +36,7 @@ class PlacedFileSystem final : public IFileSystem {
         m_inputFolder(FolderLength(input)),
         m_folder(plan.FolderFor(input)) {}
 
-  std::vector<FileOutcome::Placed>& Placed() { return m_placed; }
+  std::vector<PlacedOutput>& Placed() { return m_placed; }
 
   // Where the output that the converter named target went.
   std::u16string PlacedPath(std::u16string_view target) const {
@@ -109,7 +106,7 @@ class PlacedFileSystem final : public IFileSystem {
   bool m_folderMade = false;
   // The converter's name of each output, and where it went.
   std::vector<std::u16string> m_targets;
-  std::vector<FileOutcome::Placed> m_placed;
+  std::vector<PlacedOutput> m_placed;
 };
 
 }  // namespace
@@ -124,56 +121,24 @@ std::u16string_view OutputPlan::FolderFor(std::u16string_view input) const {
   return input.substr(0, FolderLength(input));
 }
 
-bool OutputPlan::Taken(const std::u16string& path, const std::function<bool()>& ignoreCase) const {
-  if (m_taken.contains(path)) return true;
-  return m_takenFolded.contains(ToAsciiLower(path)) && ignoreCase();
-}
-
 std::u16string OutputPlan::Claim(std::u16string_view wanted,
                                  const std::function<bool()>& ignoreCase) {
-  std::u16string path(wanted);
-  if (!m_numberClashes) return path;
+  if (!m_numberClashes) return std::u16string(wanted);
   const std::lock_guard lock(m_mutex);
-  // Asked once, and only when a name differs from a taken one in case alone.
-  int ignores = -1;
-  const auto asked = [&] {
-    if (ignores < 0) ignores = ignoreCase() ? 1 : 0;
-    return ignores == 1;
-  };
-  if (Taken(path, asked)) {
-    const std::size_t name = FolderLength(wanted);
-    const std::size_t dot = wanted.rfind(u'.');
-    const std::size_t at = dot == std::u16string_view::npos || dot < name ? wanted.size() : dot;
-    const auto numbered = [&](std::uint64_t number) {
-      path = wanted.substr(0, at);
-      path += u'.';
-      AppendDecimal(path, number);
-      path += wanted.substr(at);
-    };
-    std::uint64_t& n = m_firstFree.try_emplace(std::u16string(wanted), 2).first->second;
-    for (numbered(n); Taken(path, asked); numbered(++n)) {
-    }
-    ++n;
-  }
-  m_taken.insert(path);
-  m_takenFolded.insert(ToAsciiLower(path));
-  return path;
+  return m_taken.Take(wanted, NumberPlace(wanted), ignoreCase);
 }
 
-FileOutcome ConvertPlaced(std::u16string_view path, bool subRip, IFileSystem& fs, OutputPlan& plan,
-                          const SamiOptions& sami) noexcept {
+RowResult ConvertPlaced(std::u16string_view path, const InputFormat& format, IFileSystem& fs,
+                        OutputPlan& plan, const OutputChoices& choices) noexcept {
   try {
     PlacedFileSystem placed(fs, plan, path);
-    CSrtRewriter rewriter;
-    CSamiConverter converter;
-    FileOutcome outcome =
-        subRip ? rewriter.RewriteFile(path, placed) : converter.ConvertFile(path, placed, sami);
+    RowResult result{format.convert(path, placed, choices), {}};
+    FileOutcome& outcome = result.outcome;
     if (!outcome.output.empty()) outcome.output = placed.PlacedPath(outcome.output);
-    outcome.placed = std::move(placed.Placed());
-    return outcome;
+    result.placed = std::move(placed.Placed());
+    return result;
   } catch (...) {
-    return FileOutcome::OutOfMemory(subRip ? FileOutcome::Conversion::kRewriteSrt
-                                           : FileOutcome::Conversion::kConvertSami);
+    return {FileOutcome::OutOfMemory(format.conversion), {}};
   }
 }
 

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "batch/ConvertRun.h"
+#include "batch/Formats.h"
 #include "batch/OutcomeText.h"
 #include "batch/OutputPlan.h"
 #include "batch/RowConflicts.h"
 #include "batch/StatusText.h"
-#include "platform/PathRules.h"
-#include "textfile/CharRules.h"
 
 namespace carvelin::detail {
 
@@ -30,13 +29,13 @@ constexpr auto kWaitStep = std::chrono::milliseconds(20);
 // One row between being read and being committed.
 struct Slot {
   std::u16string path;
-  bool subRip = false;
+  const InputFormat* format = nullptr;
   // The highest earlier row whose files this one may touch, or -1: the row
   // starts only once every row up to that one is done.
   int waitFor = -1;
   bool started = false;
   bool done = false;
-  FileOutcome outcome;
+  RowResult result;
 };
 
 // What the calling thread and the workers share, under one mutex. Rows are
@@ -129,9 +128,9 @@ class Workers {
       lock.unlock();
       // The slot is this thread's until it is marked done: the calling
       // thread neither reads nor reuses it before.
-      FileOutcome outcome = ConvertListedFile(slot.path, slot.subRip, m_fs, m_options);
+      RowResult result = ConvertListedFile(slot.path, *slot.format, m_fs, m_options);
       lock.lock();
-      slot.outcome = std::move(outcome);
+      slot.result = std::move(result);
       slot.done = true;
       const int before = m_state.finished;
       while (m_state.finished < m_state.read && m_state.At(m_state.finished).done) {
@@ -172,10 +171,9 @@ class RowReader {
     if (m_outputs != nullptr && m_outputs->FolderFor(path) != folder) {
       outputFolder = CanonicalOutput(m_outputs->FolderFor(path));
     }
-    // A name shorter than "srt" is a SAMI row.
-    const bool subRip = EndsWithIgnoreAsciiCase(name, u"srt");
-    slot.waitFor = m_conflicts.Add(Canonical(folder), name, subRip, outputFolder);
-    slot.subRip = subRip;
+    const InputFormat& format = FormatOfRow(name);
+    slot.waitFor = m_conflicts.Add(Canonical(folder), name, format, outputFolder);
+    slot.format = &format;
     slot.path = std::move(path);
     slot.done = false;
   }
@@ -252,7 +250,7 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
     }
 
     std::u16string path;
-    FileOutcome outcome;
+    RowResult result;
     bool done = true;
     {
       std::unique_lock lock(state.mutex);
@@ -268,16 +266,16 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
       }
       done = slot.done;
       path = std::move(slot.path);
-      outcome = std::move(slot.outcome);
+      result = std::move(slot.result);
     }
     const int row = state.committed;
     if (done) {
       try {
-        rows.SetCellText(row, kColumnStatus, StatusText(outcome));
+        rows.SetCellText(row, kColumnStatus, StatusText(result.outcome));
       } catch (...) {
         break;
       }
-      observer.OnRowDone(row, path, outcome);
+      observer.OnRowDone(row, path, result);
       checkStop();
     }
     const std::lock_guard lock(state.mutex);

@@ -110,20 +110,21 @@ class PrintingObserver final : public IRunObserver {
     ShowProgress();
   }
 
-  void OnRowDone(int, std::u16string_view path, const FileOutcome& outcome) override {
+  void OnRowDone(int, std::u16string_view path, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     if (m_progress != nullptr) m_progress->Clear();
     const std::string printed = Bytes(path);
     if (!m_dryRun) {
       m_out << Bytes(StatusText(outcome)) << '\t' << printed << '\n';
-    } else if (outcome.placed.empty()) {
+    } else if (result.placed.empty()) {
       m_out << printed << '\n';
     } else {
-      for (const FileOutcome::Placed& placed : outcome.placed) {
+      for (const PlacedOutput& placed : result.placed) {
         m_out << printed << '\t' << Bytes(placed.path) << '\n';
       }
     }
     m_out.flush();
-    for (const FileOutcome::Placed& placed : outcome.placed) {
+    for (const PlacedOutput& placed : result.placed) {
       if (placed.displaced.empty()) continue;
       m_err << kProgram << ": " << printed << ": " << Bytes(placed.displaced)
             << " is an output of an earlier file of this run; written as " << Bytes(placed.path)
@@ -232,7 +233,7 @@ int ParseArguments(std::span<const std::u16string> args, std::ostream& out, std:
     if (text == u"--") {
       optionsEnded = true;
     } else if (text == u"--lang-names") {
-      settings.options.sami.languageNames = true;
+      settings.options.choices.languageNames = true;
     } else if (text == u"-r" || text == u"--recursive") {
       settings.recursive = true;
     } else if (text == u"-n" || text == u"--dry-run") {

@@ -21,7 +21,7 @@ inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad opt
 // Runs carvelin-cli over args, the arguments after the program's name, as
 // path text (PathToText of the system's own arguments). Options:
 // --lang-names (SAMI outputs named after the languages their classes
-// declare, see SamiOptions), -j N / -jN / --jobs=N / --jobs N (up to N
+// declare, see OutputChoices), -j N / -jN / --jobs=N / --jobs N (up to N
 // files at once, N from 1; by default UsableProcessorCount()), -r /
 // --recursive (a FILE that is a folder stands for the files WalkFolder
 // finds under it), -o DIR / -oDIR / --output-dir=DIR / --output-dir DIR

@@ -11,8 +11,8 @@
 #include "sami/CaptionCleaning.h"
 #include "sami/ClassList.h"
 #include "sami/DeclaredLanguages.h"
-#include "sami/OutputNames.h"
 #include "sami/TagKind.h"
+#include "textfile/NumberedNames.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
 
@@ -113,9 +113,15 @@ class FileOutput final : public ISamiOutput {
 // languages, the language the class declares unless an earlier output took
 // it (A-Z case ignored), made unique by names. Every class is tried, even
 // after one has failed. Never throws.
-int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputNames& names,
+int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, NumberedNames& names,
                  ISamiOutput& out) noexcept {
   bool failed = false;
+  // Asked at most once per conversion.
+  int ignoresCase = -1;
+  const std::function<bool()> ignoreCase = [&out, &ignoresCase] {
+    if (ignoresCase < 0) ignoresCase = out.NamesIgnoreCase() ? 1 : 0;
+    return ignoresCase == 1;
+  };
   for (std::size_t i = 0; i < classes.size(); ++i) {
     CaptionTrack& track = classes.Track(i);
     try {
@@ -125,7 +131,7 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputN
         const std::u16string_view language = languages->LanguageOf(label);
         if (!language.empty() && !names.HasNameLike(language)) label = language;
       }
-      const std::u16string name = names.Take(label);
+      const std::u16string name = names.Take(label, label.size(), ignoreCase);
       const bool written = out.WriteClass(
           name, [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
       if (!written) failed = true;
@@ -140,7 +146,7 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputN
 // The conversion of the file at path, as an outcome and as Convert's
 // number. They differ only for a file of fewer than 2 bytes: it loads no
 // text (Convert gives kLoadFailed), and it holds no class.
-FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const SamiOptions& options,
+FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const OutputChoices& options,
                         int& result) noexcept {
   constexpr FileOutcome::Conversion kConvert = FileOutcome::Conversion::kConvertSami;
   result = CSamiConverter::kLoadFailed;
@@ -168,20 +174,20 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const SamiOpt
 }  // namespace
 
 int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs,
-                            const SamiOptions& options) noexcept {
+                            const OutputChoices& options) noexcept {
   int result = kLoadFailed;
   [[maybe_unused]] const FileOutcome outcome = ConvertPath(path, fs, options, result);
   return result;
 }
 
 FileOutcome CSamiConverter::ConvertFile(std::u16string_view path, IFileSystem& fs,
-                                        const SamiOptions& options) noexcept {
+                                        const OutputChoices& options) noexcept {
   int result = kLoadFailed;
   return ConvertPath(path, fs, options, result);
 }
 
 int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
-                                const SamiOptions& options) noexcept {
+                                const OutputChoices& options) noexcept {
   if (length < 0 || (text == nullptr && length > 0)) return kLoadFailed;
   try {
     ClassList classes;
@@ -189,7 +195,7 @@ int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISami
     if (classes.size() == 0) return kNoClass;
     std::optional<DeclaredLanguages> languages;
     if (options.languageNames) languages.emplace(DeclaredLanguages::Read(text, length));
-    OutputNames names([&out] { return out.NamesIgnoreCase(); });
+    NumberedNames names;
     return WriteOutputs(classes, languages ? &*languages : nullptr, names, out);
   } catch (...) {
     // Memory ran out before any output was started.

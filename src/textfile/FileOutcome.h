@@ -11,7 +11,6 @@
 #include <string>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "platform/FileError.h"
 
@@ -42,31 +41,23 @@ struct FileOutcome {
   // when several did (every other class of a SAMI file is still written).
   std::u16string output;
 
-  // One output as a run that places outputs (an output folder, a dry run)
-  // put it; the converters themselves leave placed empty.
-  struct Placed {
-    std::u16string path;       // where it was written (or would be)
-    std::u16string displaced;  // the path it was meant for, when an earlier file took it
-  };
-  std::vector<Placed> placed;
-
   bool Succeeded() const noexcept { return kind == Kind::kSucceeded; }
 
   static FileOutcome Written(Conversion conversion, std::int32_t count) {
-    return {conversion, Kind::kSucceeded, count, {}, {}, {}};
+    return {conversion, Kind::kSucceeded, count, {}, {}};
   }
   static FileOutcome ReadFailed(Conversion conversion, FileError error) {
-    return {conversion, Kind::kReadFailed, 0, error, {}, {}};
+    return {conversion, Kind::kReadFailed, 0, error, {}};
   }
   // Memory ran out before any output was started.
   static FileOutcome OutOfMemory(Conversion conversion) {
     return ReadFailed(conversion, {FileError::Kind::kOutOfMemory,
                                    std::make_error_code(std::errc::not_enough_memory)});
   }
-  static FileOutcome NoCue() { return {Conversion::kRewriteSrt, Kind::kNoCue, 0, {}, {}, {}}; }
-  static FileOutcome NoClass() { return {Conversion::kConvertSami, Kind::kNoClass, 0, {}, {}, {}}; }
+  static FileOutcome NoCue() { return {Conversion::kRewriteSrt, Kind::kNoCue, 0, {}, {}}; }
+  static FileOutcome NoClass() { return {Conversion::kConvertSami, Kind::kNoClass, 0, {}, {}}; }
   static FileOutcome WriteFailed(Conversion conversion, std::u16string output, FileError error) {
-    return {conversion, Kind::kWriteFailed, 0, error, std::move(output), {}};
+    return {conversion, Kind::kWriteFailed, 0, error, std::move(output)};
   }
 };
 

@@ -1,0 +1,46 @@
+#include "sami/SamiFormat.h"
+
+#include <utility>
+
+#include "sami/SamiConverter.h"
+
+namespace carvelin {
+
+namespace {
+
+constexpr std::u16string_view kSrt = u".srt";
+
+// Every output is the stem, ".", a label and ".srt"; the labels are known
+// only once the file is read.
+OutputReach Reach(std::u16string_view name) {
+  if (name.size() < 4) return {};
+  std::u16string family(name.substr(0, name.size() - 4));
+  family += u'.';
+  return {true, std::move(family), true};
+}
+
+// NAME "." X ".srt" for any X, dots and the empty text included: every '.'
+// that leaves room for the ".srt" after it may end a SAMI file's stem.
+void OwnerStems(std::u16string_view name, bool ignoreAsciiCase,
+                std::vector<std::u16string_view>& stems) {
+  if (!NameEndsWith(name, kSrt, ignoreAsciiCase)) return;
+  const std::size_t lastDot = name.size() - kSrt.size();
+  for (std::size_t dot = name.find(u'.'); dot < lastDot; dot = name.find(u'.', dot + 1)) {
+    stems.push_back(name.substr(0, dot));
+  }
+}
+
+FileOutcome Convert(std::u16string_view path, IFileSystem& fs,
+                    const OutputChoices& choices) noexcept {
+  CSamiConverter converter;
+  return converter.ConvertFile(path, fs, choices);
+}
+
+constexpr InputFormat kSami{u".smi", FileOutcome::Conversion::kConvertSami, Reach, OwnerStems,
+                            Convert};
+
+}  // namespace
+
+const InputFormat& SamiFormat() noexcept { return kSami; }
+
+}  // namespace carvelin

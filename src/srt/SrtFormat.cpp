@@ -1,0 +1,37 @@
+#include "srt/SrtFormat.h"
+
+#include "srt/SrtRewriter.h"
+
+namespace carvelin {
+
+namespace {
+
+constexpr std::u16string_view kRewritten = u".UTF8.srt";
+
+OutputReach Reach(std::u16string_view name) {
+  // A name shorter than its extension may be a folder's end and an output
+  // of the folder's name: it is not told.
+  if (name.size() < 4) return {};
+  return {true, CSrtRewriter::OutputPath(name), false};
+}
+
+void OwnerStems(std::u16string_view name, bool ignoreAsciiCase,
+                std::vector<std::u16string_view>& stems) {
+  if (NameEndsWith(name, kRewritten, ignoreAsciiCase)) {
+    stems.push_back(name.substr(0, name.size() - kRewritten.size()));
+  }
+}
+
+FileOutcome Convert(std::u16string_view path, IFileSystem& fs, const OutputChoices&) noexcept {
+  CSrtRewriter rewriter;
+  return rewriter.RewriteFile(path, fs);
+}
+
+constexpr InputFormat kSubRip{u".srt", FileOutcome::Conversion::kRewriteSrt, Reach, OwnerStems,
+                              Convert};
+
+}  // namespace
+
+const InputFormat& SubRipFormat() noexcept { return kSubRip; }
+
+}  // namespace carvelin

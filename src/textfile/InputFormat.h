@@ -1,0 +1,66 @@
+// What a run needs to know of one input format, supplied by the format's own
+// folder (srt/SrtFormat.h, sami/SamiFormat.h) and kept in batch's table
+// (batch/Formats.h): which names are its inputs, what the outputs of an
+// input are called, which names beside an input are its outputs, and the
+// conversion itself. A run asks the table and never names a format.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "textfile/FileOutcome.h"
+#include "textfile/OutputChoices.h"
+
+namespace carvelin {
+
+// What is known of an input's outputs from its name alone, before it is
+// read, as path text beside the input.
+struct OutputReach {
+  // False when the name is too short to tell: the outputs may then reach
+  // into the folder's own name.
+  bool known = false;
+  // The one output's name, or, when family, the beginning that every
+  // output's name has, up to and including a '.' (and nothing more is
+  // told).
+  std::u16string name;
+  bool family = false;
+};
+
+struct InputFormat {
+  // The inputs' extension, dot included; a name is an input when it ends
+  // in it, A-Z case ignored. The input's stem is the name without it.
+  std::u16string_view extension;
+  // Which conversion its outcomes tell of.
+  FileOutcome::Conversion conversion;
+  // The outputs of the input named (or at) name, as far as the name tells.
+  // May throw std::bad_alloc.
+  OutputReach (*reach)(std::u16string_view name);
+  // Appends to stems the stem of every input of this format beside name
+  // that would write a file of that name: the skip rule of a walk asks it
+  // of each name in a folder. Names are compared as the file system
+  // compares them (SamePathText), and ignoring A-Z case as well when
+  // ignoreAsciiCase. stems are views into name. May throw std::bad_alloc.
+  void (*ownerStems)(std::u16string_view name, bool ignoreAsciiCase,
+                     std::vector<std::u16string_view>& stems);
+  // Converts the file at path through fs, its outputs beside it, named and
+  // written as choices say. Never throws.
+  FileOutcome (*convert)(std::u16string_view path, IFileSystem& fs,
+                         const OutputChoices& choices) noexcept;
+};
+
+// True when name ends in format's extension, A-Z case ignored.
+[[nodiscard]] bool IsInputOf(const InputFormat& format, std::u16string_view name) noexcept;
+
+// name without the last format.extension.size() units (empty for a shorter
+// name): the stem its outputs are named from.
+[[nodiscard]] std::u16string_view InputStem(const InputFormat& format,
+                                            std::u16string_view name) noexcept;
+
+// True when name ends in suffix as the file system compares names, and
+// ignoring A-Z case as well when ignoreAsciiCase. May throw std::bad_alloc.
+[[nodiscard]] bool NameEndsWith(std::u16string_view name, std::u16string_view suffix,
+                                bool ignoreAsciiCase);
+
+}  // namespace carvelin
