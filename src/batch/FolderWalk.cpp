@@ -1,8 +1,9 @@
 #include "batch/FolderWalk.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "batch/Formats.h"
@@ -32,8 +33,10 @@ void SortByNativeName(std::vector<FolderEntry>& entries) {
 
 }  // namespace
 
-std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool ignoreAsciiCase) {
-  // Stems are kept A-Z lower-cased when case is ignored, then told apart
+std::vector<bool> OwnOutputs(IFileSystem& fs, std::u16string_view folder,
+                             const std::vector<std::u16string_view>& names,
+                             const OutputChoices& choices, bool ignoreAsciiCase) {
+  // Names are kept A-Z lower-cased when case is ignored, then told apart
   // as the file system tells them apart.
   const auto key = [ignoreAsciiCase](std::u16string_view text) {
     return ignoreAsciiCase ? ToAsciiLower(text) : std::u16string(text);
@@ -46,30 +49,52 @@ std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool
       return SamePathText(a, b);
     }
   };
-  using Stems = std::unordered_set<std::u16string, Hash, Same>;
+  // Each format's inputs among names, by stem.
+  using Stems = std::unordered_multimap<std::u16string, std::size_t, Hash, Same>;
   const std::span<const InputFormat* const> formats = InputFormats();
-  // The stems of each format's inputs among names.
   std::vector<Stems> inputs(formats.size());
-  for (const std::u16string_view name : names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
     for (std::size_t f = 0; f < formats.size(); ++f) {
-      if (IsInputOf(*formats[f], name)) inputs[f].insert(key(InputStem(*formats[f], name)));
+      if (IsInputOf(*formats[f], names[i])) {
+        inputs[f].emplace(key(InputStem(*formats[f], names[i])), i);
+      }
     }
   }
+  // An input's outputs, asked once, when a name is tied to it.
+  std::vector<std::optional<std::vector<std::u16string>>> outputs(names.size());
+  const auto writes = [&](const InputFormat& format, std::size_t input, std::u16string_view name) {
+    std::optional<std::vector<std::u16string>>& known = outputs[input];
+    if (!known) {
+      std::u16string path(folder);
+      path += names[input];
+      known = format.outputsOf(path, fs, choices);
+    }
+    const std::u16string wanted = key(name);
+    return std::any_of(known->begin(), known->end(), [&](std::u16string_view output) {
+      const std::size_t slash = LastPathSeparator(output);
+      if (slash != std::u16string_view::npos) output.remove_prefix(slash + 1);
+      return SamePathText(key(output), wanted);
+    });
+  };
   std::vector<bool> own(names.size(), false);
-  std::vector<std::u16string_view> owners;
+  std::vector<std::u16string_view> stems;
   for (std::size_t i = 0; i < names.size(); ++i) {
     for (std::size_t f = 0; f < formats.size() && !own[i]; ++f) {
-      owners.clear();
-      formats[f]->ownerStems(names[i], ignoreAsciiCase, owners);
-      own[i] = std::any_of(owners.begin(), owners.end(),
-                           [&](std::u16string_view stem) { return inputs[f].contains(key(stem)); });
+      stems.clear();
+      formats[f]->ownerStems(names[i], ignoreAsciiCase, stems);
+      for (std::size_t s = 0; s < stems.size() && !own[i]; ++s) {
+        const auto [first, last] = inputs[f].equal_range(key(stems[s]));
+        for (auto it = first; it != last && !own[i]; ++it) {
+          own[i] = writes(*formats[f], it->second, names[i]);
+        }
+      }
     }
   }
   return own;
 }
 
 void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view skipped,
-                std::vector<FoundFile>& out,
+                const OutputChoices& choices, std::vector<FoundFile>& out,
                 const std::function<void(std::u16string_view, const FileError&)>& onError) {
   // Folders below are joined with the separator the folder was given with,
   // so that paths print in one spelling ("Shows/S01/e01.smi" on Windows
@@ -105,7 +130,7 @@ void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view
       names.push_back(entry.name);
       files.push_back(&entry);
     }
-    const std::vector<bool> own = OwnOutputs(names, false);
+    const std::vector<bool> own = OwnOutputs(fs, path, names, choices, false);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (own[i]) continue;
       std::u16string found = path + files[i]->name;

@@ -16,13 +16,6 @@ std::size_t FolderLength(std::u16string_view path) {
   return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
-// An output of a dry run: its bytes go nowhere.
-class DiscardedOutput final : public IOutputFile {
- public:
-  bool Write(const void*, std::size_t) override { return true; }
-  FileError Commit() override { return {}; }
-};
-
 // The file system one row is converted through: reads go to the machine's
 // files, and each output the converter names beside the input is moved to
 // the plan's folder for the row, given a free name where an earlier file

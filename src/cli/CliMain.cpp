@@ -45,9 +45,10 @@ constexpr std::string_view kUsage =
     "                    files under it, at any depth, each folder's files in\n"
     "                    name order before its subfolders; links to folders\n"
     "                    are not followed, and the outputs of an earlier run\n"
-    "                    (NAME.UTF8.srt beside NAME.srt, NAME.*.srt beside\n"
-    "                    NAME.smi) are left out, so a second run converts the\n"
-    "                    same files again and nothing more\n"
+    "                    (NAME.UTF8.srt beside NAME.srt, beside NAME.smi the\n"
+    "                    NAME.*.srt its classes write) are left out, so a\n"
+    "                    second run converts the same files again and nothing\n"
+    "                    more\n"
     "  -o, --output-dir=DIR\n"
     "                    write the outputs under DIR (made if missing) instead\n"
     "                    of beside their inputs: a file found under a folder\n"
@@ -296,7 +297,7 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     const std::u16string& path = target.empty() ? given : target;
     if (settings.recursive && fs.IsFolder(path)) {
       std::vector<FoundFile> found;
-      WalkFolder(fs, path, outputDir, found,
+      WalkFolder(fs, path, outputDir, settings.options.choices, found,
                  [&](std::u16string_view folder, const FileError& error) {
                    err << kProgram << ": " << Bytes(folder)
                        << ": cannot list the folder: " << error.system.message() << '\n';

@@ -36,8 +36,14 @@ FileOutcome Convert(std::u16string_view path, IFileSystem& fs,
   return converter.ConvertFile(path, fs, choices);
 }
 
-constexpr InputFormat kSami{u".smi", FileOutcome::Conversion::kConvertSami, Reach, OwnerStems,
-                            Convert};
+// The labels come from the classes the file holds (and their languages).
+std::vector<std::u16string> OutputsOf(std::u16string_view path, IFileSystem& fs,
+                                      const OutputChoices& choices) {
+  return OutputsOfDryRun(Convert, path, fs, choices);
+}
+
+constexpr InputFormat kSami{
+    u".smi", FileOutcome::Conversion::kConvertSami, Reach, OwnerStems, OutputsOf, Convert};
 
 }  // namespace
 

@@ -22,13 +22,19 @@ void OwnerStems(std::u16string_view name, bool ignoreAsciiCase,
   }
 }
 
+// Its one output is named from its name, whatever the file holds.
+std::vector<std::u16string> OutputsOf(std::u16string_view path, IFileSystem&,
+                                      const OutputChoices&) {
+  return {CSrtRewriter::OutputPath(path)};
+}
+
 FileOutcome Convert(std::u16string_view path, IFileSystem& fs, const OutputChoices&) noexcept {
   CSrtRewriter rewriter;
   return rewriter.RewriteFile(path, fs);
 }
 
-constexpr InputFormat kSubRip{u".srt", FileOutcome::Conversion::kRewriteSrt, Reach, OwnerStems,
-                              Convert};
+constexpr InputFormat kSubRip{
+    u".srt", FileOutcome::Conversion::kRewriteSrt, Reach, OwnerStems, OutputsOf, Convert};
 
 }  // namespace
 

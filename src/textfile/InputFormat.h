@@ -44,6 +44,13 @@ struct InputFormat {
   // ignoreAsciiCase. stems are views into name. May throw std::bad_alloc.
   void (*ownerStems)(std::u16string_view name, bool ignoreAsciiCase,
                      std::vector<std::u16string_view>& stems);
+  // The outputs the input at path writes beside it under choices, in the
+  // order written (path text, numbered as the conversion numbers them), with
+  // nothing written: from the name alone where it tells, else read as a
+  // dry run reads it (an input that cannot be read then writes none). May
+  // throw std::bad_alloc.
+  std::vector<std::u16string> (*outputsOf)(std::u16string_view path, IFileSystem& fs,
+                                           const OutputChoices& choices);
   // Converts the file at path through fs, its outputs beside it, named and
   // written as choices say. Never throws.
   FileOutcome (*convert)(std::u16string_view path, IFileSystem& fs,
@@ -57,6 +64,20 @@ struct InputFormat {
 // name): the stem its outputs are named from.
 [[nodiscard]] std::u16string_view InputStem(const InputFormat& format,
                                             std::u16string_view name) noexcept;
+
+// An output of a dry run: its bytes go nowhere.
+class DiscardedOutput final : public IOutputFile {
+ public:
+  bool Write(const void*, std::size_t) override { return true; }
+  FileError Commit() override { return {}; }
+};
+
+// The paths that convert, run on the file at path as a dry run (reading
+// through fs, nothing written), would write, in order. Throws
+// std::bad_alloc when memory runs out, there or in convert.
+[[nodiscard]] std::vector<std::u16string> OutputsOfDryRun(
+    FileOutcome (*convert)(std::u16string_view, IFileSystem&, const OutputChoices&) noexcept,
+    std::u16string_view path, IFileSystem& fs, const OutputChoices& choices);
 
 // True when name ends in suffix as the file system compares names, and
 // ignoring A-Z case as well when ignoreAsciiCase. May throw std::bad_alloc.
