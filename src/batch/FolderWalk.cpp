@@ -81,7 +81,7 @@ std::vector<bool> OwnOutputs(IFileSystem& fs, std::u16string_view folder,
   for (std::size_t i = 0; i < names.size(); ++i) {
     for (std::size_t f = 0; f < formats.size() && !own[i]; ++f) {
       stems.clear();
-      formats[f]->ownerStems(names[i], ignoreAsciiCase, stems);
+      formats[f]->ownerStems(names[i], choices, ignoreAsciiCase, stems);
       for (std::size_t s = 0; s < stems.size() && !own[i]; ++s) {
         const auto [first, last] = inputs[f].equal_range(key(stems[s]));
         for (auto it = first; it != last && !own[i]; ++it) {

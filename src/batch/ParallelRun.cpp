@@ -155,8 +155,8 @@ class Workers {
 // wait for.
 class RowReader {
  public:
-  RowReader(IRowStore& rows, IFileSystem& fs, const OutputPlan* outputs)
-      : m_rows(rows), m_fs(fs), m_outputs(outputs) {}
+  RowReader(IRowStore& rows, IFileSystem& fs, const ConvertOptions& options)
+      : m_rows(rows), m_fs(fs), m_outputs(options.outputs), m_choices(options.choices) {}
 
   // Fills slot with row's path and waits, every row before committed being
   // done. May throw std::bad_alloc.
@@ -172,7 +172,8 @@ class RowReader {
       outputFolder = CanonicalOutput(m_outputs->FolderFor(path));
     }
     const InputFormat& format = FormatOfRow(name);
-    slot.waitFor = m_conflicts.Add(Canonical(folder), name, format, outputFolder);
+    slot.waitFor =
+        m_conflicts.Add(Canonical(folder), name, format.reach(name, m_choices), outputFolder);
     slot.format = &format;
     slot.path = std::move(path);
     slot.done = false;
@@ -199,6 +200,7 @@ class RowReader {
   IRowStore& m_rows;
   IFileSystem& m_fs;
   const OutputPlan* m_outputs;
+  const OutputChoices& m_choices;
   RowConflicts m_conflicts;
   // Folder text -> the folder as the file system resolves it.
   std::unordered_map<std::u16string, std::u16string> m_folders;
@@ -213,7 +215,7 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
   RunState state(std::max(256, 64 * options.jobs));
   Workers workers(state, fs, options);
   if (workers.Start(options.jobs) == 0) return ParallelEnd::kNoThread;
-  RowReader reader(rows, fs, options.outputs);
+  RowReader reader(rows, fs, options);
   bool moreRows = true;
   bool stopped = false;
   // Once the observer asks, no file starts any more; the rows whose files

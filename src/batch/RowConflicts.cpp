@@ -55,9 +55,8 @@ void RowConflicts::ForgetBefore(int row) noexcept {
 }
 
 int RowConflicts::Add(std::u16string_view folder, std::u16string_view name,
-                      const InputFormat& format, std::u16string_view outputFolder) {
+                      const OutputReach& reach, std::u16string_view outputFolder) {
   const int row = m_next++;
-  const OutputReach reach = format.reach(name);
   if (!reach.known) {
     m_barrier = row;
     return row - 1;

@@ -22,12 +22,12 @@ class RowConflicts {
 
   // Takes the next row (rows are given in order, from 0): its folder as
   // the file system names it (IFileSystem::CanonicalFolder: two spellings
-  // of one folder give the same text), its name, and its format. Returns
-  // the highest earlier row it may touch a file of, or -1 when it touches
-  // none: the row may start once every row up to that one is done.
+  // of one folder give the same text), its name, and what its format tells
+  // of its outputs from the name (InputFormat::reach). Returns the highest
+  // earlier row it may touch a file of, or -1 when it touches none: the row
+  // may start once every row up to that one is done.
   //
-  // What a row touches: its input, and the outputs its format names from
-  // the name before the file is read (InputFormat::reach): one file
+  // What a row touches: its input, and the outputs of reach: one file
   // (NAME.UTF8.srt for NAME.srt), or every file whose name begins with a
   // family (NAME. for NAME.smi). Names are compared with A-Z case ignored
   // everywhere, since a disk that ignores case may be mounted on any
@@ -37,7 +37,7 @@ class RowConflicts {
   // is) when it is not empty, else beside the input. May throw
   // std::bad_alloc.
   [[nodiscard]] int Add(std::u16string_view folder, std::u16string_view name,
-                        const InputFormat& format, std::u16string_view outputFolder = {});
+                        const OutputReach& reach, std::u16string_view outputFolder = {});
 
   // Forgets what the rows before row touch, once every one of them is done:
   // a later row need not wait for them, so the index stays as small as the

@@ -12,7 +12,7 @@ constexpr std::u16string_view kSrt = u".srt";
 
 // Every output is the stem, ".", a label and ".srt"; the labels are known
 // only once the file is read.
-OutputReach Reach(std::u16string_view name) {
+OutputReach Reach(std::u16string_view name, const OutputChoices&) {
   if (name.size() < 4) return {};
   std::u16string family(name.substr(0, name.size() - 4));
   family += u'.';
@@ -21,7 +21,7 @@ OutputReach Reach(std::u16string_view name) {
 
 // NAME "." X ".srt" for any X, dots and the empty text included: every '.'
 // that leaves room for the ".srt" after it may end a SAMI file's stem.
-void OwnerStems(std::u16string_view name, bool ignoreAsciiCase,
+void OwnerStems(std::u16string_view name, const OutputChoices&, bool ignoreAsciiCase,
                 std::vector<std::u16string_view>& stems) {
   if (!NameEndsWith(name, kSrt, ignoreAsciiCase)) return;
   const std::size_t lastDot = name.size() - kSrt.size();

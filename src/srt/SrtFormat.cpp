@@ -8,14 +8,14 @@ namespace {
 
 constexpr std::u16string_view kRewritten = u".UTF8.srt";
 
-OutputReach Reach(std::u16string_view name) {
+OutputReach Reach(std::u16string_view name, const OutputChoices&) {
   // A name shorter than its extension may be a folder's end and an output
   // of the folder's name: it is not told.
   if (name.size() < 4) return {};
   return {true, CSrtRewriter::OutputPath(name), false};
 }
 
-void OwnerStems(std::u16string_view name, bool ignoreAsciiCase,
+void OwnerStems(std::u16string_view name, const OutputChoices&, bool ignoreAsciiCase,
                 std::vector<std::u16string_view>& stems) {
   if (NameEndsWith(name, kRewritten, ignoreAsciiCase)) {
     stems.push_back(name.substr(0, name.size() - kRewritten.size()));

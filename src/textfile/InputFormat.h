@@ -34,15 +34,16 @@ struct InputFormat {
   std::u16string_view extension;
   // Which conversion its outcomes tell of.
   FileOutcome::Conversion conversion;
-  // The outputs of the input named (or at) name, as far as the name tells.
-  // May throw std::bad_alloc.
-  OutputReach (*reach)(std::u16string_view name);
+  // The outputs of the input named (or at) name under choices, as far as
+  // the name tells. May throw std::bad_alloc.
+  OutputReach (*reach)(std::u16string_view name, const OutputChoices& choices);
   // Appends to stems the stem of every input of this format beside name
-  // that would write a file of that name: the skip rule of a walk asks it
-  // of each name in a folder. Names are compared as the file system
-  // compares them (SamePathText), and ignoring A-Z case as well when
-  // ignoreAsciiCase. stems are views into name. May throw std::bad_alloc.
-  void (*ownerStems)(std::u16string_view name, bool ignoreAsciiCase,
+  // that may write a file of that name under choices, by the names alone
+  // (outputsOf then tells): the skip rule of a walk asks it of each name in
+  // a folder. Names are compared as the file system compares them
+  // (SamePathText), and ignoring A-Z case as well when ignoreAsciiCase.
+  // stems are views into name. May throw std::bad_alloc.
+  void (*ownerStems)(std::u16string_view name, const OutputChoices& choices, bool ignoreAsciiCase,
                      std::vector<std::u16string_view>& stems);
   // The outputs the input at path writes beside it under choices, in the
   // order written (path text, numbered as the conversion numbers them), with

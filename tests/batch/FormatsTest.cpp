@@ -1,9 +1,8 @@
 // Which format the run gives a file: by its extension, any A-Z case; a
 // listed row no format claims is converted as SAMI, as the window did.
-#include "batch/Formats.h"
-
 #include <gtest/gtest.h>
 
+#include "batch/Formats.h"
 #include "platform/PathRules.h"
 #include "sami/SamiFormat.h"
 #include "srt/SrtFormat.h"
@@ -19,9 +18,9 @@ TEST(Formats, EachNameFindsItsFormat) {
     const InputFormat* file;  // FormatOfFile
     const InputFormat* row;   // FormatOfRow
   } cases[] = {
-      {u"a.srt", srt, srt},     {u"a.SrT", srt, srt},     {u"a.smi", sami, sami},
-      {u"a.SMI", sami, sami},   {u"asrt", nullptr, srt},  {u"a.txt", nullptr, sami},
-      {u"", nullptr, sami},     {u"d.srt/a", nullptr, sami},
+      {u"a.srt", srt, srt},   {u"a.SrT", srt, srt},        {u"a.smi", sami, sami},
+      {u"a.SMI", sami, sami}, {u"asrt", nullptr, srt},     {u"a.txt", nullptr, sami},
+      {u"", nullptr, sami},   {u"d.srt/a", nullptr, sami},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(TextToOutputBytes(c.name));

@@ -22,7 +22,8 @@ std::vector<int> Waits(const std::vector<Row>& rows) {
   RowConflicts conflicts;
   std::vector<int> waits;
   for (const Row& row : rows) {
-    waits.push_back(conflicts.Add(row.folder, row.name, FormatOfRow(row.name), row.outputFolder));
+    waits.push_back(conflicts.Add(row.folder, row.name, FormatOfRow(row.name).reach(row.name, {}),
+                                  row.outputFolder));
   }
   return waits;
 }
@@ -88,13 +89,14 @@ TEST(RowConflicts, RowWaitsForTheLastEarlierRowThatTouchesItsFiles) {
 // waits for none of them, but still for the rows not forgotten.
 TEST(RowConflicts, ForgottenRowsAreWaitedForNoMore) {
   RowConflicts conflicts;
-  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", SubRipFormat()), -1);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"b.smi", SamiFormat()), -1);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.srt", SubRipFormat()), 0);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", SubRipFormat().reach(u"a.srt", {})), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"b.smi", SamiFormat().reach(u"b.smi", {})), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.srt", SubRipFormat().reach(u"a.UTF8.srt", {})), 0);
   conflicts.ForgetBefore(2);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"b.KRCC.srt", SubRipFormat()), -1);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.UTF8.srt", SubRipFormat()), 2);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", SubRipFormat()), 2);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"b.KRCC.srt", SubRipFormat().reach(u"b.KRCC.srt", {})), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.UTF8.srt", SubRipFormat().reach(u"a.UTF8.UTF8.srt", {})),
+            2);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", SubRipFormat().reach(u"a.srt", {})), 2);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // SAMI as a run sees it: from the name, only the family its outputs lie in;
 // the outputs themselves once the file is read, as its classes and the
 // choices name them.
-#include "sami/SamiFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/PathRules.h"
+#include "sami/SamiFormat.h"
 #include "support/MemoryFileSystem.h"
 
 namespace carvelin {
@@ -18,27 +17,24 @@ std::string Bytes(std::u16string_view text) { return TextToOutputBytes(text); }
 
 TEST(SamiFormat, TheNameTellsTheFamilyOfItsOutputs) {
   const InputFormat& format = SamiFormat();
-  const OutputReach reach = format.reach(u"d/x.y.smi");
+  const OutputReach reach = format.reach(u"d/x.y.smi", {});
   EXPECT_TRUE(reach.known);
   EXPECT_TRUE(reach.family);
   EXPECT_EQ(Bytes(reach.name), "d/x.y.");
-  EXPECT_FALSE(format.reach(u"smi").known);
+  EXPECT_FALSE(format.reach(u"smi", {}).known);
 
   const struct {
     std::u16string_view name;
     std::vector<std::u16string_view> stems;
   } cases[] = {
-      {u"a.KRCC.srt", {u"a"}},
-      {u"a.b.KR.srt", {u"a", u"a.b"}},
-      {u"a..srt", {u"a"}},
-      {u"a.kr.2.srt", {u"a", u"a.kr"}},
-      {u"a.srt", {}},
-      {u"a.KRCC.smi", {}},
+      {u"a.KRCC.srt", {u"a"}}, {u"a.b.KR.srt", {u"a", u"a.b"}},
+      {u"a..srt", {u"a"}},     {u"a.kr.2.srt", {u"a", u"a.kr"}},
+      {u"a.srt", {}},          {u"a.KRCC.smi", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Bytes(c.name));
     std::vector<std::u16string_view> stems;
-    format.ownerStems(c.name, false, stems);
+    format.ownerStems(c.name, {}, false, stems);
     EXPECT_EQ(stems, c.stems);
   }
 }

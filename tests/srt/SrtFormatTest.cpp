@@ -1,13 +1,12 @@
 // SubRip as a run sees it: its output named from the input's name alone,
 // and the names beside an input that are its output.
-#include "srt/SrtFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/PathRules.h"
+#include "srt/SrtFormat.h"
 #include "support/MemoryFileSystem.h"
 
 namespace carvelin {
@@ -20,15 +19,17 @@ TEST(SubRipFormat, OutputIsNamedFromTheInputsName) {
     std::u16string_view input;
     const char* output;  // empty: the name does not tell
   } cases[] = {
-      {u"d/x.srt", "d/x.UTF8.srt"},      {u"d/x.SRT", "d/x.UTF8.srt"},
-      {u"d/x.UTF8.srt", "d/x.UTF8.UTF8.srt"}, {u"d/xsrt", "d/xsrt.UTF8.srt"},
+      {u"d/x.srt", "d/x.UTF8.srt"},
+      {u"d/x.SRT", "d/x.UTF8.srt"},
+      {u"d/x.UTF8.srt", "d/x.UTF8.UTF8.srt"},
+      {u"d/xsrt", "d/xsrt.UTF8.srt"},
       {u"srt", ""},
   };
   const InputFormat& format = SubRipFormat();
   testing::MemoryFileSystem empty;
   for (const auto& c : cases) {
     SCOPED_TRACE(Bytes(c.input));
-    const OutputReach reach = format.reach(c.input);
+    const OutputReach reach = format.reach(c.input, {});
     EXPECT_EQ(reach.known, *c.output != '\0');
     if (!reach.known) continue;
     EXPECT_FALSE(reach.family);
@@ -57,11 +58,11 @@ TEST(SubRipFormat, OnlyTheRewrittenNameIsAnOutput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(Bytes(c.name));
     std::vector<std::u16string_view> stems;
-    SubRipFormat().ownerStems(c.name, c.ignoreAsciiCase, stems);
+    SubRipFormat().ownerStems(c.name, {}, c.ignoreAsciiCase, stems);
     EXPECT_EQ(stems, c.stems);
   }
   std::vector<std::u16string_view> stems;
-  SubRipFormat().ownerStems(u"a.utf8.srt", false, stems);
+  SubRipFormat().ownerStems(u"a.utf8.srt", {}, false, stems);
   EXPECT_EQ(stems.size(), systemIgnoresCase ? 1u : 0u) << "case as the file system has it";
 }
 
