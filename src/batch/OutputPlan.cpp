@@ -1,6 +1,7 @@
 #include "batch/OutputPlan.h"
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,12 +21,15 @@ std::size_t FolderLength(std::u16string_view path) {
 // files, and each output the converter names beside the input is moved to
 // the plan's folder for the row, given a free name where an earlier file
 // of the run wrote one, its folders made on the way (or, in a dry run, it
-// is only noted).
+// is only noted). A path read that is not the input is one of its outputs,
+// looked at before it is replaced (WriteUtf8FileIfOurs): it is read where
+// that output goes.
 class PlacedFileSystem final : public IFileSystem {
  public:
   PlacedFileSystem(IFileSystem& fs, OutputPlan& plan, std::u16string_view input)
       : m_fs(fs),
         m_plan(plan),
+        m_input(input),
         m_inputFolder(FolderLength(input)),
         m_folder(plan.FolderFor(input)) {}
 
@@ -33,24 +37,31 @@ class PlacedFileSystem final : public IFileSystem {
 
   // Where the output that the converter named target went.
   std::u16string PlacedPath(std::u16string_view target) const {
-    for (std::size_t i = 0; i < m_targets.size(); ++i) {
-      if (m_targets[i] == target) return m_placed[i].path;
-    }
-    return Moved(target);
+    const std::size_t i = Find(target);
+    return i < m_placed.size() ? m_placed[i].path : Moved(target);
+  }
+
+  // Marks the output the converter named target as not written, for a
+  // file not ours at its place.
+  void MarkNotReplaced(std::u16string_view target) {
+    const std::size_t i = Find(target);
+    if (i < m_placed.size()) m_placed[i].notReplaced = true;
   }
 
   FileError ReadAll(std::u16string_view path, FileBytes& out) override {
-    return m_fs.ReadAll(path, out);
+    if (path == m_input) return m_fs.ReadAll(path, out);
+    try {
+      return m_fs.ReadAll(PlaceOf(path), out);
+    } catch (const std::bad_alloc&) {
+      return {FileError::Kind::kOutOfMemory, std::make_error_code(std::errc::not_enough_memory)};
+    }
   }
 
   FileError CreateReplacing(std::u16string_view target,
                             std::unique_ptr<IOutputFile>& out) override {
     out.reset();
     try {
-      const std::u16string wanted = Moved(target);
-      std::u16string path = m_plan.Claim(wanted, [&] { return NamesIgnoreCase(wanted); });
-      m_targets.emplace_back(target);
-      m_placed.push_back({path, path == wanted ? std::u16string() : wanted});
+      const std::u16string& path = PlaceOf(target);
       if (m_plan.DryRun()) {
         out = std::make_unique<DiscardedOutput>();
         return {};
@@ -85,6 +96,26 @@ class PlacedFileSystem final : public IFileSystem {
   }
 
  private:
+  // The index in m_placed of the output the converter named target, or
+  // m_placed.size().
+  std::size_t Find(std::u16string_view target) const {
+    const auto found = m_targets.find(std::u16string(target));
+    return found == m_targets.end() ? m_placed.size() : found->second;
+  }
+
+  // The path the output the converter named target goes to, claimed from
+  // the plan the first time it is asked for.
+  const std::u16string& PlaceOf(std::u16string_view target) {
+    const std::size_t i = Find(target);
+    if (i < m_placed.size()) return m_placed[i].path;
+    const std::u16string wanted = Moved(target);
+    std::u16string path = m_plan.Claim(wanted, [&] { return NamesIgnoreCase(wanted); });
+    m_targets.emplace(std::u16string(target), m_placed.size());
+    std::u16string displaced = path == wanted ? std::u16string() : wanted;
+    m_placed.push_back({std::move(path), std::move(displaced)});
+    return m_placed.back().path;
+  }
+
   // The converter's path beside the input, as the plan's folder spells it.
   std::u16string Moved(std::u16string_view path) const {
     std::u16string moved(m_folder);
@@ -94,11 +125,12 @@ class PlacedFileSystem final : public IFileSystem {
 
   IFileSystem& m_fs;
   OutputPlan& m_plan;
+  std::u16string m_input;
   std::size_t m_inputFolder;
   std::u16string m_folder;
   bool m_folderMade = false;
   // The converter's name of each output, and where it went.
-  std::vector<std::u16string> m_targets;
+  std::unordered_map<std::u16string, std::size_t> m_targets;
   std::vector<PlacedOutput> m_placed;
 };
 
@@ -128,6 +160,10 @@ RowResult ConvertPlaced(std::u16string_view path, const InputFormat& format, IFi
     RowResult result{format.convert(path, placed, choices), {}};
     FileOutcome& outcome = result.outcome;
     if (!outcome.output.empty()) outcome.output = placed.PlacedPath(outcome.output);
+    for (std::u16string& target : outcome.notReplaced) {
+      placed.MarkNotReplaced(target);
+      target = placed.PlacedPath(target);
+    }
     result.placed = std::move(placed.Placed());
     return result;
   } catch (...) {

@@ -12,6 +12,8 @@ namespace carvelin {
 struct PlacedOutput {
   std::u16string path;       // where it was written (or would be)
   std::u16string displaced;  // the path it was meant for, when an earlier file took it
+  // Not written (or, in a dry run, would not be): a file not ours is there.
+  bool notReplaced = false;
 };
 
 struct RowResult {

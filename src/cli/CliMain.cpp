@@ -67,7 +67,11 @@ constexpr std::string_view kUsage =
     "      --lang-names  name each SAMI output after the language its class\n"
     "                    declares in the file's STYLE block (lang: ko-KR gives\n"
     "                    NAME.ko.srt), as Jellyfin, Plex, Kodi, mpv and VLC\n"
-    "                    expect; a class without one keeps NAME.CLASS.srt\n"
+    "                    expect; a class without one keeps NAME.CLASS.srt;\n"
+    "                    a file of such a name that is not this conversion's\n"
+    "                    output is not replaced (a dry run marks it 'would\n"
+    "                    not replace')\n"
+    "      --replace     replace it all the same\n"
     "  -j, --jobs=N      convert up to N files at once (default: one for each\n"
     "                    processor the program may use); the outputs and the\n"
     "                    lines printed, in their order, are those of -j1\n"
@@ -121,7 +125,8 @@ class PrintingObserver final : public IRunObserver {
       m_out << printed << '\n';
     } else {
       for (const PlacedOutput& placed : result.placed) {
-        m_out << printed << '\t' << Bytes(placed.path) << '\n';
+        m_out << printed << '\t' << Bytes(placed.path)
+              << (placed.notReplaced ? "\twould not replace\n" : "\n");
       }
     }
     m_out.flush();
@@ -235,6 +240,8 @@ int ParseArguments(std::span<const std::u16string> args, std::ostream& out, std:
       optionsEnded = true;
     } else if (text == u"--lang-names") {
       settings.options.choices.languageNames = true;
+    } else if (text == u"--replace") {
+      settings.options.choices.replace = true;
     } else if (text == u"-r" || text == u"--recursive") {
       settings.recursive = true;
     } else if (text == u"-n" || text == u"--dry-run") {

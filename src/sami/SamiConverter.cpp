@@ -76,20 +76,44 @@ void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
 
 // Writes each output beside the input: its path without the last four
 // characters, ".", the output's name and ".srt". Keeps the first failure,
-// for the outcome.
+// for the outcome, and every output left unwritten for a file not ours.
 class FileOutput final : public ISamiOutput {
  public:
-  FileOutput(std::u16string_view path, IFileSystem& fs)
-      : m_stem(path.substr(0, path.size() < 4 ? 0 : path.size() - 4)), m_fs(fs) {}
+  FileOutput(std::u16string_view path, IFileSystem& fs, bool replace)
+      : m_stem(path.substr(0, path.size() < 4 ? 0 : path.size() - 4)),
+        m_fs(fs),
+        m_replace(replace) {}
 
   bool WriteClass(std::u16string_view outputName,
                   const std::function<void(ITextSink&)>& compose) override {
+    std::u16string name = NameOf(outputName);
+    const FileError error = WriteUtf8File(name, m_fs, compose);
+    return Took(error, std::move(name));
+  }
+  bool WriteChosen(std::u16string_view outputName,
+                   const std::function<void(ITextSink&)>& compose) override {
+    std::u16string name = NameOf(outputName);
+    const FileError error = WriteUtf8FileIfOurs(name, m_fs, compose, m_replace);
+    return Took(error, std::move(name));
+  }
+
+  const FileError& FirstError() const { return m_firstError; }
+  std::u16string& FirstFailed() { return m_firstFailed; }
+  std::vector<std::u16string>& NotReplaced() { return m_notReplaced; }
+  bool NamesIgnoreCase() override { return m_fs.NamesIgnoreCase(m_stem); }
+
+ private:
+  std::u16string NameOf(std::u16string_view outputName) const {
     std::u16string name(m_stem);
     name += u'.';
     name += outputName;
     name += u".srt";
-    const FileError error = WriteUtf8File(name, m_fs, compose);
+    return name;
+  }
+
+  bool Took(const FileError& error, std::u16string name) {
     if (!error) return true;
+    if (error.kind == FileError::Kind::kNotReplaced) m_notReplaced.push_back(name);
     if (!m_firstError) {
       m_firstError = error;
       m_firstFailed = std::move(name);
@@ -97,15 +121,12 @@ class FileOutput final : public ISamiOutput {
     return false;
   }
 
-  const FileError& FirstError() const { return m_firstError; }
-  std::u16string& FirstFailed() { return m_firstFailed; }
-  bool NamesIgnoreCase() override { return m_fs.NamesIgnoreCase(m_stem); }
-
- private:
   std::u16string_view m_stem;
   IFileSystem& m_fs;
+  bool m_replace;
   FileError m_firstError;
   std::u16string m_firstFailed;
+  std::vector<std::u16string> m_notReplaced;
 };
 
 // Composes and hands out every class's SubRip text, in class-list order,
@@ -132,8 +153,11 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, Numbere
         if (!language.empty() && !names.HasNameLike(language)) label = language;
       }
       const std::u16string name = names.Take(label, label.size(), ignoreCase);
-      const bool written = out.WriteClass(
-          name, [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
+      const auto compose = [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); };
+      // Named after its class, the output is named as the converter always
+      // named it; after its language, by a choice.
+      const bool written =
+          label == classes.Name(i) ? out.WriteClass(name, compose) : out.WriteChosen(name, compose);
       if (!written) failed = true;
     } catch (...) {
       failed = true;
@@ -156,14 +180,17 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const OutputC
       return FileOutcome::ReadFailed(kConvert, error);
     }
     if (input.m_pszText == nullptr) return FileOutcome::NoClass();
-    FileOutput out(path, fs);
+    FileOutput out(path, fs, options.replace);
     result = CSamiConverter::ConvertText(input.m_pszText, input.m_nLength, out, options);
     if (result > 0) return FileOutcome::Written(kConvert, result);
     if (result == CSamiConverter::kNoClass) return FileOutcome::NoClass();
     // Without a failed output, memory ran out (before any output, or while
     // a class's track was put in order).
     if (result == CSamiConverter::kWriteFailed && out.FirstError()) {
-      return FileOutcome::WriteFailed(kConvert, std::move(out.FirstFailed()), out.FirstError());
+      FileOutcome failed =
+          FileOutcome::WriteFailed(kConvert, std::move(out.FirstFailed()), out.FirstError());
+      failed.notReplaced = std::move(out.NotReplaced());
+      return failed;
     }
     return FileOutcome::OutOfMemory(kConvert);
   } catch (...) {

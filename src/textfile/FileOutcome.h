@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/FileError.h"
 
@@ -40,24 +41,28 @@ struct FileOutcome {
   // kWriteFailed: the path text of the output that failed, the first one
   // when several did (every other class of a SAMI file is still written).
   std::u16string output;
+  // kWriteFailed: every output left unwritten because a file that is not
+  // an output of ours holds its name (FileError::Kind::kNotReplaced), in
+  // the order tried.
+  std::vector<std::u16string> notReplaced;
 
   bool Succeeded() const noexcept { return kind == Kind::kSucceeded; }
 
   static FileOutcome Written(Conversion conversion, std::int32_t count) {
-    return {conversion, Kind::kSucceeded, count, {}, {}};
+    return {conversion, Kind::kSucceeded, count, {}, {}, {}};
   }
   static FileOutcome ReadFailed(Conversion conversion, FileError error) {
-    return {conversion, Kind::kReadFailed, 0, error, {}};
+    return {conversion, Kind::kReadFailed, 0, error, {}, {}};
   }
   // Memory ran out before any output was started.
   static FileOutcome OutOfMemory(Conversion conversion) {
     return ReadFailed(conversion, {FileError::Kind::kOutOfMemory,
                                    std::make_error_code(std::errc::not_enough_memory)});
   }
-  static FileOutcome NoCue() { return {Conversion::kRewriteSrt, Kind::kNoCue, 0, {}, {}}; }
-  static FileOutcome NoClass() { return {Conversion::kConvertSami, Kind::kNoClass, 0, {}, {}}; }
+  static FileOutcome NoCue() { return {Conversion::kRewriteSrt, Kind::kNoCue, 0, {}, {}, {}}; }
+  static FileOutcome NoClass() { return {Conversion::kConvertSami, Kind::kNoClass, 0, {}, {}, {}}; }
   static FileOutcome WriteFailed(Conversion conversion, std::u16string output, FileError error) {
-    return {conversion, Kind::kWriteFailed, 0, error, std::move(output)};
+    return {conversion, Kind::kWriteFailed, 0, error, std::move(output), {}};
   }
 };
 

@@ -15,6 +15,10 @@ struct OutputChoices {
   // earlier class's output is already named after (A-Z case ignored), keeps
   // its class name. The outputs' texts do not change.
   bool languageNames = false;
+  // An output named by one of these choices (a language above) replaces a
+  // file already at its name even when that file is not an output of ours
+  // (see WriteUtf8FileIfOurs); without it, such an output is not written.
+  bool replace = false;
 };
 
 }  // namespace carvelin

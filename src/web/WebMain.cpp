@@ -104,6 +104,8 @@ EMSCRIPTEN_KEEPALIVE void carvelin_convert(int languageNames) {
   carvelin::PageObserver observer;
   carvelin::ConvertOptions options;
   options.choices.languageNames = languageNames != 0;
+  // The page writes its outputs into a zip, beside nothing of the user's.
+  options.choices.replace = true;
   carvelin::RunConvert(session.rows, observer, session.fs, options);
 }
 

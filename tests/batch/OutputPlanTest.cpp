@@ -182,5 +182,35 @@ TEST(ConvertPlaced, ADryRunReadsAndNamesButWritesNothing) {
   }
 }
 
+// An output named after a language is checked where it goes: a user's file
+// under the output folder is kept (and marked), one beside the input is no
+// concern of an output that goes elsewhere.
+TEST(ConvertPlaced, AFileNotOursIsLookedForWhereTheOutputGoes) {
+  constexpr char kDeclared[] =
+      "<SAMI><HEAD><STYLE>.KRCC {lang: ko-KR} .ENCC {lang: en-US}</STYLE></HEAD><BODY>\r\n"
+      "<SYNC Start=1000><P Class=KRCC>a<P Class=ENCC>b\r\n</BODY></SAMI>\r\n";
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "run");
+    MemoryFileSystem fs;
+    fs.Put("in/x.smi", kDeclared);
+    fs.Put("in/x.ko.srt", "mine");
+    fs.Put("out/x.en.srt", "mine too");
+    OutputPlan plan(dryRun, true);
+    plan.Place(u"in/x.smi", u"out/");
+    const RowResult result = ConvertPlaced(u"in/x.smi", SamiFormat(), fs, plan, {true});
+    EXPECT_EQ(result.outcome.kind, FileOutcome::Kind::kWriteFailed);
+    EXPECT_EQ(result.outcome.error.kind, FileError::Kind::kNotReplaced);
+    EXPECT_EQ(result.outcome.output, u"out/x.en.srt");
+    EXPECT_EQ(result.outcome.notReplaced, std::vector<std::u16string>{u"out/x.en.srt"});
+    ASSERT_EQ(result.placed.size(), 2u);
+    EXPECT_EQ(Placed(result), (std::vector<std::string>{"out/x.ko.srt", "out/x.en.srt"}));
+    EXPECT_FALSE(result.placed[0].notReplaced);
+    EXPECT_TRUE(result.placed[1].notReplaced);
+    EXPECT_EQ(fs.Get("out/x.en.srt"), "mine too");
+    EXPECT_EQ(fs.Get("in/x.ko.srt"), "mine");
+    EXPECT_EQ(fs.Get("out/x.ko.srt").has_value(), !dryRun);
+  }
+}
+
 }  // namespace
 }  // namespace carvelin
