@@ -31,8 +31,8 @@ struct FoundFile {
 // (InputFormat::ownerStems) and that has it among its outputs
 // (InputFormat::outputsOf, read as a dry run reads it where the name does
 // not tell). So NAME.UTF8.srt beside NAME.srt is left out, and beside
-// NAME.smi only the names its classes (their languages under
-// choices.languageNames) give; NAME.eng.srt beside a NAME.smi without
+// NAME.smi only the names its classes give (and, under
+// choices.languageNames, their languages); NAME.eng.srt beside a NAME.smi without
 // that class is not. The input's extension is matched ignoring A-Z case,
 // as the list accepts it; the names as the file system compares names
 // (SamePathText: exactly on POSIX, ignoring case on Windows), and ignoring

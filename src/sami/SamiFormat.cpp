@@ -37,9 +37,21 @@ FileOutcome Convert(std::u16string_view path, IFileSystem& fs,
 }
 
 // The labels come from the classes the file holds (and their languages).
+// A class's own name is ours by its shape whatever the choices, so the
+// outputs a run without them writes count too: a folder converted once
+// without --lang-names and then with it does not take the first outputs
+// for inputs.
 std::vector<std::u16string> OutputsOf(std::u16string_view path, IFileSystem& fs,
                                       const OutputChoices& choices) {
-  return OutputsOfDryRun(Convert, path, fs, choices);
+  std::vector<std::u16string> outputs = OutputsOfDryRun(Convert, path, fs, choices);
+  if (choices.languageNames) {
+    OutputChoices byClass = choices;
+    byClass.languageNames = false;
+    for (std::u16string& output : OutputsOfDryRun(Convert, path, fs, byClass)) {
+      outputs.push_back(std::move(output));
+    }
+  }
+  return outputs;
 }
 
 constexpr InputFormat kSami{

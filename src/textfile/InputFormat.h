@@ -48,8 +48,9 @@ struct InputFormat {
   // The outputs the input at path writes beside it under choices, in the
   // order written (path text, numbered as the conversion numbers them), with
   // nothing written: from the name alone where it tells, else read as a
-  // dry run reads it (an input that cannot be read then writes none). May
-  // throw std::bad_alloc.
+  // dry run reads it (an input that cannot be read then writes none). Also
+  // those it writes without a choice that renames them, whose names are
+  // ours by their shape. May throw std::bad_alloc.
   std::vector<std::u16string> (*outputsOf)(std::u16string_view path, IFileSystem& fs,
                                            const OutputChoices& choices);
   // Converts the file at path through fs, its outputs beside it, named and

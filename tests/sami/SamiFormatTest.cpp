@@ -51,7 +51,11 @@ TEST(SamiFormat, OutputsAreTheNamesADryRunWouldWrite) {
   } cases[] = {
       {"classes", false, false, {u"d/x.KRCC.srt", u"d/x.KR.srt", u"d/x.kr.srt"}},
       {"a disk that ignores case", true, false, {u"d/x.KRCC.srt", u"d/x.KR.srt", u"d/x.kr.2.srt"}},
-      {"languages", false, true, {u"d/x.ko.srt", u"d/x.KR.srt", u"d/x.kr.srt"}},
+      {"languages, and the class's own name as well",
+       false,
+       true,
+       {u"d/x.ko.srt", u"d/x.KR.srt", u"d/x.kr.srt", u"d/x.KRCC.srt", u"d/x.KR.srt",
+        u"d/x.kr.srt"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
