@@ -1,5 +1,6 @@
 #include "batch/ConvertRun.h"
 
+#include <new>
 #include <string>
 
 #include "batch/Formats.h"
@@ -13,16 +14,23 @@ namespace carvelin {
 namespace {
 
 // Converts row i, sets its status and gives its path and outcome. Returns
-// false when memory runs out while the row is read (nothing is converted).
+// false when memory runs out while the row is read or its status set: the
+// outcome then says so, and path holds as much of it as was read.
 bool ConvertRow(IRowStore& rows, int i, IFileSystem& fs, const ConvertOptions& options,
                 std::u16string& path, RowResult& result) noexcept {
+  path.clear();
+  // Until its name is read, a row is taken for SAMI, as a name shorter than
+  // "srt" is.
+  const InputFormat* format = &FormatOfRow({});
   try {
     const std::u16string name = rows.CellText(i, kColumnName);
+    format = &FormatOfRow(name);
     path = rows.CellText(i, kColumnFolder) + name;
-    result = ConvertListedFile(path, FormatOfRow(name), fs, options);
+    result = ConvertListedFile(path, *format, fs, options);
     rows.SetCellText(i, kColumnStatus, StatusText(result.outcome));
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
+    result = {FileOutcome::OutOfMemory(format->conversion), {}};
     return false;
   }
 }
@@ -58,10 +66,11 @@ void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
     if (observer.StopRequested()) {
       return;
     }
-    // Out of memory while building a path: the run ends, the message still
-    // comes.
-    if (!ConvertRow(rows, i, fs, options, path, result)) break;
+    // Out of memory while a row is read: the observer is told so, the run
+    // ends, and the message still comes.
+    const bool read = ConvertRow(rows, i, fs, options, path, result);
     observer.OnRowDone(i, path, result);
+    if (!read) break;
   }
   observer.ShowMessage(kMessageWorkDone);
 }

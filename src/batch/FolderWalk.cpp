@@ -9,7 +9,7 @@
 #include "batch/Formats.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

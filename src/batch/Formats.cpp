@@ -4,7 +4,7 @@
 
 #include "sami/SamiFormat.h"
 #include "srt/SrtFormat.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

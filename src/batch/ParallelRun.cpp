@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -91,8 +93,10 @@ class Workers {
       while (static_cast<int>(m_threads.size()) < count) {
         m_threads.emplace_back([this] { Work(); });
       }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       // Fewer threads than asked for still do the work.
+    } catch (const std::system_error&) {
+      // The system gives no more threads; those that run do the work.
     }
     return static_cast<int>(m_threads.size());
   }
@@ -218,6 +222,8 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
   RowReader reader(rows, fs, options);
   bool moreRows = true;
   bool stopped = false;
+  // The row whose reading ran out of memory, or -1.
+  int outOfMemoryAt = -1;
   // Once the observer asks, no file starts any more; the rows whose files
   // have started are still committed, the others are passed over.
   const auto checkStop = [&] {
@@ -242,9 +248,10 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
         const std::lock_guard lock(state.mutex);
         state.At(row) = std::move(next);
         state.read = row + 1;
-      } catch (...) {
-        // Out of memory while a row is read: the run ends with the rows
-        // before it.
+      } catch (const std::bad_alloc&) {
+        // Out of memory while a row is read: the run ends with it, told
+        // as out of memory once the rows before it are committed.
+        outOfMemoryAt = row;
         moreRows = false;
         break;
       }
@@ -272,16 +279,23 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
     }
     const int row = state.committed;
     if (done) {
+      bool statusSet = true;
       try {
         rows.SetCellText(row, kColumnStatus, StatusText(result.outcome));
-      } catch (...) {
-        break;
+      } catch (const std::bad_alloc&) {
+        statusSet = false;
+        result.outcome = FileOutcome::OutOfMemory(result.outcome.conversion);
       }
       observer.OnRowDone(row, path, result);
+      if (!statusSet) break;
       checkStop();
     }
     const std::lock_guard lock(state.mutex);
     state.committed = row + 1;
+  }
+  if (outOfMemoryAt >= 0 && state.committed == outOfMemoryAt && !stopped) {
+    observer.OnRowDone(outOfMemoryAt, {},
+                       {FileOutcome::OutOfMemory(FormatOfRow({}).conversion), {}});
   }
   return stopped ? ParallelEnd::kStopped : ParallelEnd::kDone;
 }

@@ -292,9 +292,15 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     }
     return known->second + std::u16string(path.substr(nameAt));
   };
+  const auto outOfMemory = [&](std::u16string_view path) {
+    err << kProgram << ": " << Bytes(path) << ": out of memory\n";
+    allTaken = false;
+  };
   const auto add = [&](const std::u16string& path, std::u16string_view relativeFolder,
                        bool walked) {
-    if (list.FindFile(path) != kNotListed) return;
+    const int found = list.FindFile(path);
+    if (found == kFindOutOfMemory) outOfMemory(path);
+    if (found != kNotListed) return;
     if (!listed.insert(identity(path)).second && walked) return;
     list.AddFile(path);
     if (settings.outputDir) plan.Place(path, outputDir + std::u16string(relativeFolder));
@@ -317,6 +323,8 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     if (found == kNotSubtitleFile) {
       err << kProgram << ": " << Bytes(path) << ": not a subtitle file (.srt or .smi)\n";
       allTaken = false;
+    } else if (found == kFindOutOfMemory) {
+      outOfMemory(path);
     } else if (found == kNotListed) {
       add(path, u"", false);
     }

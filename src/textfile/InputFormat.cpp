@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/PathRules.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

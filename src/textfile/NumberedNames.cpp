@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/PathRules.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/PathRules.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 #include "textfile/NumberedNames.h"
 
 namespace carvelin {
