@@ -1,17 +1,13 @@
-// Which subtitle format an output is written in, and the names that follow
-// from it.
+// The names that follow from the subtitle format an output is written in.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace carvelin {
+#include "textfile/OutputChoices.h"
 
-enum class OutputFormat {
-  kSubRip,  // .srt
-  kWebVtt,  // .vtt
-};
+namespace carvelin {
 
 // ".srt" or ".vtt".
 std::u16string_view OutputSuffix(OutputFormat format) noexcept;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sami/OutputNames.h"
+#include "textfile/NumberedNames.h"
 
 namespace carvelin {
 
@@ -29,11 +29,14 @@ MergeSelection SelectClassesToMerge(const std::vector<std::u16string>& className
   // Each class's language label as its own output would be named, or empty
   // when that output keeps the class name.
   std::vector<std::u16string> languageOf(classNames.size());
-  OutputNames taken([] { return false; });
+  NumberedNames taken;
+  const auto sameCase = [] { return false; };
   for (std::size_t i = 0; i < classNames.size(); ++i) {
     const std::u16string_view language = declared.LanguageOf(classNames[i]);
     if (!language.empty() && !taken.HasNameLike(language)) languageOf[i] = language;
-    taken.Take(languageOf[i].empty() ? std::u16string_view(classNames[i]) : languageOf[i]);
+    const std::u16string_view label =
+        languageOf[i].empty() ? std::u16string_view(classNames[i]) : languageOf[i];
+    taken.Take(label, label.size(), sameCase);
   }
 
   MergeSelection selection;

@@ -8,15 +8,10 @@
 
 #include "platform/FileSystem.h"
 #include "textfile/Cp949Writer.h"
+#include "textfile/OutputChoices.h"
 #include "textfile/TextSink.h"
 
 namespace carvelin {
-
-enum class OutputEncoding {
-  kUtf8Bom,  // EF BB BF, then UTF-8
-  kUtf8,     // UTF-8 without a byte-order mark
-  kCp949,    // the Korean code page, as reading has it
-};
 
 struct TextFileResult {
   // Why the file could not be written (kind kCannotWrite); none when it was
