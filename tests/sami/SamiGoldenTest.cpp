@@ -1,8 +1,9 @@
 // Whole conversions of real files, compared byte for byte with the
 // expected outputs in the test data: <case>.smi must give exactly the files
 // <case>.<CLASS>.srt beside it, and nothing else; a case named noclass-...
-// must give 0 and write nothing. The same captions in each encoding the
-// loader reads come out as the same files.
+// must give 0 and write nothing, a case named lang-names-... is converted
+// with its outputs named after the classes' languages. The same captions in
+// each encoding the loader reads come out as the same files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ const fs::path kDataDir = fs::path(CARVELIN_TEST_DATA_DIR) / "sami";
 constexpr std::string_view kInputSuffix = ".smi";
 constexpr std::string_view kOutputSuffix = ".srt";
 constexpr std::string_view kNoClassPrefix = "noclass-";
+constexpr std::string_view kLanguageNamesPrefix = "lang-names-";
 
 std::optional<std::string> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,6 +70,30 @@ std::vector<std::string> ExpectedOutputs(const std::string& name) {
   return outputs;
 }
 
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The expected files are named as a disk that ignores case names them, so
+// that the test data checks out on any disk: an output whose name differs
+// from an earlier one's only in case is numbered (NAME.kr.2.srt beside
+// NAME.KR.srt). In a folder that keeps case apart it has its own name.
+std::string NameOnDisk(const std::string& expected, const std::vector<std::string>& outputs,
+                       bool ignoresCase) {
+  const std::size_t number = expected.rfind('.', expected.size() - kOutputSuffix.size() - 1);
+  if (ignoresCase || number == std::string::npos || expected.substr(number, 3) != ".2.") {
+    return expected;
+  }
+  const std::string unnumbered = expected.substr(0, number) + std::string(kOutputSuffix);
+  for (const std::string& other : outputs) {
+    if (other != unnumbered && LowerAscii(other) == LowerAscii(unnumbered)) return unnumbered;
+  }
+  return expected;
+}
+
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
   std::replace(name.begin(), name.end(), '-', '_');
@@ -86,17 +112,23 @@ TEST_P(SamiGolden, ConvertsToTheExpectedFiles) {
 
   testing::TempFolder folder;
   const fs::path path = folder.Write(inputName, *input);
+  const SamiOptions options{.languageNames = GetParam().starts_with(kLanguageNamesPrefix)};
   CSamiConverter converter;
-  EXPECT_EQ(converter.Convert(PathToText(path.native())), static_cast<int>(expected.size()));
+  EXPECT_EQ(converter.Convert(PathToText(path.native()), SystemFileSystem(), options),
+            static_cast<int>(expected.size()));
 
-  std::vector<std::string> names = expected;
-  names.push_back(inputName);
+  const bool ignoresCase = SystemFileSystem().NamesIgnoreCase(PathToText(path.native()));
+  std::vector<std::string> names{inputName};
+  for (const std::string& output : expected) {
+    names.push_back(NameOnDisk(output, expected, ignoresCase));
+  }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(FileNames(folder.Path()), names);
   EXPECT_EQ(folder.Read(inputName), input);
   for (const std::string& output : expected) {
-    SCOPED_TRACE(output);
-    EXPECT_EQ(folder.Read(output), ReadBytes(kDataDir / output));
+    const std::string onDisk = NameOnDisk(output, expected, ignoresCase);
+    SCOPED_TRACE(onDisk);
+    EXPECT_EQ(folder.Read(onDisk), ReadBytes(kDataDir / output));
   }
 }
 
@@ -140,12 +172,28 @@ TEST(SamiEncodings, LanguageNamesGiveTheSameFilesUnderLanguageCodes) {
   }
 }
 
-// Real files from elsewhere, when CARVELIN_SAMPLE_DIR names a folder of
-// them: no expected outputs, only what every output must be. Skipped
-// otherwise.
+// The folder of real files: CARVELIN_SAMPLE_DIR in the environment, else
+// the one the build found beside the project, else none.
+std::string SampleDir() {
+  if (const char* dir = std::getenv("CARVELIN_SAMPLE_DIR"); dir != nullptr && *dir != '\0') {
+    return dir;
+  }
+#if defined(CARVELIN_SAMPLE_DIR)
+  return CARVELIN_SAMPLE_DIR;
+#else
+  return {};
+#endif
+}
+
+// Real files from elsewhere: no expected outputs, only what every output
+// must be.
 TEST(SamiSamples, OutputsAreWellFormed) {
-  const char* dir = std::getenv("CARVELIN_SAMPLE_DIR");
-  if (dir == nullptr || !fs::is_directory(dir)) GTEST_SKIP() << "CARVELIN_SAMPLE_DIR is not set";
+  const std::string dir = SampleDir();
+  if (dir.empty() || !fs::is_directory(dir)) {
+    GTEST_SKIP() << "no folder of sample files: none at ../shared/samples beside the project "
+                    "when it was configured, and CARVELIN_SAMPLE_DIR names none"
+                 << (dir.empty() ? std::string() : " (" + dir + " is not a folder)");
+  }
   for (const std::string& name : FileNames(dir)) {
     if (!name.ends_with(kInputSuffix)) continue;
     SCOPED_TRACE(name);
