@@ -50,11 +50,37 @@ FileOutcome ConvertListedFile(std::u16string_view path, bool subRip, IFileSystem
   return subRip ? ConvertSrtFile(path, fs) : ConvertSamiFile(path, fs, options.sami);
 }
 
+namespace {
+
+// Ends the run on the file system once, before the closing message (the
+// window's waits for a click), or when the observer throws.
+class RunEnd {
+ public:
+  explicit RunEnd(IFileSystem& fs) : m_fs(fs) {}
+  ~RunEnd() { Now(); }
+  RunEnd(const RunEnd&) = delete;
+  RunEnd& operator=(const RunEnd&) = delete;
+
+  void Now() noexcept {
+    if (m_done) return;
+    m_done = true;
+    m_fs.FinishRun();
+  }
+
+ private:
+  IFileSystem& m_fs;
+  bool m_done = false;
+};
+
+}  // namespace
+
 void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
                 const ConvertOptions& options) {
+  RunEnd end(fs);
   if (options.jobs > 1) {
     switch (detail::RunConvertInParallel(rows, observer, fs, options)) {
       case detail::ParallelEnd::kDone:
+        end.Now();
         observer.ShowMessage(kMessageWorkDone);
         return;
       case detail::ParallelEnd::kStopped:
@@ -76,6 +102,7 @@ void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
     if (!ConvertRow(rows, i, fs, options, path, outcome)) break;
     observer.OnRowDone(i, path, outcome);
   }
+  end.Now();
   observer.ShowMessage(kMessageWorkDone);
 }
 
