@@ -339,7 +339,7 @@ TEST_F(CliArchiveTest, AnOutputFolderThatHoldsTheWalkedFolderIsRefused) {
   EXPECT_EQ(others.out, "재기록성공\textra/a/x.srt\n");
   EXPECT_EQ(others.status, kExitFailure);
   const CliResult below = RunCliOn({"-r", "-o", "Shows/out", "Shows/S02"});
-  EXPECT_EQ(below.out, P("재기록성공\tShows/S02/deep/x.srt\n"));
+  EXPECT_EQ(below.out, "재기록성공\tShows/S02/deep/x.srt\n");
   EXPECT_EQ(below.status, kExitSuccess);
 }
 
@@ -353,9 +353,13 @@ TEST_F(CliArchiveTest, ADryRunRefusesAnOutputFolderThatCannotBeMade) {
     SCOPED_TRACE(dir);
     const CliResult dry = RunCliOn({"-n", "-o", dir, "extra/a/x.srt"});
     const CliResult real = RunCliOn({"-o", dir, "extra/a/x.srt"});
+    // The folder ends in the separator it was given with, the system's own
+    // when it has none; the reason is the system's own words.
+    const std::string shown = dir + (dir.find('/') == std::string::npos ? P("/") : "/");
+    const std::string refused = "carvelin-cli: " + shown + ": cannot make the output folder: ";
     EXPECT_EQ(dry.out, "");
-    EXPECT_EQ(dry.err, real.err);
-    EXPECT_NE(dry.err.find(": cannot make the output folder: "), std::string::npos);
+    EXPECT_TRUE(dry.err.starts_with(refused)) << dry.err;
+    EXPECT_TRUE(real.err.starts_with(refused)) << real.err;
     EXPECT_EQ(dry.status, kExitFailure);
     EXPECT_EQ(real.status, kExitFailure);
   }

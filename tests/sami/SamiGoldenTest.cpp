@@ -1,9 +1,10 @@
 // Whole conversions of real files, compared byte for byte with the
 // expected outputs in the test data: <case>.smi must give exactly the files
 // <case>.<CLASS>.srt beside it, and nothing else; a case named noclass-...
-// must give 0 and write nothing, a case named lang-names-... is converted
-// with its outputs named after the classes' languages. The same captions in
-// each encoding the loader reads come out as the same files.
+// must give 0 and write nothing. The cases of the folder lang-names are
+// converted with their outputs named after the classes' languages. The
+// same captions in each encoding the loader reads come out as the same
+// files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ const fs::path kDataDir = fs::path(CARVELIN_TEST_DATA_DIR) / "sami";
 constexpr std::string_view kInputSuffix = ".smi";
 constexpr std::string_view kOutputSuffix = ".srt";
 constexpr std::string_view kNoClassPrefix = "noclass-";
-constexpr std::string_view kLanguageNamesPrefix = "lang-names-";
+constexpr std::string_view kLanguageNamesFolder = "lang-names/";
 
 std::optional<std::string> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -50,85 +51,65 @@ std::vector<std::string> FileNames(const fs::path& folder) {
   return names;
 }
 
+// The cases as "<case>" or "lang-names/<case>".
 std::vector<std::string> GoldenCases() {
   std::vector<std::string> cases;
-  for (const std::string& name : FileNames(kDataDir)) {
-    if (name.ends_with(kInputSuffix)) {
-      cases.push_back(name.substr(0, name.size() - kInputSuffix.size()));
+  for (const std::string_view folder : {std::string_view(), kLanguageNamesFolder}) {
+    for (const std::string& name : FileNames(kDataDir / folder)) {
+      if (name.ends_with(kInputSuffix)) {
+        cases.push_back(std::string(folder) + name.substr(0, name.size() - kInputSuffix.size()));
+      }
     }
   }
   return cases;
 }
 
-// The expected outputs of a case: <case>.<CLASS>.srt, the class possibly
-// empty. Case names hold no dot, so no case takes another's outputs.
-std::vector<std::string> ExpectedOutputs(const std::string& name) {
+// The expected outputs of a case: <case>.<CLASS>.srt beside its input, the
+// class possibly empty. Case names hold no dot, so no case takes another's
+// outputs.
+std::vector<std::string> ExpectedOutputs(const fs::path& folder, const std::string& name) {
   std::vector<std::string> outputs;
-  for (const std::string& file : FileNames(kDataDir)) {
+  for (const std::string& file : FileNames(folder)) {
     if (file.starts_with(name + ".") && file.ends_with(kOutputSuffix)) outputs.push_back(file);
   }
   return outputs;
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-// The expected files are named as a disk that ignores case names them, so
-// that the test data checks out on any disk: an output whose name differs
-// from an earlier one's only in case is numbered (NAME.kr.2.srt beside
-// NAME.KR.srt). In a folder that keeps case apart it has its own name.
-std::string NameOnDisk(const std::string& expected, const std::vector<std::string>& outputs,
-                       bool ignoresCase) {
-  const std::size_t number = expected.rfind('.', expected.size() - kOutputSuffix.size() - 1);
-  if (ignoresCase || number == std::string::npos || expected.substr(number, 3) != ".2.") {
-    return expected;
-  }
-  const std::string unnumbered = expected.substr(0, number) + std::string(kOutputSuffix);
-  for (const std::string& other : outputs) {
-    if (other != unnumbered && LowerAscii(other) == LowerAscii(unnumbered)) return unnumbered;
-  }
-  return expected;
-}
-
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
-  std::replace(name.begin(), name.end(), '-', '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '-' || c == '/'; }, '_');
   return name;
 }
 
 class SamiGolden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SamiGolden, ConvertsToTheExpectedFiles) {
-  const std::string inputName = GetParam() + std::string(kInputSuffix);
-  const std::optional<std::string> input = ReadBytes(kDataDir / inputName);
+  const fs::path casePath = kDataDir / GetParam();
+  const fs::path dataFolder = casePath.parent_path();
+  const std::string name = casePath.filename().string();
+  const std::string inputName = name + std::string(kInputSuffix);
+  const std::optional<std::string> input = ReadBytes(dataFolder / inputName);
   ASSERT_TRUE(input.has_value());
-  const std::vector<std::string> expected = ExpectedOutputs(GetParam());
-  const bool noClass = GetParam().starts_with(kNoClassPrefix);
+  const std::vector<std::string> expected = ExpectedOutputs(dataFolder, name);
+  const bool noClass = name.starts_with(kNoClassPrefix);
   ASSERT_EQ(expected.empty(), noClass) << "a case has expected outputs exactly when it has classes";
 
   testing::TempFolder folder;
   const fs::path path = folder.Write(inputName, *input);
-  const SamiOptions options{.languageNames = GetParam().starts_with(kLanguageNamesPrefix)};
+  const SamiOptions options{.languageNames = GetParam().starts_with(kLanguageNamesFolder)};
   CSamiConverter converter;
   EXPECT_EQ(converter.Convert(PathToText(path.native()), SystemFileSystem(), options),
             static_cast<int>(expected.size()));
 
-  const bool ignoresCase = SystemFileSystem().NamesIgnoreCase(PathToText(path.native()));
-  std::vector<std::string> names{inputName};
-  for (const std::string& output : expected) {
-    names.push_back(NameOnDisk(output, expected, ignoresCase));
-  }
+  std::vector<std::string> names = expected;
+  names.push_back(inputName);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(FileNames(folder.Path()), names);
   EXPECT_EQ(folder.Read(inputName), input);
   for (const std::string& output : expected) {
-    const std::string onDisk = NameOnDisk(output, expected, ignoresCase);
-    SCOPED_TRACE(onDisk);
-    EXPECT_EQ(folder.Read(onDisk), ReadBytes(kDataDir / output));
+    SCOPED_TRACE(output);
+    EXPECT_EQ(folder.Read(output), ReadBytes(dataFolder / output));
   }
 }
 
