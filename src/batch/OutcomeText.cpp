@@ -27,7 +27,7 @@ std::u16string SystemText(const FileError& error) {
 bool IsFolder(const FileError& error) { return error.system == std::errc::is_a_directory; }
 
 // text, or fallback when text is empty.
-std::u16string Or(std::u16string text, std::u16string_view fallback) {
+std::u16string OrWhenEmpty(std::u16string text, std::u16string_view fallback) {
   return text.empty() ? std::u16string(fallback) : text;
 }
 
@@ -38,11 +38,11 @@ std::u16string EnglishReadReason(const FileError& error) {
     case ErrorKind::kTooLarge:
       return u"cannot read: 2 GiB or larger";
     case ErrorKind::kNotRegularFile:
-      return u"cannot read: " + Or(SystemText(error), u"not a regular file");
+      return u"cannot read: " + OrWhenEmpty(SystemText(error), u"not a regular file");
     case ErrorKind::kMissing:
-      return u"cannot read: " + Or(SystemText(error), u"No such file or directory");
+      return u"cannot read: " + OrWhenEmpty(SystemText(error), u"No such file or directory");
     default:
-      return u"cannot read: " + Or(SystemText(error), u"read error");
+      return u"cannot read: " + OrWhenEmpty(SystemText(error), u"read error");
   }
 }
 
@@ -59,7 +59,7 @@ std::u16string KoreanReadReason(const FileError& error) {
     case ErrorKind::kMissing:
       return std::u16string(kCannotRead) + u"파일이 없습니다";
     default:
-      return std::u16string(kCannotRead) + Or(SystemText(error), u"읽기 오류");
+      return std::u16string(kCannotRead) + OrWhenEmpty(SystemText(error), u"읽기 오류");
   }
 }
 
@@ -89,6 +89,10 @@ std::u16string EnglishReason(const FileOutcome& outcome) {
     case Kind::kNoClass:
       return u"no language class found (no P tag names a Class)";
     case Kind::kWriteFailed: {
+      if (outcome.error.kind == ErrorKind::kNotReplaced) {
+        return outcome.output +
+               u" exists and is not this conversion's output; --replace replaces it";
+      }
       std::u16string reason = u"cannot write " + outcome.output;
       const std::u16string system = SystemText(outcome.error);
       if (!system.empty()) reason += u": " + system;
@@ -109,6 +113,10 @@ std::u16string KoreanReason(const FileOutcome& outcome) {
     case Kind::kNoClass:
       return u"언어 클래스가 없습니다";
     case Kind::kWriteFailed: {
+      if (outcome.error.kind == ErrorKind::kNotReplaced) {
+        return u"이 변환의 출력이 아닌 파일이 이미 있어 바꾸지 않았습니다: " +
+               std::u16string(NameOf(outcome.output));
+      }
       std::u16string reason = u"출력 파일을 쓸 수 없습니다: ";
       reason += NameOf(outcome.output);
       const std::u16string system = SystemText(outcome.error);

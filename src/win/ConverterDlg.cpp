@@ -36,10 +36,10 @@ class BusyRun final : public carvelin::IRunObserver {
   BusyRun(const BusyRun&) = delete;
   BusyRun& operator=(const BusyRun&) = delete;
 
-  void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view, const carvelin::RowResult& result) override {
     CFileListCtrl& list = m_dialog.m_fileList;
     // A row that succeeds now loses the reason of an earlier run.
-    list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
+    list.SetRowToolTip(row, carvelin::KoreanReason(result.outcome));
     list.KeepInView(carvelin::RowToKeepInView(row + 1, list.RowCount()));
     m_dialog.PumpDuringRun();
   }

@@ -97,7 +97,7 @@ TEST_P(SamiGolden, ConvertsToTheExpectedFiles) {
 
   testing::TempFolder folder;
   const fs::path path = folder.Write(inputName, *input);
-  const SamiOptions options{.languageNames = GetParam().starts_with(kLanguageNamesFolder)};
+  const OutputChoices options{.languageNames = GetParam().starts_with(kLanguageNamesFolder)};
   CSamiConverter converter;
   EXPECT_EQ(converter.Convert(PathToText(path.native()), SystemFileSystem(), options),
             static_cast<int>(expected.size()));
