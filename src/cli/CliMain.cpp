@@ -81,6 +81,21 @@ constexpr std::string_view kUsage =
     "      --            take every later argument as a FILE\n"
     "\n"
     "Examples:\n"
+#if defined(_WIN32)
+    "  carvelin-cli -r Shows\\          convert every subtitle file under Shows;\n"
+    "                                  run it again when new files arrive\n"
+    "  carvelin-cli -r -o \"%USERPROFILE%\\subs\" D:\\Shows\n"
+    "                                  read from a disc, write under subs\n"
+    "  carvelin-cli -r -n Shows\\       list what a run would write\n"
+    "  carvelin-cli -r Shows\\ > log.txt\n"
+    "                                  the lines in a file, as UTF-8: after\n"
+    "                                  chcp 65001, type log.txt shows them whole\n"
+    "\n"
+    "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
+    "1 when any failed, an argument was not a subtitle file or a folder could\n"
+    "not be read, 2 on a usage error, 130 when Ctrl+C, Ctrl+Break or a closed\n"
+    "console stopped the run (the files in progress are finished first).\n";
+#else
     "  carvelin-cli -r Shows/          convert every subtitle file under Shows;\n"
     "                                  run it again when new files arrive\n"
     "  carvelin-cli -r -o ~/subs /media/disc/Shows\n"
@@ -90,6 +105,7 @@ constexpr std::string_view kUsage =
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
     "not be read, 2 on a usage error.\n";
+#endif
 
 // Text as the bytes the terminal expects (see TextToOutputBytes).
 std::string Bytes(std::u16string_view text) { return TextToOutputBytes(text); }
