@@ -1,7 +1,6 @@
 #include "FileListCtrl.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -43,15 +42,11 @@ constexpr std::array<Column, 3> kColumns{{
 // percent escapes, and those need not be UTF-8, so they are decoded as bytes
 // rather than as text.
 std::u16string LocalPath(const QUrl& url) {
-#ifdef Q_OS_WIN
-  return carvelin::PathToText(QDir::toNativeSeparators(url.toLocalFile()).toStdWString());
-#else
   if (!url.host().isEmpty()) {
     return carvelin::PathToText(QFile::encodeName(url.toLocalFile()).toStdString());
   }
   return carvelin::PathToText(
       QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
-#endif
 }
 
 bool HasLocalFile(const QMimeData* data) {
@@ -142,11 +137,11 @@ std::u16string CFileListCtrl::ResolveShortcut(std::u16string_view path) {
   return carvelin::ResolveShortcut(path);
 }
 
-int CFileListCtrl::FindFile(std::u16string_view path) const { return m_logic.FindFile(path); }
+int CFileListCtrl::FindFile(std::u16string_view path) const { return m_fileList.FindFile(path); }
 
-void CFileListCtrl::AddFile(std::u16string_view path) { m_logic.AddFile(path); }
+void CFileListCtrl::AddFile(std::u16string_view path) { m_fileList.AddFile(path); }
 
-int CFileListCtrl::DeleteSelected() { return m_logic.DeleteSelected(); }
+int CFileListCtrl::DeleteSelected() { return m_fileList.DeleteSelected(); }
 
 int CFileListCtrl::RowCount() const { return topLevelItemCount(); }
 

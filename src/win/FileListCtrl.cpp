@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <new>
+
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
 
@@ -80,7 +82,7 @@ void CFileListCtrl::OnDropFiles(HDROP drop) {
       name.resize(DragQueryFileW(drop, i, name.data(), length + 1));
       paths.push_back(carvelin::PathToText(name));
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Out of memory: what was fetched so far is still brought in.
   }
   DragFinish(drop);
@@ -99,11 +101,11 @@ std::u16string CFileListCtrl::ResolveShortcut(std::u16string_view path) {
   return carvelin::ResolveShortcut(path);
 }
 
-int CFileListCtrl::FindFile(std::u16string_view path) const { return m_logic.FindFile(path); }
+int CFileListCtrl::FindFile(std::u16string_view path) const { return m_fileList.FindFile(path); }
 
-void CFileListCtrl::AddFile(std::u16string_view path) { m_logic.AddFile(path); }
+void CFileListCtrl::AddFile(std::u16string_view path) { m_fileList.AddFile(path); }
 
-int CFileListCtrl::DeleteSelected() { return m_logic.DeleteSelected(); }
+int CFileListCtrl::DeleteSelected() { return m_fileList.DeleteSelected(); }
 
 int CFileListCtrl::RowCount() const {
   return static_cast<int>(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0));

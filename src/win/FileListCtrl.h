@@ -79,5 +79,6 @@ class CFileListCtrl final : public carvelin::IRowStore {
   bool m_acceptDrops = true;
   // One tooltip text per row, in row order.
   std::vector<std::u16string> m_toolTips;
-  carvelin::FileList m_logic{*this};
+  // The listed paths and the acceptance and duplicate tests, over these rows.
+  carvelin::FileList m_fileList{*this};
 };
