@@ -6,14 +6,17 @@
 
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
+#include "batch/BusyRun.h"
 #include "batch/RunObserver.h"
 
 class CFileListCtrl;
+class QPushButton;
 
-class CConverterDlg : public QDialog {
+class CConverterDlg : public QDialog, private carvelin::IRunWindow {
   Q_OBJECT
 
  public:
@@ -22,6 +25,7 @@ class CConverterDlg : public QDialog {
   static constexpr unsigned kIdmAboutBox = 0x0010;
 
   explicit CConverterDlg(QWidget* parent = nullptr);
+  ~CConverterDlg() override;
 
   CFileListCtrl& FileList() { return *m_fileList; }
 
@@ -36,13 +40,15 @@ class CConverterDlg : public QDialog {
   // processor the program may use; 1 converts one after the other.
   void SetJobs(int jobs) { m_jobs = jobs; }
 
-  // Button handlers. A close request during the Convert run (the window
-  // manager's close box, Alt+F4) stops the run after the file in progress
-  // and then closes the window, without the closing message; all other
-  // input is held off until the run ends.
+  // Button handlers. During a Convert run Delete, Delete all and Convert
+  // are shown disabled and all input but a close is held off until the run
+  // ends; a close (the Close button, the window manager's close box,
+  // Alt+F4) stops the run after the files in progress and then closes the
+  // window, without the closing message.
   void OnDelete();
   void OnDeleteAll();
   void OnConvert();
+  void OnClose();
 
   // F1: the About box.
   void OnHelpInfo();
@@ -64,19 +70,30 @@ class CConverterDlg : public QDialog {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-#ifdef Q_OS_WIN
-  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
  private:
+  class InputHold;
+
   void OnInitDialog();
 
+  // The run as this window shows it.
+  void ShowBusy(bool busy) override;
+  void ShowRowDone(int row, const carvelin::FileOutcome& outcome) override;
+  void KeepRowInView(int row) override;
+  void HandlePendingEvents() override;
+  void CloseWindow() override;
+
   CFileListCtrl* m_fileList = nullptr;
+  QPushButton* m_deleteButton = nullptr;
+  QPushButton* m_deleteAllButton = nullptr;
+  QPushButton* m_convertButton = nullptr;
+  QPushButton* m_closeButton = nullptr;
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::function<void()> m_runAbout;
   QAction* m_aboutAction = nullptr;
-  // A Convert run is going on; the user asked to close the window during it.
-  bool m_running = false;
-  bool m_closeRequested = false;
+  carvelin::BusyRun m_run{*this};
+  // While a run goes on: the input held off, and where the focus was.
+  std::unique_ptr<InputHold> m_inputHold;
+  QPointer<QWidget> m_focusBeforeRun;
   int m_jobs;
 };

@@ -11,7 +11,6 @@
 #include "Resource.h"
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
-#include "batch/RunView.h"
 #include "platform/Processors.h"
 
 namespace {
@@ -19,54 +18,6 @@ namespace {
 bool IsInside(HWND window, HWND dialog) { return window == dialog || IsChild(dialog, window); }
 
 }  // namespace
-
-// A Convert run as the window follows it: the busy cursor, each row drawn
-// the moment its file is done, a failed row with its reason as its tooltip,
-// and the row at work kept in view. Between two files the window handles
-// what keeps it alive (painting, its frame, a close); a close stops the run
-// before the next file, without the closing message.
-class BusyRun final : public carvelin::IRunObserver {
- public:
-  explicit BusyRun(CConverterDlg& dialog)
-      : m_dialog(dialog), m_oldCursor(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {
-    m_dialog.m_running = true;
-    m_dialog.m_fileList.KeepInView(carvelin::RowToKeepInView(0, m_dialog.m_fileList.RowCount()));
-  }
-  ~BusyRun() override { End(); }
-  BusyRun(const BusyRun&) = delete;
-  BusyRun& operator=(const BusyRun&) = delete;
-
-  void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
-    CFileListCtrl& list = m_dialog.m_fileList;
-    // A row that succeeds now loses the reason of an earlier run.
-    list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
-    list.KeepInView(carvelin::RowToKeepInView(row + 1, list.RowCount()));
-    m_dialog.PumpDuringRun();
-  }
-
-  bool StopRequested() override { return m_dialog.m_closeRequested; }
-
-  // While files are converted side by side and none is done yet.
-  void OnWait() override { m_dialog.PumpDuringRun(); }
-
-  void ShowMessage(std::u16string_view text) override {
-    End();
-    m_dialog.m_notifier->ShowMessage(text);
-  }
-
- private:
-  void End() {
-    if (m_busy) {
-      m_busy = false;
-      m_dialog.m_running = false;
-      SetCursor(m_oldCursor != nullptr ? m_oldCursor : LoadCursorW(nullptr, IDC_ARROW));
-    }
-  }
-
-  CConverterDlg& m_dialog;
-  HCURSOR m_oldCursor;
-  bool m_busy = true;
-};
 
 CConverterDlg::CConverterDlg() : m_jobs(carvelin::UsableProcessorCount()) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -193,7 +144,7 @@ INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnHelpInfo();
       return TRUE;
     case WM_DROPFILES:
-      if (m_running) {
+      if (m_run.Running()) {
         DragFinish(reinterpret_cast<HDROP>(wParam));
       } else {
         m_fileList.OnDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -245,28 +196,21 @@ bool CConverterDlg::OnNotify(const NMHDR& header) {
 }
 
 void CConverterDlg::OnConvert() {
-  if (m_running) return;
-  m_fileList.SetAcceptDrops(false);
-  {
-    BusyRun busy(*this);
-    carvelin::ConvertOptions options;
-    options.jobs = m_jobs;
-    carvelin::RunConvert(m_fileList, busy, carvelin::SystemFileSystem(), options);
-  }
-  m_fileList.SetAcceptDrops(true);
-  if (m_closeRequested) Close();
+  carvelin::ConvertOptions options;
+  options.jobs = m_jobs;
+  m_run.Convert(m_fileList, *m_notifier, carvelin::SystemFileSystem(), options);
 }
 
 void CConverterDlg::OnDelete() {
-  if (!m_running) m_fileList.DeleteSelected();
+  if (!m_run.Running()) m_fileList.DeleteSelected();
 }
 
 void CConverterDlg::OnDeleteAll() {
-  if (!m_running) m_fileList.ResetList();
+  if (!m_run.Running()) m_fileList.ResetList();
 }
 
 void CConverterDlg::OnHelpInfo() {
-  if (!m_running) CAboutDlg::DoModal(m_hWnd);
+  if (!m_run.Running()) CAboutDlg::DoModal(m_hWnd);
 }
 
 bool CConverterDlg::OnSysCommand(UINT id) {
@@ -275,26 +219,55 @@ bool CConverterDlg::OnSysCommand(UINT id) {
   return true;
 }
 
-void CConverterDlg::Close() {
-  if (m_running) {
-    m_closeRequested = true;
-    return;
-  }
+void CConverterDlg::Close() { m_run.RequestClose(); }
+
+void CConverterDlg::CloseWindow() {
   if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
 }
 
-void CConverterDlg::PumpDuringRun() {
+// The busy cursor, drops refused and the buttons that would change the list
+// or start a run shown disabled; the focus comes back where it was.
+void CConverterDlg::ShowBusy(bool busy) {
+  if (busy) {
+    m_focusBeforeRun = GetFocus();
+    m_cursorBeforeRun = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  } else {
+    SetCursor(m_cursorBeforeRun != nullptr ? m_cursorBeforeRun : LoadCursorW(nullptr, IDC_ARROW));
+  }
+  m_fileList.SetAcceptDrops(!busy);
+  for (const int id : {IDC_DELETE, IDC_DELETE_ALL, IDC_CONVERT}) {
+    EnableWindow(GetDlgItem(m_hWnd, id), busy ? FALSE : TRUE);
+  }
+  if (!busy && m_focusBeforeRun != nullptr && IsWindow(m_focusBeforeRun)) {
+    SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_focusBeforeRun), TRUE);
+  }
+}
+
+void CConverterDlg::ShowRowDone(int row, const carvelin::FileOutcome& outcome) {
+  // A row that succeeds now loses the reason of an earlier run.
+  m_fileList.SetRowToolTip(row, carvelin::KoreanReason(outcome));
+}
+
+void CConverterDlg::KeepRowInView(int row) { m_fileList.KeepInView(row); }
+
+void CConverterDlg::HandlePendingEvents() {
   // Painting, the frame (moving, minimising, the close box), the system
-  // keys (Alt+F4) and a posted close. Clicks and keys in the window wait in
-  // the queue. The count bounds a window that would never stop painting.
+  // keys (Alt+F4), a posted close and the Close button's own mouse and
+  // keys. Clicks and keys elsewhere in the window wait in the queue. The
+  // count bounds a window that would never stop painting.
+  const HWND closeButton = GetDlgItem(m_hWnd, IDCANCEL);
   MSG msg;
   for (int handled = 0; handled < 1000; ++handled) {
     if (!PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) &&
         !PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE) &&
         !PeekMessageW(&msg, nullptr, WM_SYSKEYDOWN, WM_SYSDEADCHAR, PM_REMOVE) &&
-        !PeekMessageW(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+        !PeekMessageW(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE) &&
+        !(closeButton != nullptr &&
+          (PeekMessageW(&msg, closeButton, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE) ||
+           PeekMessageW(&msg, closeButton, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)))) {
       return;
     }
+    if (m_hWnd != nullptr && msg.hwnd == closeButton && IsDialogMessageW(m_hWnd, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -3,9 +3,10 @@
 // system-menu item open the About box; Escape does nothing; Delete in the
 // list deletes the selected rows, Ctrl+A selects them all. The window runs modally in its own
 // message loop, so that Escape can be held back from the dialog manager.
-// During a Convert run the window is painted and its frame can be moved,
-// minimised and closed; every other input waits until the run ends, and a
-// close stops the run after the file in progress.
+// During a Convert run the window is painted, its frame can be moved,
+// minimised and closed, and Close can be pressed; Delete, Delete all and
+// Convert are shown disabled, every other input waits until the run ends,
+// and a close stops the run after the files in progress.
 #pragma once
 
 #include <windows.h>
@@ -15,9 +16,10 @@
 #include <vector>
 
 #include "FileListCtrl.h"
+#include "batch/BusyRun.h"
 #include "batch/RunObserver.h"
 
-class CConverterDlg {
+class CConverterDlg : private carvelin::IRunWindow {
  public:
   // The command of the About item on the system menu. Commands are compared
   // without their low four bits, so 16 to 31 all mean About.
@@ -57,7 +59,7 @@ class CConverterDlg {
   void SetJobs(int jobs) { m_jobs = jobs < 1 ? 1 : jobs; }
 
   // Button handlers. Delete, Delete all and a second Convert do nothing
-  // while a run goes on.
+  // while a run goes on; Close during one stops it, as the close box does.
   void OnConvert();
   void OnDelete();
   void OnDeleteAll();
@@ -72,13 +74,17 @@ class CConverterDlg {
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   bool OnNotify(const NMHDR& header);
-  // Ends the window; during a run, once the file in progress is done.
+  // Ends the window; during a run, once the files in progress are done.
   void Close();
-  // Handles what may happen during a run: painting, the frame's messages
-  // and a close; the rest stays queued.
-  void PumpDuringRun();
 
-  friend class BusyRun;
+  // The run as this window shows it.
+  void ShowBusy(bool busy) override;
+  void ShowRowDone(int row, const carvelin::FileOutcome& outcome) override;
+  void KeepRowInView(int row) override;
+  // Handles what may happen during a run: painting, the frame's messages,
+  // the Close button and a close; the rest stays queued.
+  void HandlePendingEvents() override;
+  void CloseWindow() override;
 
   HWND m_hWnd = nullptr;
   HICON m_hIcon = nullptr;
@@ -87,6 +93,8 @@ class CConverterDlg {
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::vector<std::u16string> m_initialFiles;
   int m_jobs;
-  bool m_running = false;
-  bool m_closeRequested = false;
+  carvelin::BusyRun m_run{*this};
+  HCURSOR m_cursorBeforeRun = nullptr;
+  // The control that had the focus when the run began.
+  HWND m_focusBeforeRun = nullptr;
 };

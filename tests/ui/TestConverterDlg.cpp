@@ -62,6 +62,16 @@ bool DrawsInTheMiddle(CFileListCtrl& list) {
   return false;
 }
 
+// The texts of the window's enabled buttons, in their order.
+QString EnabledButtons(const QWidget& window) {
+  QStringList texts;
+  for (const char* name : {"deleteButton", "deleteAllButton", "convertButton", "closeButton"}) {
+    const auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+    if (button != nullptr && button->isEnabled()) texts.append(button->text());
+  }
+  return texts.join(u' ');
+}
+
 // Stands in for the modal message box: records what it was asked to show,
 // and what the window looked like at that moment, then answers at once.
 class RecordingNotifier final : public carvelin::INotifier {
@@ -78,7 +88,8 @@ class RecordingNotifier final : public carvelin::INotifier {
     m_messages.append(ToQString(text));
     m_rowsSeen = Rows(m_list);
     m_busySeen = QGuiApplication::overrideCursor() != nullptr ||
-                 !m_list.viewport()->acceptDrops() || !m_list.window()->acceptDrops();
+                 !m_list.viewport()->acceptDrops() || !m_list.window()->acceptDrops() ||
+                 EnabledButtons(*m_list.window()) != u"삭제 전체 삭제 변환 닫기"_s;
     m_rowsInView = RowsInView(m_list);
   }
 
@@ -125,6 +136,7 @@ class TestConverterDlg : public QObject {
   void closingMessageFitsItsCaption();
   void statusShowsWhileTheRunIsBusy();
   void runKeepsTheRowInProgressInView();
+  void closeDuringARunStopsItAfterTheFileInProgress_data();
   void closeDuringARunStopsItAfterTheFileInProgress();
   void closeDuringAParallelRunLeavesEachFileWholeOrUntouched();
   void emptyListShowsAHint();
@@ -491,19 +503,20 @@ void TestConverterDlg::statusShowsWhileTheRunIsBusy() {
     const int row = m_list->indexOfTopLevelItem(item);
     const QCursor* cursor = QGuiApplication::overrideCursor();
     seen.append(
-        u"%1:%2 cursor=%3 drops=%4 next=%5 drawn=%6"_s.arg(row)
+        u"%1:%2 cursor=%3 drops=%4 next=%5 drawn=%6 enabled=%7"_s.arg(row)
             .arg(column)
             .arg(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? u"wait"_s : u"normal"_s)
             .arg(m_list->viewport()->acceptDrops() || m_dialog->acceptDrops() ? u"on"_s : u"off"_s)
             .arg(row + 1 < m_list->RowCount() ? ToQString(m_list->CellText(row + 1, 2)) : u"-"_s)
-            .arg(paintsAtLastStatus < counter.paints ? u"yes"_s : u"no"_s));
+            .arg(paintsAtLastStatus < counter.paints ? u"yes"_s : u"no"_s)
+            .arg(EnabledButtons(*m_dialog)));
     paintsAtLastStatus = counter.paints;
   });
   m_dialog->OnConvert();
 
-  QCOMPARE(seen, (QStringList{u"0:2 cursor=wait drops=off next= drawn=yes"_s,
-                              u"1:2 cursor=wait drops=off next= drawn=yes"_s,
-                              u"2:2 cursor=wait drops=off next=- drawn=yes"_s}));
+  QCOMPARE(seen, (QStringList{u"0:2 cursor=wait drops=off next= drawn=yes enabled=닫기"_s,
+                              u"1:2 cursor=wait drops=off next= drawn=yes enabled=닫기"_s,
+                              u"2:2 cursor=wait drops=off next=- drawn=yes enabled=닫기"_s}));
   QVERIFY2(counter.paints > paintsAtLastStatus, "the last status was not drawn before the message");
   QCOMPARE(m_busyAtMessage, false);
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -542,16 +555,24 @@ void TestConverterDlg::runKeepsTheRowInProgressInView() {
   QCOMPARE(m_rowsAtMessage.back().endsWith(u"/39.srt|재기록성공"_s), true);
 }
 
-// The window manager's close request and the user's keys, queued as the
-// window system queues them while the second file is converted: the run
-// (of one job, so that which files have started is known) stops after that
-// file with both its outputs whole, the rows after it keep an empty status,
-// no closing message shows, the window closes; the Delete key pressed
-// meanwhile (every row selected) removes nothing.
+// The window manager's close request, or a click on Close, and the user's
+// keys, queued as the window system queues them while the second file is
+// converted: the run (of one job, so that which files have started is
+// known) stops after that file with both its outputs whole, the rows after
+// it keep an empty status, no closing message shows, the window closes; the
+// Delete key pressed meanwhile (every row selected) removes nothing. Once
+// the run is over the buttons and keys work again, the focus where it was.
+void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress_data() {
+  QTest::addColumn<bool>("byButton");
+  QTest::newRow("close box") << false;
+  QTest::newRow("Close button") << true;
+}
+
 void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
 #ifndef CARVELIN_HAVE_QPA
   QSKIP("needs the toolkit's platform interface (qt6-base-private-dev)");
 #else
+  QFETCH(bool, byButton);
   const QStringList names{u"stop/1.srt"_s, u"stop/2.smi"_s, u"stop/3.srt"_s, u"stop/4.smi"_s};
   QVERIFY(m_tree.MakeFolder(u"stop"_s));
   QVERIFY(m_tree.Write(names[0], kGoodSrt));
@@ -574,7 +595,19 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
                                              Qt::NoModifier);
       QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Delete,
                                              Qt::NoModifier);
-      QWindowSystemInterface::handleCloseEvent(window);
+      if (byButton) {
+        QPushButton* close = Button("closeButton");
+        // The window system speaks in the screen's own pixels.
+        const qreal ratio = window->devicePixelRatio();
+        const QPointF at = QPointF(close->mapTo(m_dialog.get(), close->rect().center())) * ratio;
+        const QPointF global = QPointF(close->mapToGlobal(close->rect().center())) * ratio;
+        QWindowSystemInterface::handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonRelease);
+      } else {
+        QWindowSystemInterface::handleCloseEvent(window);
+      }
     }
   });
   m_dialog->OnConvert();
@@ -593,6 +626,8 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
   QCOMPARE(QFileInfo(m_tree.Text(u"stop/2.KRCC.srt"_s)).size() > 0, true);
 
   // Keys work again once the run is over.
+  QCOMPARE(EnabledButtons(*m_dialog), u"삭제 전체 삭제 변환 닫기"_s);
+  QCOMPARE(m_dialog->focusWidget(), m_list);
   m_dialog->show();
   QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
   m_list->setFocus();

@@ -12,8 +12,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConverterDlg.h"
@@ -321,23 +323,75 @@ TEST_F(ConverterDlgTest, CloseEndsTheWindowWithRowsListed) {
   EXPECT_TRUE(shown.empty());
 }
 
-// A close during a run (here posted before it starts, so that it arrives
-// while the first file is converted; one file at a time, so that the second
-// has not started) lets that file finish, starts no other, shows no closing
-// message and then ends the window.
-TEST_F(ConverterDlgTest, CloseDuringARunStopsAfterTheFileInProgress) {
+// Does what it is given once, when the first row's status is set: during
+// a run, after the first file is done and before the next one starts.
+class OnFirstStatus {
+ public:
+  explicit OnFirstStatus(std::function<void()> action) {
+    s_action = std::move(action);
+    m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnFirstStatus::Hook, nullptr, GetCurrentThreadId());
+  }
+  ~OnFirstStatus() {
+    UnhookWindowsHookEx(m_hook);
+    s_action = nullptr;
+  }
+  OnFirstStatus(const OnFirstStatus&) = delete;
+  OnFirstStatus& operator=(const OnFirstStatus&) = delete;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == LVM_SETITEMTEXTW && call->wParam == 0 &&
+        reinterpret_cast<const LVITEMW*>(call->lParam)->iSubItem == carvelin::kColumnStatus &&
+        s_action) {
+      const std::function<void()> action = std::exchange(s_action, nullptr);
+      action();
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline std::function<void()> s_action;
+  HHOOK m_hook;
+};
+
+// A close during a run, by the close box (WM_CLOSE) or a click on Close,
+// queued as the first file is done (one file at a time, so that the second
+// has not started): no further file starts, no closing message shows, and
+// the window ends. Meanwhile Delete, Delete all and Convert are disabled,
+// Close is not.
+class CloseDuringARun : public ConverterDlgTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseDuringARun, StopsAfterTheFileInProgress) {
+  const bool byButton = GetParam();
   dialog.SetJobs(1);
   carvelin::testing::TempFolder folder;
   folder.Write("good.srt", carvelin::testing::kSrtWithCue);
   folder.Write("two.smi", carvelin::testing::kSamiTwoClasses);
   dialog.FileList().AddPaths({Text(folder / "good.srt"), Text(folder / "two.smi")});
-  PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
-  SendMessageW(GetDlgItem(dialog.Handle(), IDC_CONVERT), BM_CLICK, 0, 0);
+  const HWND window = dialog.Handle();
+  std::vector<BOOL> enabled;
+  const OnFirstStatus close([&] {
+    for (const int id : {IDC_DELETE, IDC_DELETE_ALL, IDC_CONVERT, IDCANCEL}) {
+      enabled.push_back(IsWindowEnabled(GetDlgItem(window, id)) ? TRUE : FALSE);
+    }
+    if (byButton) {
+      const HWND button = GetDlgItem(window, IDCANCEL);
+      PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+      PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    } else {
+      PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+  });
+  SendMessageW(GetDlgItem(window, IDC_CONVERT), BM_CLICK, 0, 0);
+
+  EXPECT_EQ(enabled, (std::vector<BOOL>{FALSE, FALSE, FALSE, TRUE}));
   EXPECT_EQ(dialog.Handle(), nullptr);
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(folder.Read("good.UTF8.srt").has_value());
   EXPECT_FALSE(folder.Read("two.KRCC.srt").has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(ByCloseBoxOrButton, CloseDuringARun, ::testing::Bool());
 
 TEST(ConverterDlgFiles, CommandLineFilesAreListedAsDropped) {
   CConverterDlg dialog;
