@@ -129,8 +129,9 @@ constexpr std::string_view kExamplesAndStatus =
 constexpr std::size_t kHelpColumn = 20;
 
 bool NameIs(std::u16string_view text, std::string_view name) {
-  return std::equal(text.begin(), text.end(), name.begin(), name.end(),
-                    [](char16_t unit, char letter) { return unit == static_cast<char16_t>(letter); });
+  return std::equal(
+      text.begin(), text.end(), name.begin(), name.end(),
+      [](char16_t unit, char letter) { return unit == static_cast<char16_t>(letter); });
 }
 
 const CliOption* FindLong(std::u16string_view name) {

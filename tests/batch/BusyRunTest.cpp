@@ -1,7 +1,5 @@
 // A window's Convert run as both windows share it: what the window is told
 // and when, a close asked for during the run, a second Convert during one.
-#include "batch/BusyRun.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/BusyRun.h"
 #include "batch/FileList.h"
 #include "batch/MemoryRowStore.h"
 #include "batch/StatusText.h"
@@ -115,7 +114,8 @@ TEST_F(BusyRunTest, CloseDuringARunStopsItAfterTheFileInProgressThenCloses) {
   Convert();
 
   EXPECT_EQ(log, (Log{"busy", "view 0", "done 0", "view 1", "ready", "close"}));
-  EXPECT_EQ(Statuses(), (std::vector<std::u16string>{std::u16string(kStatusRewriteSucceeded), u"", u""}));
+  EXPECT_EQ(Statuses(),
+            (std::vector<std::u16string>{std::u16string(kStatusRewriteSucceeded), u"", u""}));
   EXPECT_TRUE(fs.Get("/s/0.UTF8.srt").has_value());
   EXPECT_FALSE(fs.Get("/s/1.UTF8.srt").has_value());
 }

@@ -1,9 +1,9 @@
-#include "batch/CanonicalFolders.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+
+#include "batch/CanonicalFolders.h"
 
 namespace carvelin {
 namespace {

@@ -1,7 +1,5 @@
 // carvelin-cli's arguments read into settings, the option table they come
 // from, and that table shown whole in --help, the manual page and README.
-#include "cli/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "platform/PathRules.h"
 
 namespace carvelin {
@@ -182,8 +181,8 @@ TEST(CommandLine, EveryOptionIsInTheHelpTheManualPageAndTheReadme) {
     std::string expected = shortForm.empty() ? longForm : shortForm;
     bool found = false;
     for (const std::string& heading : headings) {
-      found = found || (heading.starts_with(expected) &&
-                        heading.find(longForm) != std::string::npos);
+      found =
+          found || (heading.starts_with(expected) && heading.find(longForm) != std::string::npos);
     }
     EXPECT_TRUE(found) << ::testing::PrintToString(headings);
 

@@ -7,6 +7,7 @@
 
 #include "ConverterApp.h"
 #include "ConverterDlg.h"
+#include "StartupOptions.h"
 #include "platform/PathRules.h"
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,7 @@ class TestConverterApp : public QObject {
  private slots:
   void identity();
   void fileArgumentsAreKept();
+  void startupOptions();
 
  private:
   const CConverterApp& m_app;
@@ -43,6 +45,28 @@ void TestConverterApp::fileArgumentsAreKept() {
     files.append(QByteArray::fromStdString(carvelin::PathFromText(file)));
   }
   QCOMPARE(files.join('|'), QByteArray("/subs/a.srt|caf\xE9.smi|notes.txt"));
+}
+
+// Only --help, -h and --version before "--" answer without the window.
+void TestConverterApp::startupOptions() {
+  struct Case {
+    std::vector<const char*> args;
+    const char* startsWith;  // null: the window opens
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: carvelin [FILE...]\n"},
+      {{"a.srt", "-h"}, "Usage: carvelin [FILE...]\n"},
+      {{"--version", "--help"}, "carvelin " CARVELIN_VERSION "\n"},
+      {{"a.srt"}, nullptr},
+      {{"--", "--help"}, nullptr},
+      {{"--helpx", "-help"}, nullptr},
+      {{}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> output = StartupOutput(c.args);
+    QCOMPARE(output.has_value(), c.startsWith != nullptr);
+    if (output) QVERIFY2(output->starts_with(c.startsWith), output->c_str());
+  }
 }
 
 int main(int, char** argv) {
