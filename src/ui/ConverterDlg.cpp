@@ -9,10 +9,17 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
+#include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "AboutDlg.h"
 #include "AppIdentity.h"
@@ -22,6 +29,7 @@
 #include "MessageBoxNotifier.h"
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
+#include "platform/PathRules.h"
 #include "platform/Processors.h"
 
 using namespace Qt::StringLiterals;
@@ -29,6 +37,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString AboutItemText() { return u"Carvelin 정보(&A)..."_s; }
+
+// The system's dialog for choosing several files, subtitle files shown
+// first.
+QStringList ChooseFilesInDialog(QWidget* owner, const QString& folder) {
+  return QFileDialog::getOpenFileNames(owner, u"파일 추가"_s, folder,
+                                       u"자막 파일 (*.smi *.srt);;모든 파일 (*)"_s);
+}
 
 }  // namespace
 
@@ -69,6 +84,7 @@ CConverterDlg::CConverterDlg(QWidget* parent)
         CAboutDlg about(this);
         about.exec();
       }),
+      m_chooseFiles([this](const QString& folder) { return ChooseFilesInDialog(this, folder); }),
       m_jobs(carvelin::UsableProcessorCount()) {
   setObjectName(u"converterDialog"_s);
   setWindowTitle(ApplicationName());
@@ -110,6 +126,11 @@ CConverterDlg::CConverterDlg(QWidget* parent)
   m_aboutAction->setObjectName(u"aboutAction"_s);
   connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
   addAction(m_aboutAction);
+  m_addFilesAction = new QAction(u"파일 추가(&O)..."_s, this);
+  m_addFilesAction->setObjectName(u"addFilesAction"_s);
+  m_addFilesAction->setShortcut(QKeySequence::Open);
+  connect(m_addFilesAction, &QAction::triggered, this, &CConverterDlg::OnAddFiles);
+  addAction(m_addFilesAction);
   setAcceptDrops(true);
 
   OnInitDialog();
@@ -132,6 +153,24 @@ void CConverterDlg::SetNotifier(std::unique_ptr<carvelin::INotifier> notifier) {
 
 void CConverterDlg::SetAboutRunner(std::function<void()> runAbout) {
   m_runAbout = std::move(runAbout);
+}
+
+void CConverterDlg::SetFileChooser(FileChooser chooseFiles) {
+  m_chooseFiles = std::move(chooseFiles);
+}
+
+void CConverterDlg::OnAddFiles() {
+  if (m_run.Running()) return;
+  const QStringList chosen = m_chooseFiles(m_lastFolder);
+  if (chosen.isEmpty()) return;
+  m_lastFolder = QFileInfo(chosen.front()).absolutePath();
+  std::vector<std::u16string> paths;
+  paths.reserve(static_cast<std::size_t>(chosen.size()));
+  // The file's own bytes, as a drop gives them.
+  for (const QString& file : chosen) {
+    paths.push_back(carvelin::PathToText(QFile::encodeName(file).toStdString()));
+  }
+  m_fileList->OnDropFiles(paths);
 }
 
 void CConverterDlg::OnDelete() { m_fileList->DeleteSelected(); }
@@ -203,6 +242,8 @@ std::unique_ptr<QMenu> CConverterDlg::CreateContextMenu() {
   auto menu = std::make_unique<QMenu>(this);
   // A menu is a window of its own and would take the toolkit's font.
   menu->setFont(font());
+  menu->addAction(m_addFilesAction);
+  menu->addSeparator();
   menu->addAction(m_aboutAction);
   return menu;
 }

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,17 @@ class CConverterDlg : public QDialog, private carvelin::IRunWindow {
   // Replaces what runs the About box (a modal CAboutDlg by default).
   void SetAboutRunner(std::function<void()> runAbout);
 
+  // Replaces what asks the user for files to add (the system's file dialog
+  // by default, opened in folder): the chosen files' paths, none when the
+  // user cancelled.
+  using FileChooser = std::function<QStringList(const QString& folder)>;
+  void SetFileChooser(FileChooser chooseFiles);
+
+  // "파일 추가(&O)..." and Ctrl+O: the files the user chooses enter the list
+  // as dropped files do. The folder of the last choice is where the next
+  // one starts, for the life of the window (nothing is stored).
+  void OnAddFiles();
+
   // How many files a Convert run converts at once: by default one for each
   // processor the program may use; 1 converts one after the other.
   void SetJobs(int jobs) { m_jobs = jobs; }
@@ -53,8 +66,8 @@ class CConverterDlg : public QDialog, private carvelin::IRunWindow {
   // F1: the About box.
   void OnHelpInfo();
 
-  // The window's context menu, not yet shown: the About item, in the
-  // dialog's font.
+  // The window's context menu, not yet shown: the add-files item and the
+  // About item, in the dialog's font.
   std::unique_ptr<QMenu> CreateContextMenu();
 
   // A command of the window menu or of the context menu. Runs the About box
@@ -91,6 +104,9 @@ class CConverterDlg : public QDialog, private carvelin::IRunWindow {
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::function<void()> m_runAbout;
   QAction* m_aboutAction = nullptr;
+  QAction* m_addFilesAction = nullptr;
+  FileChooser m_chooseFiles;
+  QString m_lastFolder;
   carvelin::BusyRun m_run{*this};
   // While a run goes on: the input held off, and where the focus was.
   std::unique_ptr<InputHold> m_inputHold;

@@ -1,6 +1,8 @@
 #include "FileListCtrl.h"
 
+#include <QBrush>
 #include <QByteArray>
+#include <QColor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPalette>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <utility>
 
 #include "TextBridge.h"
+#include "batch/StatusText.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
 
@@ -70,13 +74,25 @@ class MiddleElidingDelegate final : public QStyledItemDelegate {
   }
 };
 
+// Red that reads on the list's background: the usual error red of light
+// themes, a lighter one on dark ones.
+QColor ErrorColour(const QPalette& palette) {
+  return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x7B, 0x63)
+                                                         : QColor(0xC0, 0x1C, 0x28);
+}
+
 // A row whose name and folder cells show their whole text as a tooltip, so
-// a cut-off cell can still be read. The status cell's tooltip is its own.
+// a cut-off cell can still be read. The status cell's tooltip is its own,
+// and a failed status shows in the error colour as well as in words.
 class FileRow final : public QTreeWidgetItem {
  public:
   QVariant data(int column, int role) const override {
     if (role == Qt::ToolTipRole && column != carvelin::kColumnStatus) {
       return QTreeWidgetItem::data(column, Qt::DisplayRole);
+    }
+    if (role == Qt::ForegroundRole && column == carvelin::kColumnStatus &&
+        treeWidget() != nullptr && carvelin::IsFailureStatus(text(column).toStdU16String())) {
+      return QBrush(ErrorColour(treeWidget()->palette()));
     }
     return QTreeWidgetItem::data(column, role);
   }

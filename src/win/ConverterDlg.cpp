@@ -11,11 +11,37 @@
 #include "Resource.h"
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
+#include "batch/StatusText.h"
 #include "platform/Processors.h"
 
 namespace {
 
 bool IsInside(HWND window, HWND dialog) { return window == dialog || IsChild(dialog, window); }
+
+// A failed row's status is drawn in red as well as said in words: the
+// usual error red on a light window colour, a lighter one on a dark one.
+LRESULT DrawStatus(const CFileListCtrl& list, NMLVCUSTOMDRAW& draw) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+      if (draw.iSubItem != carvelin::kColumnStatus ||
+          !carvelin::IsFailureStatus(list.CellText(row, carvelin::kColumnStatus))) {
+        return CDRF_DODEFAULT;
+      }
+      const COLORREF window = GetSysColor(COLOR_WINDOW);
+      const int lightness =
+          (GetRValue(window) * 299 + GetGValue(window) * 587 + GetBValue(window) * 114) / 1000;
+      draw.clrText = lightness < 128 ? RGB(0xFF, 0x7B, 0x63) : RGB(0xC0, 0x1C, 0x28);
+      return CDRF_NEWFONT;
+    }
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
 
 }  // namespace
 
@@ -179,6 +205,11 @@ bool CConverterDlg::OnNotify(const NMHDR& header) {
       return true;
     }
     return false;
+  }
+  if (header.code == NM_CUSTOMDRAW) {
+    auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, DrawStatus(m_fileList, draw));
+    return true;
   }
   if (header.code == LVN_GETINFOTIPW) {
     // The reason a row failed; nothing for a row without one.

@@ -1,6 +1,7 @@
 // The application object: its identity, and the command line, whose file
 // arguments (after the toolkit's own options) enter the list as drops do.
 
+#include <QFile>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ void TestConverterApp::identity() {
   // The main window shows the program's icon.
   CConverterDlg dialog;
   QCOMPARE(dialog.windowIcon().availableSizes(), sizes);
+  // A desktop on X11 matches the window to its .desktop entry by the class
+  // of WM_CLASS, which the toolkit takes from the application's name.
+  QFile entry(QStringLiteral(CARVELIN_DESKTOP_FILE));
+  QVERIFY(entry.open(QIODevice::ReadOnly));
+  const QByteArrayList lines = entry.readAll().split('\n');
+  QVERIFY(lines.contains("StartupWMClass=" + QCoreApplication::applicationName().toUtf8()));
 }
 
 // Bytes as the system gave them: the second name is not UTF-8.

@@ -132,6 +132,7 @@ class TestConverterDlg : public QObject {
   void convertRunsEveryRowAndShowsTheMessage();
   void convertOnEmptyListOnlyShowsTheMessage();
   void failedRowsCarryTheirReasonAsTooltip();
+  void failedStatusIsDrawnInTheErrorColour();
   void closingMessageIsAPlainBox();
   void closingMessageFitsItsCaption();
   void statusShowsWhileTheRunIsBusy();
@@ -146,6 +147,7 @@ class TestConverterDlg : public QObject {
   void aboutCommands_data();
   void aboutCommands();
   void contextMenuHoldsTheAboutItem();
+  void addFilesAsksForFilesAndListsThemAsDropped();
   void closingAsksNothing_data();
   void closingAsksNothing();
   void fontDrawsEveryKoreanText();
@@ -419,6 +421,36 @@ void TestConverterDlg::failedRowsCarryTheirReasonAsTooltip() {
                         u"folder.srt|재기록실패"_s, u"blocked.srt|재기록성공"_s}));
 }
 
+// A failed row's status is drawn in red as well as said in words; a row
+// that succeeds on the next run loses the colour.
+void TestConverterDlg::failedStatusIsDrawnInTheErrorColour() {
+  QVERIFY(m_tree.Write(u"good.srt"_s, kGoodSrt));
+  QVERIFY(m_tree.Write(u"nocue.srt"_s, "just words\r\n"));
+  m_list->OnDropFiles(m_tree.Paths({u"good.srt"_s, u"nocue.srt"_s}));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  // Whether any pixel of the row's status cell is clearly red.
+  const auto redIn = [this](int row) {
+    const QRect cell = m_list->visualRect(m_list->model()->index(row, carvelin::kColumnStatus));
+    const QImage image = m_list->viewport()->grab(cell).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > c.green() + 80 && c.red() > c.blue() + 80) return true;
+      }
+    }
+    return false;
+  };
+
+  m_dialog->OnConvert();
+  QCOMPARE(redIn(0), false);
+  QCOMPARE(redIn(1), true);
+
+  QVERIFY(m_tree.Write(u"nocue.srt"_s, kGoodSrt));
+  m_dialog->OnConvert();
+  QCOMPARE(redIn(1), false);
+}
+
 void TestConverterDlg::convertOnEmptyListOnlyShowsTheMessage() {
   QTest::mouseClick(Button("convertButton"), Qt::LeftButton);
   QCOMPARE(m_messages, QStringList{u"작업 완료"_s});
@@ -573,6 +605,11 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
   QSKIP("needs the toolkit's platform interface (qt6-base-private-dev)");
 #else
   QFETCH(bool, byButton);
+  int choices = 0;
+  m_dialog->SetFileChooser([&](const QString&) {
+    ++choices;
+    return QStringList{};
+  });
   const QStringList names{u"stop/1.srt"_s, u"stop/2.smi"_s, u"stop/3.srt"_s, u"stop/4.smi"_s};
   QVERIFY(m_tree.MakeFolder(u"stop"_s));
   QVERIFY(m_tree.Write(names[0], kGoodSrt));
@@ -595,6 +632,10 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
                                              Qt::NoModifier);
       QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Delete,
                                              Qt::NoModifier);
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, Qt::Key_O,
+                                             Qt::ControlModifier, u"o"_s);
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_O,
+                                             Qt::ControlModifier, u"o"_s);
       if (byButton) {
         QPushButton* close = Button("closeButton");
         // The window system speaks in the screen's own pixels.
@@ -615,6 +656,7 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
   QCOMPARE(Rows(*m_list, m_tree.Text(u"stop/"_s)),
            (QStringList{u"1.srt|재기록성공"_s, u"2.smi|변환성공"_s, u"3.srt"_s, u"4.smi"_s}));
   QCOMPARE(m_messages, QStringList{});
+  QCOMPARE(choices, 0);
   QCOMPARE(m_dialog->isVisible(), false);
   QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -780,11 +822,49 @@ void TestConverterDlg::contextMenuHoldsTheAboutItem() {
   const std::unique_ptr<QMenu> menu = m_dialog->CreateContextMenu();
   QCOMPARE(menu->font(), m_dialog->font());
   QCOMPARE(QFontInfo(menu->font()).family(), QFontInfo(m_dialog->font()).family());
-  const QList<QAction*> actions = menu->actions();
-  QCOMPARE(actions.size(), 1);
-  QCOMPARE(actions.front()->text(), u"Carvelin 정보(&A)..."_s);
-  actions.front()->trigger();
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    texts.append(action->isSeparator() ? u"-"_s : action->text());
+  }
+  QCOMPARE(texts, (QStringList{u"파일 추가(&O)..."_s, u"-"_s, u"Carvelin 정보(&A)..."_s}));
+  menu->actions().back()->trigger();
   QCOMPARE(m_aboutRuns, 1);
+}
+
+// Ctrl+O and the menu item ask for files, starting where the last choice
+// was made; the chosen files enter the list as dropped files do (a file
+// that is no subtitle file, or listed already, is passed over). A cancelled
+// choice changes nothing, and a new window starts afresh.
+void TestConverterDlg::addFilesAsksForFilesAndListsThemAsDropped() {
+  QVERIFY(m_tree.MakeFolder(u"sub"_s));
+  QStringList asked;
+  QList<QStringList> answers{
+      {m_tree.Text(u"sub/a.smi"_s), m_tree.Text(u"sub/notes.txt"_s), m_tree.Text(u"sub/b.SRT"_s)},
+      {},
+      {m_tree.Text(u"c.srt"_s), m_tree.Text(u"sub/a.smi"_s)},
+  };
+  const auto chooser = [&](const QString& folder) {
+    asked.append(folder);
+    return answers.takeFirst();
+  };
+  m_dialog->SetFileChooser(chooser);
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+
+  QTest::keyClick(m_list, Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"sub/a.smi"_s, u"sub/b.SRT"_s}));
+  const std::unique_ptr<QMenu> menu = m_dialog->CreateContextMenu();
+  menu->actions().front()->trigger();
+  menu->actions().front()->trigger();
+  QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"sub/a.smi"_s, u"sub/b.SRT"_s, u"c.srt"_s}));
+  const QString sub = QFileInfo(m_tree.Text(u"sub/a.smi"_s)).absolutePath();
+  QCOMPARE(asked, (QStringList{QString(), sub, sub}));
+
+  CConverterDlg another;
+  another.SetFileChooser(chooser);
+  answers.append(QStringList{});
+  another.OnAddFiles();
+  QCOMPARE(asked.back(), QString());
 }
 
 void TestConverterDlg::closingAsksNothing_data() {

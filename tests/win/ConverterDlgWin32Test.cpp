@@ -272,6 +272,28 @@ TEST_F(ConverterDlgTest, ButtonsConvertAndDelete) {
     SendMessageW(dialog.Handle(), WM_NOTIFY, IDC_FILE_LIST, reinterpret_cast<LPARAM>(&ask));
     EXPECT_EQ(std::wstring(tip), row == 0 ? L"" : L"자막 큐가 없습니다");
   }
+  // The failed row's status, and only it, is drawn in red.
+  const auto draw = [&](DWORD stage, int row, int column, COLORREF& text) {
+    NMLVCUSTOMDRAW ask{};
+    ask.nmcd.hdr = {list, IDC_FILE_LIST, static_cast<UINT>(NM_CUSTOMDRAW)};
+    ask.nmcd.dwDrawStage = stage;
+    ask.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
+    ask.iSubItem = column;
+    ask.clrText = CLR_DEFAULT;
+    const LRESULT result =
+        SendMessageW(dialog.Handle(), WM_NOTIFY, IDC_FILE_LIST, reinterpret_cast<LPARAM>(&ask));
+    text = ask.clrText;
+    return result;
+  };
+  COLORREF text = 0;
+  EXPECT_EQ(draw(CDDS_PREPAINT, 0, 0, text), CDRF_NOTIFYITEMDRAW);
+  EXPECT_EQ(draw(CDDS_ITEMPREPAINT, 1, 0, text), CDRF_NOTIFYSUBITEMDRAW);
+  EXPECT_EQ(draw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 2, text), CDRF_NEWFONT);
+  EXPECT_GT(GetRValue(text), GetGValue(text) + 80);
+  for (const auto& [row, column] : {std::pair{0, 2}, std::pair{1, 0}, std::pair{2, 2}}) {
+    EXPECT_EQ(draw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, row, column, text), CDRF_DODEFAULT);
+    EXPECT_EQ(text, CLR_DEFAULT);
+  }
 
   Select(list, {0, 2});
   Click(IDC_DELETE);
