@@ -1,5 +1,6 @@
 #include "FileListCtrl.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QByteArray>
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <utility>
 
+#include "ShownPathText.h"
 #include "TextBridge.h"
 #include "batch/StatusText.h"
 #include "platform/PathRules.h"
@@ -61,15 +64,30 @@ bool HasLocalFile(const QMimeData* data) {
   return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-// Folders of one collection often share a long beginning and differ only at
-// their end, so a folder is shortened in its middle.
-class MiddleElidingDelegate final : public QStyledItemDelegate {
+// A row as tall as its text and the style's focus frame margins above and
+// below it, so that the focus frame does not touch the glyphs.
+class PaddedRowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QWidget* view = option.widget;
+    const QStyle* style = view != nullptr ? view->style() : QApplication::style();
+    size.rheight() += 2 * style->pixelMetric(QStyle::PM_FocusFrameVMargin, &option, view);
+    return size;
+  }
+};
+
+// Folders of one collection often share a long beginning and differ only at
+// their end, so a folder is shortened in its middle.
+class MiddleElidingDelegate final : public PaddedRowDelegate {
+ public:
+  using PaddedRowDelegate::PaddedRowDelegate;
+
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    PaddedRowDelegate::initStyleOption(option, index);
     option->textElideMode = Qt::ElideMiddle;
   }
 };
@@ -98,6 +116,20 @@ class FileRow final : public QTreeWidgetItem {
   }
 };
 
+// Where a name or folder cell keeps its path text when it shows it decoded
+// (see ShownPathText); the status cell shows its own text.
+constexpr int kPathTextRole = Qt::UserRole;
+
+void SetCell(QTreeWidgetItem& item, int column, std::u16string_view text) {
+  if (column == carvelin::kColumnStatus) {
+    item.setText(column, ToQString(text));
+    return;
+  }
+  const std::u16string shown = ShownPathText(text);
+  item.setData(column, kPathTextRole, shown == text ? QVariant() : QVariant(ToQString(text)));
+  item.setText(column, ToQString(shown));
+}
+
 QString EmptyListHint() { return u"자막 파일(.smi, .srt)을 여기로 끌어 놓으세요"_s; }
 
 }  // namespace
@@ -107,6 +139,7 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QTreeWidget(parent) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   setTextElideMode(Qt::ElideRight);
+  setItemDelegate(new PaddedRowDelegate(this));
   setItemDelegateForColumn(carvelin::kColumnFolder, new MiddleElidingDelegate(this));
 }
 
@@ -163,12 +196,14 @@ int CFileListCtrl::RowCount() const { return topLevelItemCount(); }
 
 std::u16string CFileListCtrl::CellText(int row, int column) const {
   const QTreeWidgetItem* item = topLevelItem(row);
-  return item != nullptr ? ToU16String(item->text(column)) : std::u16string();
+  if (item == nullptr) return {};
+  const QVariant pathText = item->data(column, kPathTextRole);
+  return ToU16String(pathText.isValid() ? pathText.toString() : item->text(column));
 }
 
 void CFileListCtrl::AppendRow(std::u16string_view name) {
   auto item = std::make_unique<FileRow>();
-  item->setText(carvelin::kColumnName, ToQString(name));
+  SetCell(*item, carvelin::kColumnName, name);
   for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) {
     item->setTextAlignment(i, kColumns[static_cast<std::size_t>(i)].alignment);
   }
@@ -180,7 +215,7 @@ void CFileListCtrl::AppendRow(std::u16string_view name) {
 
 void CFileListCtrl::SetCellText(int row, int column, std::u16string_view text) {
   if (QTreeWidgetItem* item = topLevelItem(row)) {
-    item->setText(column, ToQString(text));
+    SetCell(*item, column, text);
   }
 }
 
