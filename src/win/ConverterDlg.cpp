@@ -1,10 +1,15 @@
 #include "ConverterDlg.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
+#include <cstddef>
 #include <cwchar>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "AboutDlg.h"
 #include "MessageBoxNotifier.h"
@@ -12,6 +17,7 @@
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
 #include "batch/StatusText.h"
+#include "platform/PathRules.h"
 #include "platform/Processors.h"
 
 namespace {
@@ -43,9 +49,40 @@ LRESULT DrawStatus(const CFileListCtrl& list, NMLVCUSTOMDRAW& draw) {
   }
 }
 
+// The system's dialog for choosing several files, subtitle files shown
+// first. A choice of one file gives its path; of more, their folder and then
+// each name, all in one buffer.
+std::vector<std::u16string> ChooseFilesInDialog(HWND owner, const std::u16string& folder) {
+  std::vector<wchar_t> buffer(1 << 16, L'\0');
+  const std::wstring initial(folder.begin(), folder.end());
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = L"자막 파일 (*.smi, *.srt)\0*.smi;*.srt\0모든 파일 (*.*)\0*.*\0";
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.lpstrInitialDir = initial.empty() ? nullptr : initial.c_str();
+  dialog.Flags =
+      OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&dialog)) return {};
+  std::vector<std::u16string> parts;
+  for (const wchar_t* part = buffer.data(); *part != L'\0'; part += std::wcslen(part) + 1) {
+    parts.push_back(carvelin::PathToText(part));
+  }
+  if (parts.size() <= 1) return parts;
+  std::u16string base = parts.front();
+  if (!carvelin::IsPathSeparator(base.back())) base += u'\\';
+  std::vector<std::u16string> files;
+  for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(base + parts[i]);
+  return files;
+}
+
 }  // namespace
 
-CConverterDlg::CConverterDlg() : m_jobs(carvelin::UsableProcessorCount()) {
+CConverterDlg::CConverterDlg()
+    : m_chooseFiles(
+          [this](const std::u16string& folder) { return ChooseFilesInDialog(m_hWnd, folder); }),
+      m_jobs(carvelin::UsableProcessorCount()) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   // The big icon at the system's icon size, the small one at its small
   // size, both from icon group 128.
@@ -97,6 +134,11 @@ bool CConverterDlg::PreTranslateMessage(const MSG& msg) {
   if (msg.wParam == VK_ESCAPE) return true;
   if (msg.wParam == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
     OnHelpInfo();
+    return true;
+  }
+  if (msg.wParam == 'O' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    OnAddFiles();
     return true;
   }
   return false;
@@ -154,6 +196,9 @@ INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case IDCANCEL:
           Close();
           return TRUE;
+        case IDM_ADD_FILES:
+          OnAddFiles();
+          return TRUE;
         default:
           return FALSE;
       }
@@ -168,6 +213,9 @@ INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_HELP:
       OnHelpInfo();
+      return TRUE;
+    case WM_CONTEXTMENU:
+      OnContextMenu(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return TRUE;
     case WM_DROPFILES:
       if (m_run.Running()) {
@@ -238,6 +286,35 @@ void CConverterDlg::OnDelete() {
 
 void CConverterDlg::OnDeleteAll() {
   if (!m_run.Running()) m_fileList.ResetList();
+}
+
+void CConverterDlg::OnAddFiles() {
+  if (m_run.Running()) return;
+  const std::vector<std::u16string> chosen = m_chooseFiles(m_lastFolder);
+  if (chosen.empty()) return;
+  const std::size_t separator = carvelin::LastPathSeparator(chosen.front());
+  if (separator != std::u16string::npos) m_lastFolder = chosen.front().substr(0, separator + 1);
+  m_fileList.AddPaths(chosen);
+}
+
+void CConverterDlg::OnContextMenu(int x, int y) {
+  if (m_run.Running()) return;
+  wchar_t text[64] = {};
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  if (LoadStringW(GetModuleHandleW(nullptr), IDS_ADD_FILES, text, 64) > 0) {
+    AppendMenuW(menu, MF_STRING, IDM_ADD_FILES, text);
+  }
+  if (x == -1 && y == -1) {
+    // From the keyboard (Shift+F10, the menu key): at the window's middle.
+    RECT frame{};
+    GetWindowRect(m_hWnd, &frame);
+    x = (frame.left + frame.right) / 2;
+    y = (frame.top + frame.bottom) / 2;
+  }
+  // The chosen item comes back as WM_COMMAND.
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, m_hWnd, nullptr);
+  DestroyMenu(menu);
 }
 
 void CConverterDlg::OnHelpInfo() {

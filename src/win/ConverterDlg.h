@@ -11,8 +11,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileListCtrl.h"
@@ -54,6 +56,12 @@ class CConverterDlg : private carvelin::IRunWindow {
   // message box by default). Must not be null.
   void SetNotifier(std::unique_ptr<carvelin::INotifier> notifier);
 
+  // Replaces what asks the user for files to add (the system's file dialog
+  // by default, opened in folder, or where it likes when folder is empty):
+  // the chosen files' paths, none when the user cancelled.
+  using FileChooser = std::function<std::vector<std::u16string>(const std::u16string& folder)>;
+  void SetFileChooser(FileChooser chooseFiles) { m_chooseFiles = std::move(chooseFiles); }
+
   // How many files a Convert run converts at once (from 1; by default one
   // for each processor the program may use).
   void SetJobs(int jobs) { m_jobs = jobs < 1 ? 1 : jobs; }
@@ -65,6 +73,11 @@ class CConverterDlg : private carvelin::IRunWindow {
   void OnDeleteAll();
   // F1: the About box.
   void OnHelpInfo();
+  // "파일 추가(&O)..." in the context menu, and Ctrl+O: the files the user
+  // chooses enter the list as dropped files do; the next choice starts in
+  // the folder of the last one, for the life of the window. Nothing during
+  // a run.
+  void OnAddFiles();
   // A system command: the About box for the About item's command (true);
   // false for every other command, which keeps its usual meaning.
   bool OnSysCommand(UINT id);
@@ -74,6 +87,8 @@ class CConverterDlg : private carvelin::IRunWindow {
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   bool OnNotify(const NMHDR& header);
+  // The context menu at screen point x, y (-1, -1: from the keyboard).
+  void OnContextMenu(int x, int y);
   // Ends the window; during a run, once the files in progress are done.
   void Close();
 
@@ -92,6 +107,8 @@ class CConverterDlg : private carvelin::IRunWindow {
   CFileListCtrl m_fileList;
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::vector<std::u16string> m_initialFiles;
+  FileChooser m_chooseFiles;
+  std::u16string m_lastFolder;
   int m_jobs;
   carvelin::BusyRun m_run{*this};
   HCURSOR m_cursorBeforeRun = nullptr;

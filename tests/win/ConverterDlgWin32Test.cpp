@@ -322,6 +322,41 @@ TEST_F(ConverterDlgTest, ButtonsConvertAndDelete) {
   EXPECT_EQ(shown.size(), 2u);
 }
 
+// Ctrl+O and the context menu's command ask for files, starting where the
+// last choice was made; the chosen files enter the list as dropped files do
+// (another kind of file, or one listed already in any case of letters, is
+// passed over). A cancelled choice changes nothing.
+TEST_F(ConverterDlgTest, CtrlOAndTheMenuCommandAddFilesAsDropped) {
+  std::vector<std::u16string> asked;
+  std::vector<std::vector<std::u16string>> answers{
+      {u"C:\\s\\a.smi", u"C:\\s\\notes.txt", u"C:\\s\\b.SRT"},
+      {},
+      {u"D:\\c.srt", u"c:\\S\\A.smi"},
+  };
+  dialog.SetFileChooser([&](const std::u16string& folder) {
+    asked.push_back(folder);
+    const std::vector<std::u16string> answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  Key('O');
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(ListRows(list), (Rows{{L"a.smi", L"C:\\s\\", L""}, {L"b.SRT", L"C:\\s\\", L""}}));
+  for (int i = 0; i < 2; ++i) {
+    SendMessageW(dialog.Handle(), WM_COMMAND, MAKEWPARAM(IDM_ADD_FILES, 0), 0);
+  }
+  EXPECT_EQ(
+      ListRows(list),
+      (Rows{{L"a.smi", L"C:\\s\\", L""}, {L"b.SRT", L"C:\\s\\", L""}, {L"c.srt", L"D:\\", L""}}));
+  EXPECT_EQ(asked, (std::vector<std::u16string>{u"", u"C:\\s\\", u"C:\\s\\"}));
+}
+
 TEST_F(ConverterDlgTest, EscapeKeepsTheWindowAndF1OpensTheAboutBox) {
   Key(VK_ESCAPE);
   EXPECT_TRUE(IsWindow(dialog.Handle()));
