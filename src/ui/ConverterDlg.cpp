@@ -26,9 +26,11 @@
 #include "DialogFont.h"
 #include "DialogUnits.h"
 #include "FileListCtrl.h"
+#include "FolderOpener.h"
 #include "MessageBoxNotifier.h"
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
+#include "batch/RowStore.h"
 #include "platform/PathRules.h"
 #include "platform/Processors.h"
 
@@ -85,6 +87,7 @@ CConverterDlg::CConverterDlg(QWidget* parent)
         about.exec();
       }),
       m_chooseFiles([this](const QString& folder) { return ChooseFilesInDialog(this, folder); }),
+      m_openFolder(ShowInFileManager),
       m_jobs(carvelin::UsableProcessorCount()) {
   setObjectName(u"converterDialog"_s);
   setWindowTitle(ApplicationName());
@@ -95,6 +98,9 @@ CConverterDlg::CConverterDlg(QWidget* parent)
   m_fileList = new CFileListCtrl(this);
   m_fileList->setObjectName(u"fileList"_s);
   m_fileList->setGeometry(units.MapRect(7, 7, 305, 94));
+  connect(m_fileList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+    OnOpenFolder(m_fileList->indexOfTopLevelItem(item));
+  });
 
   struct Button {
     QPushButton*& made;
@@ -157,6 +163,16 @@ void CConverterDlg::SetAboutRunner(std::function<void()> runAbout) {
 
 void CConverterDlg::SetFileChooser(FileChooser chooseFiles) {
   m_chooseFiles = std::move(chooseFiles);
+}
+
+void CConverterDlg::SetFolderOpener(FolderOpener openFolder) {
+  m_openFolder = std::move(openFolder);
+}
+
+void CConverterDlg::OnOpenFolder(int row) {
+  if (m_run.Running() || row < 0 || row >= m_fileList->RowCount()) return;
+  m_openFolder(m_fileList->CellText(row, carvelin::kColumnFolder) +
+               m_fileList->CellText(row, carvelin::kColumnName));
 }
 
 void CConverterDlg::OnAddFiles() {

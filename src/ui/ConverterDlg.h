@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "batch/BusyRun.h"
 #include "batch/RunObserver.h"
@@ -43,6 +44,15 @@ class CConverterDlg : public QDialog, private carvelin::IRunWindow {
   // user cancelled.
   using FileChooser = std::function<QStringList(const QString& folder)>;
   void SetFileChooser(FileChooser chooseFiles);
+
+  // Replaces what shows a file in the file manager (ShowInFileManager by
+  // default), given the row's path text.
+  using FolderOpener = std::function<void(std::u16string_view path)>;
+  void SetFolderOpener(FolderOpener openFolder);
+
+  // A double-click on a row: its file shown in the file manager, its
+  // folder opened with it selected. Nothing during a run.
+  void OnOpenFolder(int row);
 
   // "파일 추가(&O)..." and Ctrl+O: the files the user chooses enter the list
   // as dropped files do. The folder of the last choice is where the next
@@ -106,6 +116,7 @@ class CConverterDlg : public QDialog, private carvelin::IRunWindow {
   QAction* m_aboutAction = nullptr;
   QAction* m_addFilesAction = nullptr;
   FileChooser m_chooseFiles;
+  FolderOpener m_openFolder;
   QString m_lastFolder;
   carvelin::BusyRun m_run{*this};
   // While a run goes on: the input held off, and where the focus was.

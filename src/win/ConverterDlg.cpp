@@ -77,11 +77,18 @@ std::vector<std::u16string> ChooseFilesInDialog(HWND owner, const std::u16string
   return files;
 }
 
+// Explorer with the file's folder open and the file selected.
+void ShowInExplorer(const std::u16string& path) {
+  const std::wstring arguments = L"/select,\"" + std::wstring(path.begin(), path.end()) + L"\"";
+  ShellExecuteW(nullptr, L"open", L"explorer.exe", arguments.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
 }  // namespace
 
 CConverterDlg::CConverterDlg()
     : m_chooseFiles(
           [this](const std::u16string& folder) { return ChooseFilesInDialog(m_hWnd, folder); }),
+      m_openFolder(ShowInExplorer),
       m_jobs(carvelin::UsableProcessorCount()) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   // The big icon at the system's icon size, the small one at its small
@@ -254,6 +261,10 @@ bool CConverterDlg::OnNotify(const NMHDR& header) {
     }
     return false;
   }
+  if (header.code == NM_DBLCLK) {
+    OnOpenFolder(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+    return true;
+  }
   if (header.code == NM_CUSTOMDRAW) {
     auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
     SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, DrawStatus(m_fileList, draw));
@@ -295,6 +306,12 @@ void CConverterDlg::OnAddFiles() {
   const std::size_t separator = carvelin::LastPathSeparator(chosen.front());
   if (separator != std::u16string::npos) m_lastFolder = chosen.front().substr(0, separator + 1);
   m_fileList.AddPaths(chosen);
+}
+
+void CConverterDlg::OnOpenFolder(int row) {
+  if (m_run.Running() || row < 0 || row >= m_fileList.RowCount()) return;
+  m_openFolder(m_fileList.CellText(row, carvelin::kColumnFolder) +
+               m_fileList.CellText(row, carvelin::kColumnName));
 }
 
 void CConverterDlg::OnContextMenu(int x, int y) {

@@ -62,6 +62,11 @@ class CConverterDlg : private carvelin::IRunWindow {
   using FileChooser = std::function<std::vector<std::u16string>(const std::u16string& folder)>;
   void SetFileChooser(FileChooser chooseFiles) { m_chooseFiles = std::move(chooseFiles); }
 
+  // Replaces what shows a file in Explorer (its folder opened with the file
+  // selected, by default), given the row's path text.
+  using FolderOpener = std::function<void(const std::u16string& path)>;
+  void SetFolderOpener(FolderOpener openFolder) { m_openFolder = std::move(openFolder); }
+
   // How many files a Convert run converts at once (from 1; by default one
   // for each processor the program may use).
   void SetJobs(int jobs) { m_jobs = jobs < 1 ? 1 : jobs; }
@@ -78,6 +83,9 @@ class CConverterDlg : private carvelin::IRunWindow {
   // the folder of the last one, for the life of the window. Nothing during
   // a run.
   void OnAddFiles();
+  // A double-click on a row: its file shown in Explorer. Nothing during a
+  // run.
+  void OnOpenFolder(int row);
   // A system command: the About box for the About item's command (true);
   // false for every other command, which keeps its usual meaning.
   bool OnSysCommand(UINT id);
@@ -108,6 +116,7 @@ class CConverterDlg : private carvelin::IRunWindow {
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::vector<std::u16string> m_initialFiles;
   FileChooser m_chooseFiles;
+  FolderOpener m_openFolder;
   std::u16string m_lastFolder;
   int m_jobs;
   carvelin::BusyRun m_run{*this};

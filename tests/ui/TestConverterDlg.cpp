@@ -148,6 +148,7 @@ class TestConverterDlg : public QObject {
   void aboutCommands();
   void contextMenuHoldsTheAboutItem();
   void addFilesAsksForFilesAndListsThemAsDropped();
+  void doubleClickShowsTheFileInItsFolder();
   void closingAsksNothing_data();
   void closingAsksNothing();
   void fontDrawsEveryKoreanText();
@@ -865,6 +866,26 @@ void TestConverterDlg::addFilesAsksForFilesAndListsThemAsDropped() {
   answers.append(QStringList{});
   another.OnAddFiles();
   QCOMPARE(asked.back(), QString());
+}
+
+// A double-click on a row shows that row's file, by its path text, in the
+// file manager; one beside the rows shows nothing.
+void TestConverterDlg::doubleClickShowsTheFileInItsFolder() {
+  QStringList shown;
+  m_dialog->SetFolderOpener([&](std::u16string_view path) { shown.append(ToQString(path)); });
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s, u"b.srt"_s}));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+
+  const QRect second = m_list->visualItemRect(m_list->topLevelItem(1));
+  // A double-click is a click and then the second press of the same button.
+  const auto doubleClick = [this](QPoint at) {
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  };
+  doubleClick(second.center());
+  doubleClick(QPoint(second.center().x(), m_list->viewport()->height() - 2));
+  QCOMPARE(shown, QStringList{m_tree.Text(u"b.srt"_s)});
 }
 
 void TestConverterDlg::closingAsksNothing_data() {

@@ -357,6 +357,21 @@ TEST_F(ConverterDlgTest, CtrlOAndTheMenuCommandAddFilesAsDropped) {
   EXPECT_EQ(asked, (std::vector<std::u16string>{u"", u"C:\\s\\", u"C:\\s\\"}));
 }
 
+// A double-click on a row, as the list tells it, shows that row's file in
+// Explorer; one beside the rows shows nothing.
+TEST_F(ConverterDlgTest, DoubleClickShowsTheFileInItsFolder) {
+  std::vector<std::u16string> opened;
+  dialog.SetFolderOpener([&](const std::u16string& path) { opened.push_back(path); });
+  dialog.FileList().AddPaths({u"C:\\s\\a.smi", u"D:\\t\\b.srt"});
+  for (const int row : {1, -1}) {
+    NMITEMACTIVATE click{};
+    click.hdr = {list, IDC_FILE_LIST, static_cast<UINT>(NM_DBLCLK)};
+    click.iItem = row;
+    SendMessageW(dialog.Handle(), WM_NOTIFY, IDC_FILE_LIST, reinterpret_cast<LPARAM>(&click));
+  }
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"D:\\t\\b.srt"}));
+}
+
 TEST_F(ConverterDlgTest, EscapeKeepsTheWindowAndF1OpensTheAboutBox) {
   Key(VK_ESCAPE);
   EXPECT_TRUE(IsWindow(dialog.Handle()));
