@@ -1,5 +1,6 @@
 #include "batch/ConvertRun.h"
 
+#include <new>
 #include <string>
 
 #include "batch/OutcomeText.h"
@@ -8,24 +9,30 @@
 #include "batch/StatusText.h"
 #include "sami/SamiConverter.h"
 #include "srt/SrtRewriter.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 
 namespace {
 
 // Converts row i, sets its status and gives its path and outcome. Returns
-// false when memory runs out while the row is read (nothing is converted).
+// false when memory runs out while the row is read or its status set: the
+// outcome then says so, and path holds as much of it as was read.
 bool ConvertRow(IRowStore& rows, int i, IFileSystem& fs, const ConvertOptions& options,
                 std::u16string& path, FileOutcome& outcome) noexcept {
+  path.clear();
+  bool subRip = false;
   try {
     const std::u16string name = rows.CellText(i, kColumnName);
-    path = rows.CellText(i, kColumnFolder) + name;
     // A name shorter than "srt" is a SAMI row.
-    outcome = ConvertListedFile(path, EndsWithIgnoreAsciiCase(name, u"srt"), fs, options);
+    subRip = EndsWithIgnoreAsciiCase(name, u"srt");
+    path = rows.CellText(i, kColumnFolder) + name;
+    outcome = ConvertListedFile(path, subRip, fs, options);
     rows.SetCellText(i, kColumnStatus, StatusText(outcome));
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
+    outcome = FileOutcome::OutOfMemory(subRip ? FileOutcome::Conversion::kRewriteSrt
+                                              : FileOutcome::Conversion::kConvertSami);
     return false;
   }
 }
@@ -71,10 +78,11 @@ void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
     if (observer.StopRequested()) {
       return;
     }
-    // Out of memory while building a path: the run ends, the message still
-    // comes.
-    if (!ConvertRow(rows, i, fs, options, path, outcome)) break;
+    // Out of memory while a row is read: the observer is told so, the run
+    // ends, and the message still comes.
+    const bool read = ConvertRow(rows, i, fs, options, path, outcome);
     observer.OnRowDone(i, path, outcome);
+    if (!read) break;
   }
   observer.ShowMessage(kMessageWorkDone);
 }

@@ -53,10 +53,11 @@ namespace carvelin {
 // hundred rows are read ahead of the next to be committed. Falls back to
 // one job when no thread can be started.
 //
-// No exception of the core leaves it (memory running out while a row is
-// read ends the run with the rows before it, the message still comes); one
-// thrown by the observer passes through, once every file being converted
-// is done.
+// No exception of the core leaves it: memory running out while a row is
+// read or its status set is told to the observer as that row's outcome
+// (out of memory, with as much of its path as was read) and ends the run
+// after it, the message still coming. One thrown by the observer passes
+// through, once every file being converted is done.
 void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs = SystemFileSystem(),
                 const ConvertOptions& options = {});
 

@@ -6,7 +6,7 @@
 
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

@@ -27,7 +27,7 @@ std::u16string SystemText(const FileError& error) {
 bool IsFolder(const FileError& error) { return error.system == std::errc::is_a_directory; }
 
 // text, or fallback when text is empty.
-std::u16string Or(std::u16string text, std::u16string_view fallback) {
+std::u16string OrWhenEmpty(std::u16string text, std::u16string_view fallback) {
   return text.empty() ? std::u16string(fallback) : text;
 }
 
@@ -38,11 +38,11 @@ std::u16string EnglishReadReason(const FileError& error) {
     case ErrorKind::kTooLarge:
       return u"cannot read: 2 GiB or larger";
     case ErrorKind::kNotRegularFile:
-      return u"cannot read: " + Or(SystemText(error), u"not a regular file");
+      return u"cannot read: " + OrWhenEmpty(SystemText(error), u"not a regular file");
     case ErrorKind::kMissing:
-      return u"cannot read: " + Or(SystemText(error), u"No such file or directory");
+      return u"cannot read: " + OrWhenEmpty(SystemText(error), u"No such file or directory");
     default:
-      return u"cannot read: " + Or(SystemText(error), u"read error");
+      return u"cannot read: " + OrWhenEmpty(SystemText(error), u"read error");
   }
 }
 
@@ -59,7 +59,7 @@ std::u16string KoreanReadReason(const FileError& error) {
     case ErrorKind::kMissing:
       return std::u16string(kCannotRead) + u"파일이 없습니다";
     default:
-      return std::u16string(kCannotRead) + Or(SystemText(error), u"읽기 오류");
+      return std::u16string(kCannotRead) + OrWhenEmpty(SystemText(error), u"읽기 오류");
   }
 }
 

@@ -7,7 +7,7 @@
 #include "platform/PathRules.h"
 #include "sami/SamiConverter.h"
 #include "srt/SrtRewriter.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

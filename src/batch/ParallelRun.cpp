@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,7 +18,7 @@
 #include "batch/OutputPlan.h"
 #include "batch/RowConflicts.h"
 #include "batch/StatusText.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin::detail {
 
@@ -91,8 +93,10 @@ class Workers {
       while (static_cast<int>(m_threads.size()) < count) {
         m_threads.emplace_back([this] { Work(); });
       }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       // Fewer threads than asked for still do the work.
+    } catch (const std::system_error&) {
+      // The system gives no more threads; those that run do the work.
     }
     return static_cast<int>(m_threads.size());
   }
@@ -206,6 +210,8 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
   RowReader reader(rows, fs, options.outputs);
   bool moreRows = true;
   bool stopped = false;
+  // The row whose reading ran out of memory, or -1.
+  int outOfMemoryAt = -1;
   // Once the observer asks, no file starts any more; the rows whose files
   // have started are still committed, the others are passed over.
   const auto checkStop = [&] {
@@ -230,9 +236,10 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
         const std::lock_guard lock(state.mutex);
         state.At(row) = std::move(next);
         state.read = row + 1;
-      } catch (...) {
-        // Out of memory while a row is read: the run ends with the rows
-        // before it.
+      } catch (const std::bad_alloc&) {
+        // Out of memory while a row is read: the run ends with it, told
+        // as out of memory once the rows before it are committed.
+        outOfMemoryAt = row;
         moreRows = false;
         break;
       }
@@ -260,16 +267,23 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
     }
     const int row = state.committed;
     if (done) {
+      bool statusSet = true;
       try {
         rows.SetCellText(row, kColumnStatus, StatusText(outcome));
-      } catch (...) {
-        break;
+      } catch (const std::bad_alloc&) {
+        statusSet = false;
+        outcome = FileOutcome::OutOfMemory(outcome.conversion);
       }
       observer.OnRowDone(row, path, outcome);
+      if (!statusSet) break;
       checkStop();
     }
     const std::lock_guard lock(state.mutex);
     state.committed = row + 1;
+  }
+  if (outOfMemoryAt >= 0 && state.committed == outOfMemoryAt && !stopped) {
+    observer.OnRowDone(outOfMemoryAt, {},
+                       FileOutcome::OutOfMemory(FileOutcome::Conversion::kConvertSami));
   }
   return stopped ? ParallelEnd::kStopped : ParallelEnd::kDone;
 }

@@ -137,9 +137,15 @@ bool BuildList(const CliSettings& settings, IFileSystem& fs, FileList& list, Out
   // list's own duplicate test.
   CanonicalFolders folders(fs);
   std::unordered_set<std::u16string> listed;
+  const auto outOfMemory = [&](std::u16string_view path) {
+    err << kProgram << ": " << OutputBytes(path) << ": out of memory\n";
+    allTaken = false;
+  };
   const auto add = [&](const std::u16string& path, std::u16string_view relativeFolder,
                        bool walked) {
-    if (list.FindFile(path) != kNotListed) return;
+    const int found = list.FindFile(path);
+    if (found == kFindOutOfMemory) outOfMemory(path);
+    if (found != kNotListed) return;
     if (!listed.insert(folders.PathOf(path)).second && walked) return;
     list.AddFile(path);
     if (settings.outputDir) plan.Place(path, outputDir + std::u16string(relativeFolder));
@@ -162,6 +168,8 @@ bool BuildList(const CliSettings& settings, IFileSystem& fs, FileList& list, Out
     if (found == kNotSubtitleFile) {
       err << kProgram << ": " << OutputBytes(path) << ": not a subtitle file (.srt or .smi)\n";
       allTaken = false;
+    } else if (found == kFindOutOfMemory) {
+      outOfMemory(path);
     } else if (found == kNotListed) {
       add(path, u"", false);
     }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/CliMain.h"
-#include "cli/ConsoleStream_win32.h"
+#include "platform/ConsoleStream_win32.h"
 #include "platform/PathRules.h"
 
 int wmain(int argc, wchar_t** argv) {

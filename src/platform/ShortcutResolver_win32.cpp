@@ -7,13 +7,14 @@
 #include <windows.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 
@@ -123,7 +124,7 @@ std::u16string ResolveShortcut(std::u16string_view pathText) {
       return {};
     }
     return FinalPath(path);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }

@@ -1,6 +1,6 @@
 #include "sami/OutputNames.h"
 
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

@@ -3,6 +3,7 @@
 #include "sami/SamiConverter.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 #include "sami/ClassList.h"
 #include "sami/DeclaredLanguages.h"
 #include "sami/OutputNames.h"
-#include "sami/TagKind.h"
+#include "sami/SamiTags.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
 
@@ -50,7 +51,6 @@ void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
       kind = end.kind;
       open = end.open;
       close = end.close;
-      if (kind == detail::TagKind::kOther) return;
     } else {
       if (CSamiConverter::FindTag(text, length, from, open, close) == 0) return;
       kind = detail::KindOfTag(text, open);
@@ -60,6 +60,7 @@ void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
       case detail::TagKind::kOther:
         break;
       case detail::TagKind::kBodyEnd:
+      case detail::TagKind::kTextEnd:
         return;
       case detail::TagKind::kSync:
         if (state != State::kAfterSync) start = CSamiConverter::SyncStartTime(text, open, close);
@@ -129,7 +130,7 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputN
       const bool written = out.WriteClass(
           name, [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
       if (!written) failed = true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       failed = true;
     }
     track = CaptionTrack();
@@ -160,7 +161,7 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const SamiOpt
       return FileOutcome::WriteFailed(kConvert, std::move(out.FirstFailed()), out.FirstError());
     }
     return FileOutcome::OutOfMemory(kConvert);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return FileOutcome::OutOfMemory(kConvert);
   }
 }
@@ -191,7 +192,7 @@ int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISami
     if (options.languageNames) languages.emplace(DeclaredLanguages::Read(text, length));
     OutputNames names([&out] { return out.NamesIgnoreCase(); });
     return WriteOutputs(classes, languages ? &*languages : nullptr, names, out);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Memory ran out before any output was started.
     return kLoadFailed;
   }

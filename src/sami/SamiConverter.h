@@ -37,8 +37,6 @@ class CSamiConverter {
     std::vector<std::pair<std::size_t, std::size_t>> openTags;
   };
 
-  virtual ~CSamiConverter() = default;
-
   // Converts the file at path (UTF-16 text, see PathToText). The output of
   // each class is the path without its last four characters, ".", the
   // output's name and ".srt", UTF-8 with a byte-order mark and CR LF,

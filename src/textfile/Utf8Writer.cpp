@@ -4,7 +4,7 @@
 #include <new>
 #include <system_error>
 
-#include "textfile/Utf8Encoder.h"
+#include "text/Utf8Encoder.h"
 
 namespace carvelin {
 
@@ -80,7 +80,7 @@ FileError WriteUtf8File(std::u16string_view target, IFileSystem& fs,
       }
     }
     return file->Commit();
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Out of memory; the file, if started, is discarded unwritten.
     return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)};
   }

@@ -4,6 +4,7 @@
 // the batch, so the page shows what the command line prints.
 #include <emscripten.h>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,7 @@ class PageObserver final : public IRunObserver {
     try {
       english = EnglishReason(outcome);
       korean = KoreanReason(outcome);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       // Without memory for the reason the status still tells.
     }
     hooks::RowDone(row, StatusText(outcome), english, korean);
@@ -59,8 +60,8 @@ using carvelin::TheSession;
 extern "C" {
 
 // Brings in one path as a dropped file: the result of FindFile
-// (kNotSubtitleFile, the row listed under it already, or kNotListed when it
-// has been added as the last row).
+// (kNotSubtitleFile, the row listed under it already, kNotListed when it
+// has been added as the last row, or kFindOutOfMemory).
 EMSCRIPTEN_KEEPALIVE int carvelin_add(const char16_t* path, int length) {
   const std::u16string_view text(path, static_cast<std::size_t>(length));
   carvelin::FileList& list = TheSession().list;
@@ -90,7 +91,7 @@ EMSCRIPTEN_KEEPALIVE int carvelin_list() {
                                rows.CellText(i, carvelin::kColumnStatus));
     }
     return 1;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
