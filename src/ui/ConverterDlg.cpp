@@ -165,6 +165,14 @@ void CConverterDlg::SetFileChooser(FileChooser chooseFiles) {
   m_chooseFiles = std::move(chooseFiles);
 }
 
+void CConverterDlg::OnFilesHandedOver(const std::vector<std::u16string>& paths) {
+  if (m_run.Running()) return;
+  m_fileList->OnDropFiles(paths);
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  raise();
+  activateWindow();
+}
+
 void CConverterDlg::SetFolderOpener(FolderOpener openFolder) {
   m_openFolder = std::move(openFolder);
 }

@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/BusyRun.h"
 #include "batch/RunObserver.h"
@@ -49,6 +51,10 @@ class CConverterDlg : public QDialog, private carvelin::IRunWindow {
   // default), given the row's path text.
   using FolderOpener = std::function<void(std::u16string_view path)>;
   void SetFolderOpener(FolderOpener openFolder);
+
+  // Files handed over by a second start of the program: listed as dropped
+  // files are and the window raised; refused during a run, as drops are.
+  void OnFilesHandedOver(const std::vector<std::u16string>& paths);
 
   // A double-click on a row: its file shown in the file manager, its
   // folder opened with it selected. Nothing during a run.

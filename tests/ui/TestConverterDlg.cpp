@@ -17,6 +17,8 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QUrl>
+#include <atomic>
+#include <thread>
 
 #ifdef CARVELIN_HAVE_QPA
 #include <qpa/qwindowsysteminterface.h>
@@ -27,6 +29,7 @@
 #include "DialogUnits.h"
 #include "FileListCtrl.h"
 #include "MessageBoxNotifier.h"
+#include "SingleWindow.h"
 #include "UiTestSupport.h"
 #include "batch/OutcomeText.h"
 #include "batch/StatusText.h"
@@ -149,6 +152,7 @@ class TestConverterDlg : public QObject {
   void contextMenuHoldsTheAboutItem();
   void addFilesAsksForFilesAndListsThemAsDropped();
   void doubleClickShowsTheFileInItsFolder();
+  void secondStartHandsItsFilesToTheWindow();
   void closingAsksNothing_data();
   void closingAsksNothing();
   void fontDrawsEveryKoreanText();
@@ -886,6 +890,49 @@ void TestConverterDlg::doubleClickShowsTheFileInItsFolder() {
   doubleClick(second.center());
   doubleClick(QPoint(second.center().x(), m_list->viewport()->height() - 2));
   QCOMPARE(shown, QStringList{m_tree.Text(u"b.srt"_s)});
+}
+
+// A second start hands its files to the window listening (a relative one
+// from the second start's working folder): they are listed as drops are;
+// during a run they are refused as drops are, and the second start still
+// ends. With no window listening, a start keeps its files.
+void TestConverterDlg::secondStartHandsItsFilesToTheWindow() {
+  const QString name = u"carvelin-test-%1"_s.arg(QCoreApplication::applicationPid());
+  CSingleWindowServer server;
+  QVERIFY(server.Listen(name));
+  connect(&server, &CSingleWindowServer::FilesHandedOver, m_dialog.get(),
+          &CConverterDlg::OnFilesHandedOver);
+  QVERIFY(m_tree.Write(u"a.srt"_s, kGoodSrt));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  // The second start runs apart from the window's thread, as another
+  // process would.
+  const auto handOver = [&](std::vector<std::u16string> paths) {
+    std::atomic<int> taken{-1};
+    std::thread start([&] { taken = HandToRunningWindow(paths, name) ? 1 : 0; });
+    const bool answered = QTest::qWaitFor([&] { return taken >= 0; }, 10000);
+    start.join();
+    return answered && taken == 1;
+  };
+
+  QVERIFY(handOver({m_tree.Paths({u"a.srt"_s}).front(), u"rel.smi", u"notes.txt"}));
+  QTRY_COMPARE(m_list->RowCount(), 2);
+  QCOMPARE(Rows(*m_list, m_tree.Root()).front(), u"a.srt"_s);
+  QCOMPARE(ToQString(m_list->CellText(1, carvelin::kColumnFolder) +
+                     m_list->CellText(1, carvelin::kColumnName)),
+           QDir::currentPath() + u"/rel.smi"_s);
+
+  bool handedDuringRun = false;
+  connect(m_list, &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem*, int column) {
+    if (column == carvelin::kColumnStatus && !handedDuringRun) {
+      handedDuringRun = handOver({u"/elsewhere/b.srt"_s.toStdU16String()});
+    }
+  });
+  m_dialog->OnConvert();
+  QCOMPARE(handedDuringRun, true);
+  QCOMPARE(m_list->RowCount(), 2);
+
+  QCOMPARE(HandToRunningWindow({u"/x.srt"_s.toStdU16String()}, name + u"-none"_s), false);
 }
 
 void TestConverterDlg::closingAsksNothing_data() {
