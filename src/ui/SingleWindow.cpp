@@ -1,12 +1,11 @@
 #include "SingleWindow.h"
 
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QStringList>
 #include <memory>
 
@@ -37,14 +36,20 @@ QStringList AbsoluteTexts(const std::vector<std::u16string>& paths) {
 }  // namespace
 
 QString SingleWindowName() {
-  // A display of its own per X server or Wayland compositor.
+  // The user's runtime folder, which only the user can enter (the toolkit
+  // checks its owner and mode): in a shared folder such as /tmp another
+  // user could set up the name first and be handed this user's files.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) return {};
+  // A window of its own per X server or Wayland compositor.
   QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
   if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
   display.replace(u'/', u'_');
-  return u"%1-%2-%3"_s.arg(QStringLiteral(CARVELIN_APP_ID)).arg(::getuid()).arg(display);
+  return u"%1/%2-%3"_s.arg(folder, QStringLiteral(CARVELIN_APP_ID), display);
 }
 
 bool HandToRunningWindow(const std::vector<std::u16string>& paths, const QString& name) {
+  if (name.isEmpty()) return false;
   QLocalSocket socket;
   socket.connectToServer(name);
   if (!socket.waitForConnected(kAnswerMilliseconds)) return false;
@@ -67,6 +72,7 @@ CSingleWindowServer::CSingleWindowServer(QObject* parent) : QObject(parent) {
 }
 
 bool CSingleWindowServer::Listen(const QString& name) {
+  if (name.isEmpty()) return false;
   if (m_server.listen(name)) return true;
   // A window started at the same moment may have the name; only a socket
   // left by a window that crashed, where no one answers, is taken over.

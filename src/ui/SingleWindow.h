@@ -1,8 +1,8 @@
 // One window per user and display: a carvelin started while one is open
 // hands its files to that window (listed there as drops, the window raised)
-// and ends. The running window listens on a local socket of a name that
-// only its user can reach; a start sends the paths and waits for the
-// window's answer that it took them.
+// and ends. The running window listens on a local socket in the user's
+// runtime folder, which only that user can reach; a start sends the paths
+// and waits for the window's answer that it took them.
 #pragma once
 
 #include <QLocalServer>
@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// The socket name of this user's window on this display.
+// The socket of this user's window on this display; empty when the user
+// has no runtime folder of their own (then every start opens a window).
 [[nodiscard]] QString SingleWindowName();
 
 // Hands paths (path text; a relative one is taken from the working folder)
