@@ -20,8 +20,8 @@ class BusyRun::Observer final : public IRunObserver {
   Observer(const Observer&) = delete;
   Observer& operator=(const Observer&) = delete;
 
-  void OnRowDone(int row, std::u16string_view, const FileOutcome& outcome) override {
-    m_run.m_window.ShowRowDone(row, outcome);
+  void OnRowDone(int row, std::u16string_view, const RowResult& result) override {
+    m_run.m_window.ShowRowDone(row, result.outcome);
     m_run.m_window.KeepRowInView(RowToKeepInView(row + 1, m_rows.RowCount()));
     m_run.m_window.HandlePendingEvents();
   }

@@ -89,6 +89,10 @@ std::u16string EnglishReason(const FileOutcome& outcome) {
     case Kind::kNoClass:
       return u"no language class found (no P tag names a Class)";
     case Kind::kWriteFailed: {
+      if (outcome.error.kind == ErrorKind::kNotReplaced) {
+        return outcome.output +
+               u" exists and is not this conversion's output; --replace replaces it";
+      }
       std::u16string reason = u"cannot write " + outcome.output;
       const std::u16string system = SystemText(outcome.error);
       if (!system.empty()) reason += u": " + system;
@@ -109,6 +113,10 @@ std::u16string KoreanReason(const FileOutcome& outcome) {
     case Kind::kNoClass:
       return u"언어 클래스가 없습니다";
     case Kind::kWriteFailed: {
+      if (outcome.error.kind == ErrorKind::kNotReplaced) {
+        return u"이 변환의 출력이 아닌 파일이 이미 있어 바꾸지 않았습니다: " +
+               std::u16string(NameOf(outcome.output));
+      }
       std::u16string reason = u"출력 파일을 쓸 수 없습니다: ";
       reason += NameOf(outcome.output);
       const std::u16string system = SystemText(outcome.error);

@@ -47,20 +47,22 @@ class PrintingObserver final : public IRunObserver {
     ShowProgress();
   }
 
-  void OnRowDone(int, std::u16string_view path, const FileOutcome& outcome) override {
+  void OnRowDone(int, std::u16string_view path, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     if (m_progress != nullptr) m_progress->Clear();
     const std::string printed = OutputBytes(path);
     if (!m_dryRun) {
       m_out << OutputBytes(StatusText(outcome)) << '\t' << printed << '\n';
-    } else if (outcome.placed.empty()) {
+    } else if (result.placed.empty()) {
       m_out << printed << '\n';
     } else {
-      for (const FileOutcome::Placed& placed : outcome.placed) {
-        m_out << printed << '\t' << OutputBytes(placed.path) << '\n';
+      for (const PlacedOutput& placed : result.placed) {
+        m_out << printed << '\t' << OutputBytes(placed.path)
+              << (placed.notReplaced ? "\twould not replace\n" : "\n");
       }
     }
     m_out.flush();
-    for (const FileOutcome::Placed& placed : outcome.placed) {
+    for (const PlacedOutput& placed : result.placed) {
       if (placed.displaced.empty()) continue;
       m_err << kProgram << ": " << printed << ": " << OutputBytes(placed.displaced)
             << " is an output of an earlier file of this run; written as "
@@ -155,7 +157,7 @@ bool BuildList(const CliSettings& settings, IFileSystem& fs, FileList& list, Out
     const std::u16string& path = target.empty() ? given : target;
     if (settings.recursive && fs.IsFolder(path)) {
       std::vector<FoundFile> found;
-      WalkFolder(fs, path, outputDir, found,
+      WalkFolder(fs, path, outputDir, settings.options.choices, found,
                  [&](std::u16string_view folder, const FileError& error) {
                    err << kProgram << ": " << OutputBytes(folder)
                        << ": cannot list the folder: " << error.system.message() << '\n';

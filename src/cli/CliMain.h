@@ -21,8 +21,10 @@ inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad opt
 // Runs carvelin-cli over args, the arguments after the program's name, as
 // path text (PathToText of the system's own arguments). The options are
 // those of CliOptions() (cli/CommandLine.h), read by ParseCommandLine;
-// -h/--help prints CliHelpText() to out, --version the version line.
-// Every other argument is a FILE: a symbolic link
+// -h/--help prints CliHelpText() to out, --version the version line; a dry
+// run prints "<path>\t<output>\n" for each output instead of the status
+// line, with "\twould not replace" before the line end for one not written
+// for a file not ours. Every other argument is a FILE: a symbolic link
 // (on Windows also a shell shortcut) is replaced by its target; a path
 // that is not a subtitle file is reported on err and skipped; a duplicate
 // of an earlier FILE is skipped silently; the rest are converted through

@@ -33,9 +33,10 @@ constexpr CliOption kOptions[] = {
      "files under it, at any depth, each folder's files in\n"
      "name order before its subfolders; links to folders\n"
      "are not followed, and the outputs of an earlier run\n"
-     "(NAME.UTF8.srt beside NAME.srt, NAME.*.srt beside\n"
-     "NAME.smi) are left out, so a second run converts the\n"
-     "same files again and nothing more",
+     "(NAME.UTF8.srt beside NAME.srt, beside NAME.smi the\n"
+     "NAME.*.srt its classes write) are left out, so a\n"
+     "second run converts the same files again and nothing\n"
+     "more",
      [](CliSettings& settings, std::u16string_view) {
        settings.recursive = true;
        return std::string();
@@ -79,9 +80,17 @@ constexpr CliOption kOptions[] = {
      "name each SAMI output after the language its class\n"
      "declares in the file's STYLE block (lang: ko-KR gives\n"
      "NAME.ko.srt), as Jellyfin, Plex, Kodi, mpv and VLC\n"
-     "expect; a class without one keeps NAME.CLASS.srt",
+     "expect; a class without one keeps NAME.CLASS.srt;\n"
+     "a file of such a name that is not this conversion's\n"
+     "output is not replaced (a dry run marks it 'would\n"
+     "not replace')",
      [](CliSettings& settings, std::u16string_view) {
-       settings.options.sami.languageNames = true;
+       settings.options.choices.languageNames = true;
+       return std::string();
+     }},
+    {"replace", 0, "", "", "replace it all the same",
+     [](CliSettings& settings, std::u16string_view) {
+       settings.options.choices.replace = true;
        return std::string();
      }},
     {"jobs", 'j', "N", "a number",

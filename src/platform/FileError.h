@@ -16,6 +16,7 @@ struct FileError {
     kUnreadable,      // it exists, but opening or reading it failed
     kOutOfMemory,     // no memory for the file's bytes or its text
     kCannotWrite,     // an output could not be created, written or put in place
+    kNotReplaced,     // a file that is not an output of ours holds the output's name
   };
 
   Kind kind = Kind::kNone;

@@ -37,7 +37,8 @@ Session& TheSession() {
 // the page's to show.
 class PageObserver final : public IRunObserver {
  public:
-  void OnRowDone(int row, std::u16string_view, const FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     std::u16string english;
     std::u16string korean;
     try {
@@ -103,7 +104,9 @@ EMSCRIPTEN_KEEPALIVE void carvelin_convert(int languageNames) {
   carvelin::Session& session = TheSession();
   carvelin::PageObserver observer;
   carvelin::ConvertOptions options;
-  options.sami.languageNames = languageNames != 0;
+  options.choices.languageNames = languageNames != 0;
+  // The page writes its outputs into a zip, beside nothing of the user's.
+  options.choices.replace = true;
   carvelin::RunConvert(session.rows, observer, session.fs, options);
 }
 

@@ -43,7 +43,8 @@ class FailingRowStore final : public MemoryRowStore {
 
 class TellingObserver final : public IRunObserver {
  public:
-  void OnRowDone(int row, std::u16string_view path, const FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view path, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     std::u16string line = std::u16string(1, static_cast<char16_t>(u'0' + row)) + u" ";
     line += path;
     if (outcome.Succeeded()) {

@@ -24,7 +24,8 @@ std::string Describe(const CliSettings& s) {
   if (s.options.jobs != 1) out += "jobs=" + std::to_string(s.options.jobs) + " ";
   if (s.outputDir) out += "dir=" + TextToOutputBytes(*s.outputDir) + " ";
   if (s.progress) out += *s.progress ? "progress " : "no-progress ";
-  if (s.options.sami.languageNames) out += "lang-names ";
+  if (s.options.choices.languageNames) out += "lang-names ";
+  if (s.options.choices.replace) out += "replace ";
   out += "files=";
   for (const std::u16string& file : s.files) out += TextToOutputBytes(file) + ",";
   return out;
@@ -64,6 +65,7 @@ TEST(CommandLine, ArgumentsGiveTheirSettings) {
       {{"--progress", "a"}, "progress files=a,"},
       {{"--progress", "--no-progress", "a"}, "no-progress files=a,"},
       {{"--lang-names", "a"}, "lang-names files=a,"},
+      {{"--lang-names", "--replace", "a"}, "lang-names replace files=a,"},
       // Options may follow the FILEs; after "--" everything is a FILE.
       {{"a", "-r", "b"}, "recursive files=a,b,"},
       {{"-r", "--", "-n", "--jobs=2"}, "recursive files=-n,--jobs=2,"},
