@@ -17,6 +17,10 @@ namespace carvelin {
 inline constexpr int kExitSuccess = 0;  // every listed file converted
 inline constexpr int kExitFailure = 1;  // a file failed, an argument was refused, a folder unread
 inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad option value
+// Ended by Ctrl+C or a closed console (Windows): the status a POSIX shell
+// gives a command that SIGINT ended (128 + 2), which carvelin-cli there
+// ends by itself.
+inline constexpr int kExitInterrupted = 130;
 
 // Runs carvelin-cli over args, the arguments after the program's name, as
 // path text (PathToText of the system's own arguments). The options are

@@ -124,6 +124,21 @@ constexpr std::string_view kExamplesAndStatus =
     "Short options may be given together: -rn is -r -n, -rj2 is -r -j 2.\n"
     "\n"
     "Examples:\n"
+#if defined(_WIN32)
+    "  carvelin-cli -r Shows\\          convert every subtitle file under Shows;\n"
+    "                                  run it again when new files arrive\n"
+    "  carvelin-cli -r -o \"%USERPROFILE%\\subs\" D:\\Shows\n"
+    "                                  read from a disc, write under subs\n"
+    "  carvelin-cli -r -n Shows\\       list what a run would write\n"
+    "  carvelin-cli -r Shows\\ > log.txt\n"
+    "                                  the lines in a file, as UTF-8: after\n"
+    "                                  chcp 65001, type log.txt shows them whole\n"
+    "\n"
+    "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
+    "1 when any failed, an argument was not a subtitle file or a folder could\n"
+    "not be read, 2 on a usage error, 130 when Ctrl+C, Ctrl+Break or a closed\n"
+    "console stopped the run (the files in progress are finished first).\n";
+#else
     "  carvelin-cli -r Shows/          convert every subtitle file under Shows;\n"
     "                                  run it again when new files arrive\n"
     "  carvelin-cli -r -o ~/subs /media/disc/Shows\n"
@@ -133,6 +148,7 @@ constexpr std::string_view kExamplesAndStatus =
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
     "not be read, 2 on a usage error.\n";
+#endif
 
 // The column where the help texts begin.
 constexpr std::size_t kHelpColumn = 20;

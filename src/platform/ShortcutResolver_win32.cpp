@@ -14,6 +14,7 @@
 #include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
+#include "platform/SystemPath_win32.h"
 #include "text/CharRules.h"
 
 namespace carvelin {
@@ -112,7 +113,7 @@ std::u16string FinalPath(const std::wstring& path) {
 std::u16string ResolveShortcut(std::u16string_view pathText) {
   try {
     if (pathText.empty()) return {};
-    const std::wstring path = PathFromText(pathText);
+    const std::wstring path = detail::SystemPath(pathText);
     if (path.empty()) return {};
     // The shell knows its shortcuts by their extension; other files are not
     // handed to the link object at all.

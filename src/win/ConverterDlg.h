@@ -32,8 +32,10 @@ class CConverterDlg : private carvelin::IRunWindow {
   CConverterDlg(const CConverterDlg&) = delete;
   CConverterDlg& operator=(const CConverterDlg&) = delete;
 
-  // Creates the window from template 102, shown, with files brought in as
-  // dropped files are. Returns false when it cannot be created.
+  // Creates the window from template 102, shown in the middle of its
+  // monitor, with files brought in as dropped files are (a folder among
+  // them is not listed, and a message says so). Returns false when it
+  // cannot be created.
   bool Create(const std::vector<std::u16string>& files = {});
 
   // Runs the window until it closes: Create, then the message loop.
@@ -99,6 +101,14 @@ class CConverterDlg : private carvelin::IRunWindow {
   void OnContextMenu(int x, int y);
   // Ends the window; during a run, once the files in progress are done.
   void Close();
+  // The window's icons at its DPI.
+  void SetIcons();
+  // The files of the command line into the list, as dropped files are; the
+  // folders among them are told (once the window is shown) and not listed.
+  void AddCommandLine(const std::vector<std::u16string>& paths);
+  void TellRefusedFolders();
+  // The window moved to a monitor of another scale.
+  void OnDpiChanged(UINT dpi);
 
   // The run as this window shows it.
   void ShowBusy(bool busy) override;
@@ -118,6 +128,8 @@ class CConverterDlg : private carvelin::IRunWindow {
   FileChooser m_chooseFiles;
   FolderOpener m_openFolder;
   std::u16string m_lastFolder;
+  std::vector<std::u16string> m_refusedFolders;
+  UINT m_dpi = 96;
   int m_jobs;
   carvelin::BusyRun m_run{*this};
   HCURSOR m_cursorBeforeRun = nullptr;
