@@ -426,12 +426,13 @@ TEST_F(ConverterDlgTest, CtrlOAndTheMenuCommandAddFilesAsDropped) {
   Key('O');
   keys[VK_CONTROL] = 0;
   SetKeyboardState(keys);
-  EXPECT_EQ(ListRows(list), (Rows{{L"a.smi", L"C:\\s\\", L""}, {L"b.SRT", L"C:\\s\\", L""}}));
+  EXPECT_EQ(ListRows(dialog.FileList()),
+            (Rows{{L"a.smi", L"C:\\s\\", L""}, {L"b.SRT", L"C:\\s\\", L""}}));
   for (int i = 0; i < 2; ++i) {
     SendMessageW(dialog.Handle(), WM_COMMAND, MAKEWPARAM(IDM_ADD_FILES, 0), 0);
   }
   EXPECT_EQ(
-      ListRows(list),
+      ListRows(dialog.FileList()),
       (Rows{{L"a.smi", L"C:\\s\\", L""}, {L"b.SRT", L"C:\\s\\", L""}, {L"c.srt", L"D:\\", L""}}));
   EXPECT_EQ(asked, (std::vector<std::u16string>{u"", u"C:\\s\\", u"C:\\s\\"}));
 }
