@@ -9,7 +9,8 @@ namespace {
 std::int64_t AddHeld(std::int64_t a, std::int64_t b) noexcept {
   std::int64_t sum = 0;
   if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  return b > 0 ? std::numeric_limits<std::int64_t>::max()
+               : std::numeric_limits<std::int64_t>::min();
 }
 
 }  // namespace
@@ -19,9 +20,9 @@ TimeSpan ApplyTiming(TimeSpan span, const PiecewiseTiming& timing) noexcept {
   std::int64_t offset = 0;
   if (!timing.pieces.empty()) {
     // The last piece that begins at or before the start, else the first.
-    const auto after = std::upper_bound(
-        timing.pieces.begin(), timing.pieces.end(), start,
-        [](std::int64_t t, const TimingPiece& piece) { return t < piece.from; });
+    const auto after =
+        std::upper_bound(timing.pieces.begin(), timing.pieces.end(), start,
+                         [](std::int64_t t, const TimingPiece& piece) { return t < piece.from; });
     offset = (after == timing.pieces.begin() ? after : after - 1)->offset;
   }
   return {AddHeld(start, offset), AddHeld(ScaleTime(span.end, timing.ratio), offset)};
@@ -33,8 +34,7 @@ TimeSpan ApplyRetiming(TimeSpan span, const Retiming& retiming) noexcept {
 }
 
 std::vector<std::optional<TimeSpan>> Retime(std::span<const TimeSpan> spans,
-                                            const Retiming& retiming,
-                                            const PiecewiseTiming* sync) {
+                                            const Retiming& retiming, const PiecewiseTiming* sync) {
   std::vector<std::optional<TimeSpan>> out;
   out.reserve(spans.size());
   for (TimeSpan span : spans) {

@@ -13,8 +13,8 @@ namespace carvelin::timing {
 namespace {
 
 using detail::AddToBins;
-using detail::CoverageOf;
 using detail::Correlator;
+using detail::CoverageOf;
 using detail::Overlap;
 using detail::TotalTime;
 
@@ -50,7 +50,7 @@ struct Window {
   std::vector<TimeSpan> spans;
 };
 
-std::vector<Window> WindowsOf(const std::vector<TimeSpan>& cover) {
+std::vector<Window> WindowsOf(std::span<const TimeSpan> cover) {
   std::vector<Window> windows;
   for (const TimeSpan& span : cover) {
     for (std::int64_t start = span.start; start < span.end;) {
@@ -124,8 +124,8 @@ class PeakFinder {
   PeakFinder(std::span<const TimeSpan> ref, std::int64_t maxOffset)
       : m_ref(ref), m_reach(std::max<std::int64_t>(maxOffset / kBin, 1)) {}
 
-  // The correlation of spans (sorted, not empty) with the reference: corr[m] pairs an input bin t with the reference's
-  // bin t + m - reach, so m stands for the offset (m - reach) · kBin.
+  // The correlation of spans (sorted, not empty) with the reference: corr[m] pairs an input bin t
+  // with the reference's bin t + m - reach, so m stands for the offset (m - reach) · kBin.
   const std::vector<double>& Correlate(std::span<const TimeSpan> spans) {
     const auto lags = static_cast<std::size_t>(2 * m_reach + 1);
     const std::int64_t first = FloorDiv(spans.front().start, kBin);
@@ -151,10 +151,22 @@ class PeakFinder {
     return (static_cast<std::int64_t>(m) - m_reach) * kBin;
   }
 
+  // The correlation of spans of any running time: the sum of its windows'
+  // correlations, so that no sampling is longer than a window.
+  const std::vector<double>& CorrelateWindows(std::span<const TimeSpan> spans) {
+    m_sum.clear();
+    for (const Window& w : WindowsOf(spans)) {
+      const std::vector<double>& corr = Correlate(w.spans);
+      if (m_sum.empty()) m_sum.assign(corr.size(), 0.0);
+      for (std::size_t m = 0; m < corr.size(); ++m) m_sum[m] += corr[m];
+    }
+    return m_sum;
+  }
+
   // The count strongest peaks of the correlation of spans, refined on
   // spans, added to out.
   void AddPeaks(std::span<const TimeSpan> spans, int count, std::vector<Candidate>& out) {
-    const std::vector<double>& corr = Correlate(spans);
+    const std::vector<double>& corr = CorrelateWindows(spans);
     for (const std::size_t m : Peaks(corr, count)) {
       out.push_back({RefineOffset(spans, m_ref, OffsetAt(m)), corr[m]});
     }
@@ -168,6 +180,7 @@ class PeakFinder {
   std::vector<double> m_a;
   std::vector<double> m_b;
   std::vector<double> m_corr;
+  std::vector<double> m_sum;
 };
 
 // One candidate for offsets that refined to nearly the same, the strongest
@@ -328,9 +341,9 @@ RatioFit FitRatio(std::span<const TimeSpan> input, std::span<const TimeSpan> ref
   if (fit.pieces.size() > 1) {
     for (std::size_t p = 0; p < fit.pieces.size(); ++p) {
       const std::size_t end = p + 1 < fit.pieces.size() ? fit.pieces[p + 1].first : cover.size();
-      finder.AddPeaks(std::span<const TimeSpan>(cover.data() + fit.pieces[p].first,
-                                                end - fit.pieces[p].first),
-                      kPeaksPerWindow, candidates);
+      finder.AddPeaks(
+          std::span<const TimeSpan>(cover.data() + fit.pieces[p].first, end - fit.pieces[p].first),
+          kPeaksPerWindow, candidates);
     }
     candidates = Distinct(std::move(candidates));
     fit.pieces = BestPieces(cover, ref, candidates, maxSplits, options.splitPenalty);
@@ -377,21 +390,20 @@ SyncResult SyncToReference(std::span<const TimeSpan> input, std::span<const Time
     }
     result.timing.ratio = kSyncRatios[result.ratioIndex].ratio;
     for (const Piece& piece : best.pieces) {
-      result.timing.pieces.push_back(
-          {piece.first == 0 ? std::numeric_limits<std::int64_t>::min() : bestCover[piece.first].start,
-           piece.offset});
+      result.timing.pieces.push_back({piece.first == 0 ? std::numeric_limits<std::int64_t>::min()
+                                                       : bestCover[piece.first].start,
+                                      piece.offset});
     }
     result.inputTime = best.inputTime;
     result.sharedTime = best.shared;
     const auto cues = bestCover.size();
-    const double excess =
-        options.minExcess +
-        static_cast<double>(cues < options.fewCues ? options.fewCues - cues : 0) *
-            options.excessPerCueLacking;
+    const double excess = options.minExcess +
+                          static_cast<double>(cues < options.fewCues ? options.fewCues - cues : 0) *
+                              options.excessPerCueLacking;
     const auto splits = static_cast<double>(best.pieces.size() - 1);
-    result.shareNeeded = result.chance + excess * (1 - result.chance) +
-                         splits * static_cast<double>(options.splitPenalty) /
-                             static_cast<double>(result.inputTime);
+    result.shareNeeded =
+        result.chance + excess * (1 - result.chance) +
+        splits * static_cast<double>(options.splitPenalty) / static_cast<double>(result.inputTime);
     result.status =
         result.Share() >= result.shareNeeded ? SyncStatus::kMatched : SyncStatus::kNoMatch;
     return result;

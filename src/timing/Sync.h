@@ -61,8 +61,8 @@ struct SyncOptions {
 };
 
 enum class SyncStatus {
-  kMatched,     // timing holds the best timing, and it is clearly a match
-  kNoMatch,     // timing holds the best timing, too little lies over the reference
+  kMatched,          // timing holds the best timing, and it is clearly a match
+  kNoMatch,          // timing holds the best timing, too little lies over the reference
   kNoInputTime,      // the input shows nothing (no cue with start < end)
   kNoReferenceTime,  // the reference shows nothing
   kOutOfMemory,

@@ -100,9 +100,8 @@ std::u16string SyncRefusal(const SyncResult& result) {
       AppendShare(text, result);
       AppendAscii(text, " of its cue time over it, ");
       // Rounded up, so that the share shown is below it.
-      AppendNumber(text,
-                   static_cast<std::uint64_t>(std::ceil(std::min(result.shareNeeded, 1.0) * 100)),
-                   1);
+      AppendNumber(
+          text, static_cast<std::uint64_t>(std::ceil(std::min(result.shareNeeded, 1.0) * 100)), 1);
       AppendAscii(text, "% needed");
       break;
     case SyncStatus::kNoInputTime:

@@ -15,8 +15,8 @@ namespace {
 constexpr std::int64_t kLengths[21] = {967,  1695, 1900, 1991, 2059, 2195, 2298,
                                        2400, 2525, 2662, 2798, 2969, 3094, 3265,
                                        3436, 3595, 3800, 4027, 4300, 4699, 10000};
-constexpr std::int64_t kGaps[21] = {34,  35,  36,   37,   38,   39,   40,   41,   42,   44,   45,
-                                    72,  76,  1005, 1069, 1406, 1809, 2608, 3880, 6511, 53422};
+constexpr std::int64_t kGaps[21] = {34, 35, 36,   37,   38,   39,   40,   41,   42,   44,   45,
+                                    72, 76, 1005, 1069, 1406, 1809, 2608, 3880, 6511, 53422};
 
 std::int64_t Draw(const std::int64_t (&quantiles)[21], Random& random) {
   const double at = random.Unit() * 20;
@@ -60,8 +60,8 @@ std::vector<TimeSpan> Shuffled(const std::vector<TimeSpan>& film, Random& random
     parts.push_back({i == 0 ? 0 : film[i].start - film[i - 1].end, film[i].end - film[i].start});
   }
   for (std::size_t i = parts.size(); i > 1; --i) {
-    std::swap(parts[i - 1], parts[static_cast<std::size_t>(
-                                random.Between(0, static_cast<std::int64_t>(i) - 1))]);
+    std::swap(parts[i - 1],
+              parts[static_cast<std::size_t>(random.Between(0, static_cast<std::int64_t>(i) - 1))]);
   }
   std::vector<TimeSpan> out;
   std::int64_t t = film.empty() ? 0 : film.front().start;
@@ -81,9 +81,9 @@ Pair MakePair(const std::vector<TimeSpan>& film, const PairSpec& spec, Random& r
   // stretch only the reference has, so the input moves later from there.
   std::vector<std::size_t> at;
   for (int s = 0; s < spec.splits; ++s) {
-    at.push_back(static_cast<std::size_t>(
-        random.Between(static_cast<std::int64_t>(film.size() / 10),
-                       static_cast<std::int64_t>(film.size() * 9 / 10))));
+    at.push_back(
+        static_cast<std::size_t>(random.Between(static_cast<std::int64_t>(film.size() / 10),
+                                                static_cast<std::int64_t>(film.size() * 9 / 10))));
   }
   std::sort(at.begin(), at.end());
   std::vector<std::int64_t> stretch;

@@ -36,11 +36,11 @@ std::vector<TimeSpan> MakeFilm(std::size_t cues, Random& random);
 std::vector<TimeSpan> Shuffled(const std::vector<TimeSpan>& film, Random& random);
 
 struct PairSpec {
-  std::size_t ratioIndex = 0;   // into kSyncRatios: the ratio the input needs
-  std::int64_t offset = 0;      // the first piece's offset
-  int splits = 0;               // pieces of the input with offsets of their own
-  double missing = 0.1;         // share of cues each side lacks
-  std::int64_t jitter = 150;    // each time moved by up to ±jitter ms
+  std::size_t ratioIndex = 0;  // into kSyncRatios: the ratio the input needs
+  std::int64_t offset = 0;     // the first piece's offset
+  int splits = 0;              // pieces of the input with offsets of their own
+  double missing = 0.1;        // share of cues each side lacks
+  std::int64_t jitter = 150;   // each time moved by up to ±jitter ms
 };
 
 struct Pair {

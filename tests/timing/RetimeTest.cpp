@@ -19,8 +19,14 @@ TEST(ScaleTime, RoundsToTheNearestMillisecondHalvesUp) {
     std::int64_t expected;
   };
   const Case cases[] = {
-      {1, {1, 2}, 1},   {3, {1, 2}, 2},   {-1, {1, 2}, 0},   {-3, {1, 2}, -1},
-      {2, {1, 3}, 1},   {1, {1, 3}, 0},   {-2, {1, 3}, -1},  {0, {1001, 960}, 0},
+      {1, {1, 2}, 1},
+      {3, {1, 2}, 2},
+      {-1, {1, 2}, 0},
+      {-3, {1, 2}, -1},
+      {2, {1, 3}, 1},
+      {1, {1, 3}, 0},
+      {-2, {1, 3}, -1},
+      {0, {1001, 960}, 0},
       // Three hours at each film rate change: exact, where 1.001 as a
       // double and 23.976 as written would err.
       {10'800'000, {1001, 1000}, 10'810'800},
@@ -66,10 +72,15 @@ TEST(Retime, FrameRateFirstThenShiftThenCuesBeforeZeroLeftOut) {
     std::vector<std::optional<TimeSpan>> out;
   };
   const Case cases[] = {
-      {"shift later", {{1, 1}, 1500}, {{0, 1000}, {2000, 3000}}, Spans({{{1500, 2500}}, {{3500, 4500}}})},
+      {"shift later",
+       {{1, 1}, 1500},
+       {{0, 1000}, {2000, 3000}},
+       Spans({{{1500, 2500}}, {{3500, 4500}}})},
       {"shift earlier", {{1, 1}, -500}, {{1000, 2000}}, Spans({{{500, 1500}}})},
       {"frame rate, then shift", {{25, 24}, -1000}, {{1000, 3000}}, Spans({{{42, 2125}}})},
-      {"ends at 0: left out", {{1, 1}, -2000}, {{1000, 2000}, {3000, 4000}},
+      {"ends at 0: left out",
+       {{1, 1}, -2000},
+       {{1000, 2000}, {3000, 4000}},
        Spans({std::nullopt, {{1000, 2000}}})},
       {"ends before 0: left out", {{1, 1}, -5000}, {{1000, 2000}}, Spans({std::nullopt})},
       {"starts before 0: starts at 0", {{1, 1}, -1500}, {{1000, 2000}}, Spans({{{0, 500}}})},

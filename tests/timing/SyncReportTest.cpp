@@ -30,19 +30,15 @@ TEST(SyncReportLine, TellsOffsetFrameRatesSplitsAndShare) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {"a split and a frame rate",
-       Found(5, {{kFirst, 2345}, {2'440'900, 31'200}}, 870, 1000),
+      {"a split and a frame rate", Found(5, {{kFirst, 2345}, {2'440'900, 31'200}}, 870, 1000),
        u"synced to Movie.en.srt: +2.345 s, 25\u219223.976 fps, a split at 00:41:12,100 "
        u"(+31.200 s), 87% of its cue time over the reference"},
-      {"offset only, share rounded down",
-       Found(0, {{kFirst, -50}}, 8999, 10000),
+      {"offset only, share rounded down", Found(0, {{kFirst, -50}}, 8999, 10000),
        u"synced to Movie.en.srt: -0.050 s, 89% of its cue time over the reference"},
-      {"no offset",
-       Found(3, {{kFirst, 0}}, 1, 1),
+      {"no offset", Found(3, {{kFirst, 0}}, 1, 1),
        u"synced to Movie.en.srt: +0.000 s, 24\u219223.976 fps, 100% of its cue time over the "
        u"reference"},
-      {"two splits",
-       Found(4, {{kFirst, 600'000}, {100'000, -1'000}, {3'600'000, 10}}, 2, 3),
+      {"two splits", Found(4, {{kFirst, 600'000}, {100'000, -1'000}, {3'600'000, 10}}, 2, 3),
        u"synced to Movie.en.srt: +600.000 s, 23.976\u219224 fps, splits at 00:01:39,000 "
        u"(-1.000 s) and 01:00:00,010 (+0.010 s), 66% of its cue time over the reference"},
       {"three splits, hours of three digits",

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FilmTimings.h"
@@ -108,9 +110,9 @@ TEST_P(UnrelatedReference, IsRefusedWithTheShareBelowWhatIsNeeded) {
   spec.offset = 30'000;
   spec.splits = 1;
   const testing::Pair mine = MakePair(film, spec, random);
-  const std::vector<TimeSpan> other =
-      c.shuffled ? testing::Shuffled(MakeFilm(kFilmCues, random), random)
-                 : MakeFilm(kFilmCues, random);
+  const std::vector<TimeSpan> other = c.shuffled
+                                          ? testing::Shuffled(MakeFilm(kFilmCues, random), random)
+                                          : MakeFilm(kFilmCues, random);
   const testing::Pair theirs = MakePair(other, spec, random);
 
   const SyncResult result = SyncToReference(mine.input, theirs.reference);
@@ -131,6 +133,30 @@ TEST(SyncToReference, TellsWhenEitherSideShowsNothing) {
   EXPECT_EQ(SyncToReference(nothing, some).status, SyncStatus::kNoInputTime);
   EXPECT_EQ(SyncToReference(some, {}).status, SyncStatus::kNoReferenceTime);
   EXPECT_EQ(SyncToReference(some, nothing).status, SyncStatus::kNoReferenceTime);
+}
+
+TEST(SyncToReference, StaysSoundOnTimesFarApartAndAtTheLimits) {
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  Random random(32);
+  const std::vector<TimeSpan> film = MakeFilm(300, random);
+  // Times a file's hours can give: the extremes, and a cue three hundred
+  // years after the others, which no sampling may stretch out to.
+  std::vector<TimeSpan> odd = film;
+  odd.insert(odd.end(), {{kMin, kMax},
+                         {kMax - 1, kMax},
+                         {kMin, kMin + 1},
+                         {-5000, -4000},
+                         {10'000'000'000'000, 10'000'000'000'100},
+                         {900'000'000'000, 900'000'001'000}});
+  for (const auto& [input, reference] :
+       {std::pair{odd, film}, std::pair{film, odd}, std::pair{odd, odd}}) {
+    const SyncResult result = SyncToReference(input, reference);
+    EXPECT_NE(result.status, SyncStatus::kOutOfMemory);
+    EXPECT_LE(result.sharedTime, result.inputTime);
+  }
+  const SyncResult limits = SyncToReference(std::vector<TimeSpan>{{kMin, kMax}}, film);
+  EXPECT_EQ(limits.status, SyncStatus::kNoInputTime);
 }
 
 TEST(SyncToReference, TakesCuesInAnyOrderAndCountsOverlappingOnesOnce) {

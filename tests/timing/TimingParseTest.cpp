@@ -46,9 +46,9 @@ TEST(ParseShift, ReadsSecondsMillisecondsAndClocksWithTheirSigns) {
 
 TEST(ParseShift, RoundsFinerThanAMillisecondToTheNearestHalvesAwayFromZero) {
   const ShiftCase cases[] = {
-      {"0.0005", 1},       {"-0.0005", -1},       {"0.00049999", 0},   {"-0.00049999", 0},
-      {"1.2345", 1235},    {"-1.2345", -1235},    {"1.23449", 1234},   {"0:01,9995", 2000},
-      {"59.9999", 60000},  {"-0:0.0015", -2},
+      {"0.0005", 1},      {"-0.0005", -1},    {"0.00049999", 0}, {"-0.00049999", 0},
+      {"1.2345", 1235},   {"-1.2345", -1235}, {"1.23449", 1234}, {"0:01,9995", 2000},
+      {"59.9999", 60000}, {"-0:0.0015", -2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -60,11 +60,11 @@ TEST(ParseShift, RoundsFinerThanAMillisecondToTheNearestHalvesAwayFromZero) {
 
 TEST(ParseShift, RefusesEveryOtherForm) {
   const std::string_view refused[] = {
-      "",        "+",           "-",       ".",        "+.",       "1.5s",     "2s",
-      " 1",      "1 ",          "1 .5",    "1,5",      "1.5ms",    "ms",       "-ms",
-      "1:",      ":30",         "1::2",    "1:2:3:4",  "--1",      "+-1",      "1e3",
-      "0x10",    "1.2.3",       "1:02.5.1", "1:02,5,1", "1;02",     "\xEF\xBC\x91",  // U+FF11
-      "1:60",    "1:002",       "1:00:60", "1:-1",     "1:+1",     "1500MS",   "1:02ms",
+      "",     "+",     "-",        ".",        "+.",    "1.5s",         "2s",
+      " 1",   "1 ",    "1 .5",     "1,5",      "1.5ms", "ms",           "-ms",
+      "1:",   ":30",   "1::2",     "1:2:3:4",  "--1",   "+-1",          "1e3",
+      "0x10", "1.2.3", "1:02.5.1", "1:02,5,1", "1;02",  "\xEF\xBC\x91",  // U+FF11
+      "1:60", "1:002", "1:00:60",  "1:-1",     "1:+1",  "1500MS",       "1:02ms",
   };
   for (const auto text : refused) {
     SCOPED_TRACE(text);
@@ -97,7 +97,7 @@ TEST(ParseFrameRate, GivesEachRateAsAnExactFraction) {
       {"47.952", {48000, 1001}},
       {"59.94", {60000, 1001}},
       {"119.88", {120000, 1001}},
-      {"23.98", {1199, 50}},        // not an NTSC rate by value
+      {"23.98", {1199, 50}},  // not an NTSC rate by value
       {"23.9761", {239761, 10000}},
       {"30.000", {30, 1}},
       {"0.5", {1, 2}},
@@ -113,8 +113,8 @@ TEST(ParseFrameRate, GivesEachRateAsAnExactFraction) {
 
 TEST(ParseFrameRate, RefusesNoughtSignsAndOtherForms) {
   const std::string_view refused[] = {
-      "",   "0",    "0.000", "-25", "+25",  "25.", ".5",  "25,0",
-      "2 5", "25 ", "1e2",  "25fps", "0x19", "1234567890.1234567891",
+      "",     "0",   "0.000", "-25", "+25",   "25.",  ".5",
+      "25,0", "2 5", "25 ",   "1e2", "25fps", "0x19", "1234567890.1234567891",
   };
   for (const auto text : refused) {
     SCOPED_TRACE(text);
@@ -130,12 +130,8 @@ struct ChangeCase {
 TEST(ParseFrameRateChange, GivesTheRatioInLowestTerms) {
   const ChangeCase cases[] = {
       {"25:23.976", {1001, 960}},  // PAL timing on a film-rate video
-      {"23.976:25", {960, 1001}},
-      {"24:23.976", {1001, 1000}},
-      {"30:29.97", {1001, 1000}},
-      {"23.976:24", {1000, 1001}},
-      {"25:24", {25, 24}},
-      {"25:25.000", {1, 1}},
+      {"23.976:25", {960, 1001}},  {"24:23.976", {1001, 1000}}, {"30:29.97", {1001, 1000}},
+      {"23.976:24", {1000, 1001}}, {"25:24", {25, 24}},         {"25:25.000", {1, 1}},
       {"59.94:29.97", {2, 1}},
   };
   for (const auto& c : cases) {
@@ -151,8 +147,9 @@ TEST(ParseFrameRateChange, GivesTheRatioInLowestTerms) {
 
 TEST(ParseFrameRateChange, RefusesAMissingOrBadRateAndTermsBeyond64Bits) {
   const std::string_view refused[] = {
-      "25", "25:", ":25", "25:0", "25:23.976:1", "25/24", " 25:24", "25 :24",
-      "0.123456789012345678:987654321.987654321",
+      "25",     "25:",         ":25",
+      "25:0",   "25:23.976:1", "25/24",
+      " 25:24", "25 :24",      "0.123456789012345678:987654321.987654321",
   };
   for (const auto text : refused) {
     SCOPED_TRACE(text);
