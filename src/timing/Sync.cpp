@@ -111,9 +111,9 @@ std::int64_t BestOffsetNear(std::span<const TimeSpan> spans, std::span<const Tim
 
 std::int64_t RefineOffset(std::span<const TimeSpan> spans, std::span<const TimeSpan> ref,
                           std::int64_t coarse) {
-  const std::int64_t near = BestOffsetNear(spans, ref, coarse, 2 * kBin, 40);
-  const std::int64_t nearer = BestOffsetNear(spans, ref, near, 40, 5);
-  return BestOffsetNear(spans, ref, nearer, 4, 1);
+  const std::int64_t near = BestOffsetNear(spans, ref, coarse, 2 * kBin, 100);
+  const std::int64_t nearer = BestOffsetNear(spans, ref, near, 100, 10);
+  return BestOffsetNear(spans, ref, nearer, 9, 1);
 }
 
 // Finds where stretches of the input's coverage fit the reference at
@@ -259,18 +259,20 @@ std::vector<Piece> BestPieces(const std::vector<TimeSpan>& cover, std::span<cons
     return shared;
   };
   for (std::size_t c = 0; c < k; ++c) score[c] = gain(0, c);
+  // The best two candidates at each number of splits, so that a switch to c
+  // can come from the best other than c.
+  struct Best {
+    std::int64_t score = kNone;
+    std::size_t c = 0;
+  };
+  std::vector<std::pair<Best, Best>> bestAt(levels);
+  std::vector<std::int64_t> gains(k);
   for (std::size_t i = 1; i < n; ++i) {
-    // The best two candidates at each number of splits, so that a switch
-    // to c can come from the best other than c.
-    struct Best {
-      std::int64_t score = kNone;
-      std::size_t c = 0;
-    };
-    std::vector<std::pair<Best, Best>> bestAt(levels);
     for (std::size_t s = 0; s < levels; ++s) {
+      auto& [first, second] = bestAt[s];
+      first = second = Best();
       for (std::size_t c = 0; c < k; ++c) {
         const Best here{score[s * k + c], c};
-        auto& [first, second] = bestAt[s];
         if (here.score > first.score) {
           second = first;
           first = here;
@@ -279,6 +281,7 @@ std::vector<Piece> BestPieces(const std::vector<TimeSpan>& cover, std::span<cons
         }
       }
     }
+    for (std::size_t c = 0; c < k; ++c) gains[c] = gain(i, c);
     for (std::size_t s = 0; s < levels; ++s) {
       for (std::size_t c = 0; c < k; ++c) {
         std::int64_t best = score[s * k + c];
@@ -291,7 +294,7 @@ std::vector<Piece> BestPieces(const std::vector<TimeSpan>& cover, std::span<cons
             origin = static_cast<std::uint16_t>(other.c);
           }
         }
-        next[s * k + c] = best == kNone ? kNone : best + gain(i, c);
+        next[s * k + c] = best == kNone ? kNone : best + gains[c];
         from[(i * levels + s) * k + c] = origin;
       }
     }
