@@ -80,7 +80,8 @@ void CheckSync(const std::uint8_t* data, std::size_t size) {
           "a refusal says why, a match does not");
   const timing::Retiming retiming{{static_cast<std::int64_t>(data[0] % 7) + 1, 3}, -123'456};
   for (const auto& span : timing::Retime(input, retiming, &result.timing)) {
-    if (span) Require(span->start >= 0 && span->end > 0, "kept cues end after 0, start at 0 or later");
+    if (span)
+      Require(span->start >= 0 && span->end > 0, "kept cues end after 0, start at 0 or later");
   }
 }
 

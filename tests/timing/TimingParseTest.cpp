@@ -2,6 +2,7 @@
 // its value, and the forms that are refused.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,16 @@ struct ShiftCase {
   std::string_view text;
   std::int64_t millis;
 };
+
+template <std::size_t N>
+void ExpectShifts(const ShiftCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = ParseShift(c.text);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.value, c.millis);
+  }
+}
 
 TEST(ParseShift, ReadsSecondsMillisecondsAndClocksWithTheirSigns) {
   const ShiftCase cases[] = {
@@ -36,12 +47,7 @@ TEST(ParseShift, ReadsSecondsMillisecondsAndClocksWithTheirSigns) {
       {"0:59,999", 59999},
       {"1:02.", 62000},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto parsed = ParseShift(c.text);
-    EXPECT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.value, c.millis);
-  }
+  ExpectShifts(cases);
 }
 
 TEST(ParseShift, RoundsFinerThanAMillisecondToTheNearestHalvesAwayFromZero) {
@@ -50,12 +56,7 @@ TEST(ParseShift, RoundsFinerThanAMillisecondToTheNearestHalvesAwayFromZero) {
       {"1.2345", 1235},   {"-1.2345", -1235}, {"1.23449", 1234}, {"0:01,9995", 2000},
       {"59.9999", 60000}, {"-0:0.0015", -2},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto parsed = ParseShift(c.text);
-    EXPECT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.value, c.millis);
-  }
+  ExpectShifts(cases);
 }
 
 TEST(ParseShift, RefusesEveryOtherForm) {
