@@ -320,6 +320,33 @@ std::vector<Piece> BestPieces(const std::vector<TimeSpan>& cover, std::span<cons
   return pieces;
 }
 
+// What an input of this many cues (spans of its coverage) must rise beyond
+// minExcess: with fewer cues chance lays them over an unrelated reference
+// better. Measured on 100 generated pairs at each size (films of 2,000,
+// 1,000, 500, 300, 200 and 100 cues, a tenth of them missing), the most an
+// unrelated reference reached and a true one at its fifth percentile, of
+// the way from chance to all: 0.19 / 0.71, 0.31 / 0.69, 0.40 / 0.71, 0.52 /
+// 0.67, 0.54 / 0.66, 0.57 / 0.62. Between the sizes the extra falls in a
+// straight line.
+double ExtraExcessNeeded(std::size_t cues) {
+  struct Point {
+    double cues;
+    double extra;
+  };
+  constexpr Point kPoints[] = {{50, 0.35},  {90, 0.18},  {180, 0.13},
+                               {270, 0.10}, {450, 0.05}, {900, 0.0}};
+  const auto n = static_cast<double>(cues);
+  if (n <= kPoints[0].cues) return kPoints[0].extra;
+  for (std::size_t i = 1; i < std::size(kPoints); ++i) {
+    if (n < kPoints[i].cues) {
+      const Point& a = kPoints[i - 1];
+      const Point& b = kPoints[i];
+      return a.extra + (b.extra - a.extra) * (n - a.cues) / (b.cues - a.cues);
+    }
+  }
+  return 0;
+}
+
 struct RatioFit {
   std::vector<Piece> pieces;
   std::int64_t inputTime = 0;
@@ -399,16 +426,18 @@ SyncResult SyncToReference(std::span<const TimeSpan> input, std::span<const Time
     }
     result.inputTime = best.inputTime;
     result.sharedTime = best.shared;
-    const auto cues = bestCover.size();
-    const double excess = options.minExcess +
-                          static_cast<double>(cues < options.fewCues ? options.fewCues - cues : 0) *
-                              options.excessPerCueLacking;
+    const double excess = options.minExcess + ExtraExcessNeeded(bestCover.size());
     const auto splits = static_cast<double>(best.pieces.size() - 1);
     result.shareNeeded =
         result.chance + excess * (1 - result.chance) +
         splits * static_cast<double>(options.splitPenalty) / static_cast<double>(result.inputTime);
-    result.status =
-        result.Share() >= result.shareNeeded ? SyncStatus::kMatched : SyncStatus::kNoMatch;
+    result.cues = bestCover.size();
+    if (result.cues < kFewestCues) {
+      result.status = SyncStatus::kTooFewCues;
+    } else {
+      result.status =
+          result.Share() >= result.shareNeeded ? SyncStatus::kMatched : SyncStatus::kNoMatch;
+    }
     return result;
   } catch (const std::bad_alloc&) {
     result = SyncResult();

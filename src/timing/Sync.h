@@ -50,19 +50,22 @@ struct SyncOptions {
   // lets a stretch of a few dozen cues gain at some other offset.
   std::int64_t splitPenalty = 25'000;
   // How far the share, less what the splits cost, must rise from what chance
-  // gives towards all of it for a match. Measured on film-length pairs: an
-  // unrelated reference reaches at most 0.2 of the way (0.43 with a few
-  // hundred cues), a true one at least 0.65.
+  // gives towards all of it for a match, for an input of a thousand cues or
+  // more; fewer cues must rise further (see ExcessNeeded). Measured on
+  // generated film-length pairs: an unrelated reference reached at most 0.31
+  // of the way, a true one at least 0.67.
   double minExcess = 0.5;
-  // An input of fewer cues than this must rise further, by this much per
-  // cue it lacks: with a few dozen cues chance alone reaches 0.55.
-  std::size_t fewCues = 100;
-  double excessPerCueLacking = 0.004;
 };
+
+// Fewer cues than this are never synced: a couple of minutes of dialogue
+// lies well over some stretch of any film where lines follow each other
+// closely (forced captions alone, a fragment).
+inline constexpr std::size_t kFewestCues = 50;
 
 enum class SyncStatus {
   kMatched,          // timing holds the best timing, and it is clearly a match
   kNoMatch,          // timing holds the best timing, too little lies over the reference
+  kTooFewCues,       // timing holds the best timing, but the input has fewer than kFewestCues cues
   kNoInputTime,      // the input shows nothing (no cue with start < end)
   kNoReferenceTime,  // the reference shows nothing
   kOutOfMemory,
@@ -80,6 +83,8 @@ struct SyncResult {
   // reference cue after the timing (milliseconds).
   std::int64_t inputTime = 0;
   std::int64_t sharedTime = 0;
+  // The input's cues as the measure counts them (overlapping ones as one).
+  std::size_t cues = 0;
   // The share chance gives: the part of the reference's running time (its
   // first start to its last end) that its cues cover.
   double chance = 0;

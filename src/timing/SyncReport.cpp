@@ -104,6 +104,13 @@ std::u16string SyncRefusal(const SyncResult& result) {
           text, static_cast<std::uint64_t>(std::ceil(std::min(result.shareNeeded, 1.0) * 100)), 1);
       AppendAscii(text, "% needed");
       break;
+    case SyncStatus::kTooFewCues:
+      AppendAscii(text, "too few cues to sync: ");
+      AppendNumber(text, result.cues, 1);
+      AppendAscii(text, ", at least ");
+      AppendNumber(text, kFewestCues, 1);
+      AppendAscii(text, " needed");
+      break;
     case SyncStatus::kNoInputTime:
       AppendAscii(text, "no cue to sync");
       break;

@@ -23,7 +23,7 @@ namespace carvelin::timing {
 
 // Why a result that is not a match was refused: "does not match the
 // reference: at best P% of its cue time over it, N% needed" (P rounded
-// down, N up), "no cue to
+// down, N up), "too few cues to sync: 27, at least 50 needed", "no cue to
 // sync", "the reference holds no cue", "out of memory". The empty text for
 // a match. Throws std::bad_alloc.
 [[nodiscard]] std::u16string SyncRefusal(const SyncResult& result);

@@ -63,6 +63,9 @@ TEST(SyncRefusal, GivesTheFigureAndWhatIsNeeded) {
   result.shareNeeded = 1.3;
   EXPECT_EQ(SyncRefusal(result),
             u"does not match the reference: at best 41% of its cue time over it, 100% needed");
+  result.status = SyncStatus::kTooFewCues;
+  result.cues = 27;
+  EXPECT_EQ(SyncRefusal(result), u"too few cues to sync: 27, at least 50 needed");
   result.status = SyncStatus::kNoInputTime;
   EXPECT_EQ(SyncRefusal(result), u"no cue to sync");
   result.status = SyncStatus::kNoReferenceTime;

@@ -95,8 +95,8 @@ const UnrelatedCase kUnrelated[] = {
     {"AShortFilmAgainstAnotherFilm", 600, false, 22},
     {"TheSameFilmShuffled", kFilmCues, true, 23},
     {"AnEpisodeAgainstAnotherFilm", 300, false, 24},
-    {"AFewDozenCuesAgainstAnotherFilm", 40, false, 25},
-    {"AFewDozenCuesAgainstTheirFilmShuffled", 40, true, 26},
+    {"TenMinutesOfCuesAgainstAnotherFilm", 120, false, 25},
+    {"TenMinutesOfCuesAgainstTheirFilmShuffled", 120, true, 26},
 };
 
 class UnrelatedReference : public ::testing::TestWithParam<UnrelatedCase> {};
@@ -125,6 +125,17 @@ INSTANTIATE_TEST_SUITE_P(Films, UnrelatedReference, ::testing::ValuesIn(kUnrelat
                          [](const ::testing::TestParamInfo<UnrelatedCase>& row) {
                            return std::string(row.param.name);
                          });
+
+TEST(SyncToReference, RefusesAFewDozenCuesEvenWhereTheyFit) {
+  // Forced captions alone, or a fragment: a few minutes of lines lie well
+  // over some stretch of any film where lines follow each other closely.
+  Random random(27);
+  const std::vector<TimeSpan> film = MakeFilm(kFilmCues, random);
+  const std::vector<TimeSpan> fragment(film.begin() + 700, film.begin() + 745);
+  const SyncResult result = SyncToReference(fragment, film);
+  EXPECT_EQ(result.status, SyncStatus::kTooFewCues);
+  EXPECT_EQ(result.cues, 45u);
+}
 
 TEST(SyncToReference, TellsWhenEitherSideShowsNothing) {
   const std::vector<TimeSpan> some = {{1000, 2000}, {3000, 4000}};
