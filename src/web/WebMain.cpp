@@ -4,6 +4,7 @@
 // the batch, so the page shows what the command line prints.
 #include <emscripten.h>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,13 +37,14 @@ Session& TheSession() {
 // the page's to show.
 class PageObserver final : public IRunObserver {
  public:
-  void OnRowDone(int row, std::u16string_view, const FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     std::u16string english;
     std::u16string korean;
     try {
       english = EnglishReason(outcome);
       korean = KoreanReason(outcome);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       // Without memory for the reason the status still tells.
     }
     hooks::RowDone(row, StatusText(outcome), english, korean);
@@ -59,8 +61,8 @@ using carvelin::TheSession;
 extern "C" {
 
 // Brings in one path as a dropped file: the result of FindFile
-// (kNotSubtitleFile, the row listed under it already, or kNotListed when it
-// has been added as the last row).
+// (kNotSubtitleFile, the row listed under it already, kNotListed when it
+// has been added as the last row, or kFindOutOfMemory).
 EMSCRIPTEN_KEEPALIVE int carvelin_add(const char16_t* path, int length) {
   const std::u16string_view text(path, static_cast<std::size_t>(length));
   carvelin::FileList& list = TheSession().list;
@@ -90,7 +92,7 @@ EMSCRIPTEN_KEEPALIVE int carvelin_list() {
                                rows.CellText(i, carvelin::kColumnStatus));
     }
     return 1;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
@@ -102,7 +104,9 @@ EMSCRIPTEN_KEEPALIVE void carvelin_convert(int languageNames) {
   carvelin::Session& session = TheSession();
   carvelin::PageObserver observer;
   carvelin::ConvertOptions options;
-  options.sami.languageNames = languageNames != 0;
+  options.choices.languageNames = languageNames != 0;
+  // The page writes its outputs into a zip, beside nothing of the user's.
+  options.choices.replace = true;
   carvelin::RunConvert(session.rows, observer, session.fs, options);
 }
 

@@ -59,6 +59,8 @@
         const found = core.withText(entry.path, (ptr, length) => core._carvelin_add(ptr, length));
         if (found === -1) files.set(entry.path, entry.file);
         else if (found === 99999 && !entry.inFolder) refused.push(entry.path);
+        // The core ran out of memory looking the path up.
+        else if (found === -2) throw new Error('out of memory');
       }
       return refused;
     }
