@@ -412,7 +412,7 @@
       $('progress').max = Math.max(1, rows.length);
       $('progress').value = Math.min(done, rows.length);
       $('progress-text').textContent = rows.length ? text.progress(Math.min(done, rows.length), rows.length) : '';
-      $('convert').disabled = !idle || rows.length === 0;
+      $('convert').disabled = !idle;
       $('stop').disabled = !running;
       $('delete').disabled = !idle || !rows.some((row) => row.selected);
       $('delete-all').disabled = !idle || rows.length === 0;
