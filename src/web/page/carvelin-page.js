@@ -10,15 +10,18 @@
   // ---- The worker: the core, the given files, the zip. ----
 
   function runWorker() {
-    // The file of each row, in the core's row order: two rows may have one
-    // path (two picked files of one name), so a file is found by its row.
-    let rowFiles = [];
-    let rowPaths = [];
-    let rowBytes = []; // small files read ahead of a run
+    // Each row's file, in the core's row order: two rows may have one path
+    // (two picked files of one name), so a file is found by its row. A
+    // small file's bytes are read ahead, as soon as it is listed.
+    let listed = []; // { path, file, bytes }
     let current = 0; // the row being converted
     let pendingOutputs = [];
+    let doneRows = []; // rows done and not yet told to the page
+    let toldAt = 0;
     let core = null;
     let ready = null;
+    let reading = Promise.resolve();
+    let heldBytes = 0; // of the files read ahead
 
     function decodeWasm(text) {
       const binary = atob(text);
@@ -30,19 +33,37 @@
       return bytes;
     }
 
+    function fileOf(path) {
+      const row = listed[current];
+      return row && row.path === path ? row : null;
+    }
+
+    // The rows done so far go to the page together, a few times a frame,
+    // so that thousands of small files are not thousands of messages.
+    function tellRows() {
+      if (doneRows.length === 0) return;
+      const rows = doneRows;
+      doneRows = [];
+      toldAt = performance.now();
+      self.postMessage({ type: 'rows', rows },
+        rows.flatMap((row) => row.outputs.map((output) => output.bytes.buffer)));
+    }
+
     function start(wasmText) {
       return CarvelinCore({
         wasmBinary: decodeWasm(wasmText),
         inputSize(path) {
-          const file = rowPaths[current] === path ? rowFiles[current] : null;
-          return file ? file.size : -1;
+          const row = fileOf(path);
+          // A file not read ahead (a large one) may take a while: the page
+          // hears of the rows before it first.
+          if (!row || !row.bytes) tellRows();
+          return row ? row.file.size : -1;
         },
         readInput(path, offset, length) {
-          const file = rowPaths[current] === path ? rowFiles[current] : null;
-          if (!file) return null;
-          const early = rowBytes[current];
-          if (early && early.length === file.size) return early.subarray(offset, offset + length);
-          return new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(offset, offset + length)));
+          const row = fileOf(path);
+          if (!row) return null;
+          if (row.bytes && row.bytes.length === row.file.size) return row.bytes.subarray(offset, offset + length);
+          return new Uint8Array(new FileReaderSync().readAsArrayBuffer(row.file.slice(offset, offset + length)));
         },
         takeOutput(path, bytes) {
           // Handed to the page without a copy; a blob is made only when it
@@ -50,12 +71,10 @@
           pendingOutputs.push({ path, bytes });
         },
         rowDone(row, status, english, korean) {
-          const outputs = pendingOutputs;
+          doneRows.push({ row, status, english, korean, outputs: pendingOutputs });
           pendingOutputs = [];
-          rowBytes[row] = undefined;
           current = row + 1;
-          self.postMessage({ type: 'row', row, status, english, korean, outputs },
-            outputs.map((output) => output.bytes.buffer));
+          if (performance.now() - toldAt > 8) tellRows();
         },
         listRow() {},
       }).then((module) => {
@@ -63,38 +82,54 @@
       });
     }
 
+    // Small files are read as soon as they are listed, a few at a time: read
+    // one by one from inside the run, each would wait on the browser in
+    // turn. Up to a budget; a file not read here (or whose read failed) is
+    // read in the run, which reports what goes wrong.
+    const smallFile = 1 << 20;
+    const readBudget = 128 << 20;
+    function readAhead(rows) {
+      const queue = rows.filter((row) => row.file.size <= smallFile);
+      const next = async () => {
+        while (queue.length > 0) {
+          const row = queue.shift();
+          if (heldBytes + row.file.size > readBudget) return;
+          heldBytes += row.file.size;
+          try {
+            row.bytes = new Uint8Array(await row.file.arrayBuffer());
+          } catch (error) {
+            heldBytes -= row.file.size;
+          }
+        }
+      };
+      const before = reading;
+      reading = Promise.all([before, ...Array.from({ length: 16 }, next)]);
+    }
+
     // Each path through the core's acceptance test, as a dropped file is.
     function add(entries) {
-      return entries.map((entry) => {
+      const added = [];
+      const accepted = entries.map((entry) => {
         const found = core.withText(entry.path, (ptr, length) => core._carvelin_add(ptr, length));
         if (found !== -1) return false;
-        rowFiles.push(entry.file);
-        rowPaths.push(entry.path);
+        added.push({ path: entry.path, file: entry.file, bytes: null });
         return true;
       });
+      listed.push(...added);
+      readAhead(added);
+      return accepted;
     }
 
     function remove(rows) {
       core.withInts(rows, (ptr, count) => core._carvelin_delete(ptr, count));
       const gone = new Set(rows);
-      rowFiles = rowFiles.filter((file, index) => !gone.has(index));
-      rowPaths = rowPaths.filter((path, index) => !gone.has(index));
-    }
-
-    // Small files are read before the run, many at once: one read at a time
-    // from inside the run waits on the browser for every file in turn. A
-    // file that fails to read here is read again in the run, which reports it.
-    async function readAhead() {
-      const small = 1 << 20;
-      let budget = 256 << 20;
-      const reads = [];
-      rowBytes = new Array(rowFiles.length);
-      rowFiles.forEach((file, index) => {
-        if (file.size > small || file.size > budget) return;
-        budget -= file.size;
-        reads.push(file.arrayBuffer().then((buffer) => { rowBytes[index] = new Uint8Array(buffer); }, () => {}));
+      listed = listed.filter((row, index) => {
+        if (gone.has(index) && row.bytes) {
+          heldBytes -= row.bytes.length;
+          row.bytes = null;
+        }
+        return !gone.has(index);
       });
-      await Promise.all(reads);
     }
 
     // One zip of every output under its path; the page has numbered the
@@ -117,8 +152,8 @@
       return new Blob(chunks, { type: 'application/zip' });
     }
 
-    self.onmessage = async (event) => {
-      const message = event.data;
+    let queue = Promise.resolve();
+    async function handle(message) {
       try {
         if (message.type === 'start') {
           ready = start(message.wasm);
@@ -137,16 +172,19 @@
             break;
           case 'delete-all':
             core._carvelin_delete_all();
-            rowFiles = [];
-            rowPaths = [];
+            for (const row of listed) row.bytes = null;
+            listed = [];
+            heldBytes = 0;
             self.postMessage({ type: 'deleted' });
             break;
           case 'convert':
-            await readAhead();
+            await reading;
             pendingOutputs = [];
+            doneRows = [];
             current = 0;
+            toldAt = performance.now();
             core._carvelin_convert(message.languageNames ? 1 : 0);
-            rowBytes = [];
+            tellRows();
             self.postMessage({ type: 'done', memory: core.HEAPU8.length });
             break;
           case 'zip':
@@ -157,6 +195,10 @@
         self.postMessage({ type: message.type === 'start' ? 'fatal' : 'error', request: message.type,
           text: String(error && error.message || error) });
       }
+    }
+    // One request at a time, in the order sent, however long one waits.
+    self.onmessage = (event) => {
+      queue = queue.then(() => handle(event.data));
     };
   }
 
@@ -325,12 +367,17 @@
     }
 
     function drawRow(row, index) {
+      const busy = running && index === done;
+      // A row drawn as it is now is left alone: a run over thousands of
+      // rows touches only those that change.
+      const look = [index, row.selected, busy, row.status, row.reason, row.outputs, index === focus];
+      if (row.look && row.look.every((value, i) => value === look[i])) return;
+      row.look = look;
       const tr = row.tr;
       const [name, folder, status, outputs] = tr.children;
       tr.dataset.row = String(index);
       tr.classList.toggle('selected', row.selected);
       tr.setAttribute('aria-selected', row.selected ? 'true' : 'false');
-      const busy = running && index === done;
       tr.classList.toggle('busy', busy);
       tr.classList.toggle('failed', failedStatuses.has(row.status));
       if (row.status) tr.dataset.status = row.status;
@@ -357,10 +404,20 @@
       }));
     }
 
+    // At most this many rows are drawn in one frame; the rest wait for the
+    // next, so that no frame is long however many rows change at once.
+    const rowsPerFrame = 400;
+
     function frameNow() {
       frameAsked = false;
-      for (const index of dirty) if (index < rows.length) drawRow(rows[index], index);
-      dirty.clear();
+      let drawn = 0;
+      for (const index of dirty) {
+        if (drawn === rowsPerFrame) break;
+        dirty.delete(index);
+        if (index < rows.length) drawRow(rows[index], index);
+        drawn += 1;
+      }
+      if (dirty.size > 0) redraw();
       renderControls();
       // The row in progress stays in sight, placed by the rows' height as
       // measured when the run began, so that no frame measures the list.
@@ -408,7 +465,8 @@
     let outputCount = 0;
     function renderControls() {
       frame.classList.toggle('has-rows', rows.length > 0);
-      const idle = !running && pending === 0 && !fatal;
+      // A run is over for the user once its last rows are drawn.
+      const idle = !running && pending === 0 && !fatal && dirty.size === 0;
       $('progress').max = Math.max(1, rows.length);
       $('progress').value = Math.min(done, rows.length);
       $('progress-text').textContent = rows.length ? text.progress(Math.min(done, rows.length), rows.length) : '';
@@ -488,7 +546,7 @@
       // A stopped worker's last words are not heard.
       if (event.target !== worker) return;
       const reply = event.data;
-      if (reply.type !== 'row') pending = Math.max(0, pending - 1);
+      if (reply.type !== 'rows') pending = Math.max(0, pending - 1);
       switch (reply.type) {
         case 'added': {
           if (reply.again) break;
@@ -507,15 +565,18 @@
           renderList();
           return;
         }
-        case 'row': {
-          const row = rows[reply.row];
-          row.status = reply.status;
-          row.reason = language === 'ko' ? reply.korean : reply.english;
-          row.outputs = takeOutputs(reply.outputs);
-          outputCount += row.outputs.length;
-          if (row.outputs.length) unsaved = true;
-          done = reply.row + 1;
-          redraw(reply.row, done);
+        case 'rows': {
+          for (const done of reply.rows) {
+            const row = rows[done.row];
+            row.status = done.status;
+            row.reason = language === 'ko' ? done.korean : done.english;
+            row.outputs = takeOutputs(done.outputs);
+            outputCount += row.outputs.length;
+            if (row.outputs.length) unsaved = true;
+            dirty.add(done.row);
+          }
+          done = reply.rows[reply.rows.length - 1].row + 1;
+          redraw(done);
           return;
         }
         case 'done': {
@@ -538,8 +599,8 @@
           message(reply.request === 'zip' ? text.failedZip(reply.text) : text.failedCore(reply.text), 'refused');
           break;
       }
-      rows.forEach((row, index) => drawRow(row, index));
-      renderControls();
+      dirty.add(done);
+      frameNow();
     }
 
     // ---- Files coming in. ----
@@ -728,7 +789,7 @@
     });
     $('convert').addEventListener('click', () => {
       for (const row of rows) {
-        row.outputs = [];
+        if (row.outputs.length) row.outputs = [];
         row.status = '';
         row.reason = '';
       }
@@ -738,8 +799,8 @@
       done = 0;
       $('messages').replaceChildren();
       send({ type: 'convert', languageNames: $('language-names').checked });
-      rows.forEach((row, index) => drawRow(row, index));
-      renderControls();
+      rows.forEach((row, index) => dirty.add(index));
+      frameNow();
       measureView();
       // Stop takes the keyboard from Convert, which is disabled now.
       $('stop').focus();
