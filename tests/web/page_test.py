@@ -595,7 +595,8 @@ class PageTest(unittest.TestCase):
 
 
 def screenshot(path):
-    """The page after a run over a dropped folder, for the README."""
+    """The page after a run over a dropped folder, for the README: at a
+    desktop's width in PATH, at a phone's in PATH-phone.png."""
     with Site(ARGS.site) as site, tempfile.TemporaryDirectory() as tmp:
         top = pathlib.Path(tmp, "자막")
         picks = ["tests/data/sami/documented-layout.smi", "tests/data/sami/encodings/cp949.smi",
@@ -615,6 +616,12 @@ def screenshot(path):
             browser.driver.execute_script("document.activeElement.blur()")
             time.sleep(0.3)
             browser.driver.save_screenshot(str(path))
+            # A phone: 390 CSS pixels wide, the page's whole height.
+            browser.driver.set_window_size(390, 1000)
+            browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 390, "height": 900, "deviceScaleFactor": 2, "mobile": True})
+            time.sleep(0.3)
+            browser.driver.save_screenshot(str(path.with_name(path.stem + "-phone.png")))
         finally:
             browser.close()
 
