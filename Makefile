@@ -65,8 +65,9 @@ screenshot: build
 # into this system and removes it again (as root, or with sudo); a release
 # puts the package (and the Windows zip where it can be built) into dist/.
 .PHONY: package test-package release
-package: build
+package: build web
 	scripts/install-deps --with-package
+	cmake --preset release -DCARVELIN_WEB_SITE=$(CURDIR)/build-web/site
 	cmake --build --preset release --target package
 
 test-package: package
@@ -137,8 +138,8 @@ test-windows: windows build
 compare-windows: windows build
 	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
 
-windows-zip: windows
-	scripts/windows-zip build-windows $(WINDOWS_ZIP)
+windows-zip: windows web
+	scripts/windows-zip build-windows $(WINDOWS_ZIP) build-web/site
 
 screenshot-windows: windows
 	scripts/install-deps --with-windows --with-screenshot
