@@ -89,6 +89,7 @@ files["_headers"] = (f"/*\n  Content-Security-Policy: {csp}\n"
 
 for name, data in files.items():
     (out / name).write_bytes(data)
+# The module of an earlier build's layout, which the packages would carry.
 stale = out / "carvelin.wasm"
 if stale.exists():
     stale.unlink()

@@ -576,6 +576,34 @@ class PageTest(unittest.TestCase):
             self.assertEqual(outcome, ["refused", "refused"])
             self.assertEqual(other.requests, [])
 
+    def test_a_missing_core_is_said_at_the_top_of_the_page(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            copy = pathlib.Path(tmp, "site")
+            shutil.copytree(ARGS.site, copy)
+            (copy / "carvelin-wasm.js").unlink()
+            browser = self.open("en-US", (copy / "index.html").as_uri())
+            browser.wait(lambda: browser.element("fatal").is_displayed())
+            self.assertIn("carvelin-wasm.js", browser.element("fatal").text)
+            self.assertFalse(browser.element("convert").is_enabled())
+            self.assertFalse(browser.element("files").is_enabled())
+
+    def test_the_option_is_remembered_and_leaving_unsaved_outputs_asks(self):
+        browser = self.open("en-US")
+        # The browser's own question comes when beforeunload is cancelled.
+        leaving_asks = lambda: browser.driver.execute_script(  # noqa: E731
+            "const event = new Event('beforeunload', { cancelable: true });"
+            "window.dispatchEvent(event); return event.defaultPrevented;")
+        browser.element("language-names").click()
+        browser.drop_made([["a/x.srt", SMALL_SRT]], 1)
+        self.assertFalse(leaving_asks())
+        browser.convert()
+        self.assertTrue(leaving_asks())
+        browser.download_all()
+        self.assertFalse(leaving_asks())
+        browser.driver.refresh()
+        browser.wait(lambda: browser.driver.execute_script("return document.readyState") == "complete")
+        self.assertTrue(browser.element("language-names").is_selected())
+
     def test_the_page_speaks_korean_to_a_korean_browser(self):
         browser = self.open("ko-KR")
         texts = [browser.driver.find_element(By.CSS_SELECTOR, selector).text

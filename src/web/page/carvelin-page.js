@@ -207,7 +207,7 @@
   // The largest file the page takes: the core holds a file, its text and
   // its outputs at once in at most 2 GiB of memory (README: the peak per
   // input byte). Larger files are for the desktop programs.
-  const maxFileBytes = 400 * 1024 * 1024;
+  const maxFileBytes = 400 * 1000 * 1000;
   const maxFileText = '400 MB';
 
   const texts = {
@@ -583,8 +583,12 @@
           running = false;
           done = rows.length;
           if (rows.length > 0) message(text.done(rows.filter((row) => failedStatuses.has(row.status)).length));
-          // Memory a large file took is given back with its worker.
-          if (reply.memory > 256 * 1024 * 1024) startWorker();
+          // The memory a failed file took is given back with its worker, as
+          // is memory that stays above 1 GiB after the run.
+          if (reply.memory > 1024 * 1024 * 1024
+              || (reply.memory > 256 * 1024 * 1024 && rows.some((row) => failedStatuses.has(row.status)))) {
+            startWorker();
+          }
           break;
         }
         case 'zip':
