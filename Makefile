@@ -1,7 +1,7 @@
 # Front door for people: `make run` and `make test` set up everything they need.
 .PHONY: all deps build run test format format-check test-release test-asan test-tsan bench compare fuzz fuzz-smoke screenshot clean \
         web-deps web web-serve web-cli test-web compare-web screenshot-web \
-        deps-windows windows test-windows compare-windows windows-zip screenshot-windows
+        deps-windows windows test-windows compare-windows windows-zip windows-msi screenshot-windows
 
 FUZZ_SECONDS ?= 60
 
@@ -121,6 +121,7 @@ screenshot-web: web
 # Windows: cross-built with MinGW-w64, run and tested under wine.
 VERSION := $(shell sed -n 's/^project.carvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 WINDOWS_ZIP := build-windows/carvelin-$(VERSION)-windows-x64.zip
+WINDOWS_MSI := build-windows/carvelin.msi
 
 deps-windows: deps
 	@scripts/install-deps --with-windows
@@ -130,10 +131,13 @@ windows: deps-windows
 	cmake --build --preset windows
 
 # The whole suite under wine, headless, then the Linux and the Windows
-# carvelin-cli over the same files.
+# carvelin-cli over the same files, then the installer installed, used
+# through "Open with" and uninstalled.
 test-windows: windows build
 	ctest --preset windows -j$$(nproc)
 	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
+	scripts/windows-msi build-windows $(WINDOWS_MSI)
+	scripts/test-windows-msi build-windows
 
 compare-windows: windows build
 	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
@@ -141,9 +145,15 @@ compare-windows: windows build
 windows-zip: windows web
 	scripts/windows-zip build-windows $(WINDOWS_ZIP) build-web/site
 
+# The installer (wixl): per user without an administrator, or per machine
+# with msiexec /i carvelin.msi ALLUSERS=1.
+windows-msi: windows
+	scripts/windows-msi build-windows $(WINDOWS_MSI)
+
 screenshot-windows: windows
 	scripts/install-deps --with-windows --with-screenshot
-	scripts/screenshot-windows build-windows/carvelin.exe docs/screenshot-windows.png
+	scripts/screenshot-windows build-windows/carvelin.exe docs/screenshot-windows.png 96
+	scripts/screenshot-windows build-windows/carvelin.exe docs/screenshot-windows-150.png 144
 
 clean:
 	rm -rf build build-debug build-asan build-tsan build-bench build-fuzz build-web build-windows

@@ -16,7 +16,7 @@
 
 #include "FuzzChecks.h"
 #include "sami/SamiConverter.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "FuzzChecks.h"
 #include "srt/SrtRewriter.h"
 #include "support/MemoryFileSystem.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/TextSink.h"
 

@@ -1,53 +1,48 @@
 #include "batch/ConvertRun.h"
 
+#include <new>
 #include <string>
 
+#include "batch/Formats.h"
 #include "batch/OutcomeText.h"
 #include "batch/OutputPlan.h"
 #include "batch/ParallelRun.h"
 #include "batch/StatusText.h"
-#include "sami/SamiConverter.h"
-#include "srt/SrtRewriter.h"
-#include "textfile/CharRules.h"
 
 namespace carvelin {
 
 namespace {
 
 // Converts row i, sets its status and gives its path and outcome. Returns
-// false when memory runs out while the row is read (nothing is converted).
+// false when memory runs out while the row is read or its status set: the
+// outcome then says so, and path holds as much of it as was read.
 bool ConvertRow(IRowStore& rows, int i, IFileSystem& fs, const ConvertOptions& options,
-                std::u16string& path, FileOutcome& outcome) noexcept {
+                std::u16string& path, RowResult& result) noexcept {
+  path.clear();
+  // Until its name is read, a row is taken for SAMI, as a name shorter than
+  // "srt" is.
+  const InputFormat* format = &FormatOfRow({});
   try {
     const std::u16string name = rows.CellText(i, kColumnName);
+    format = &FormatOfRow(name);
     path = rows.CellText(i, kColumnFolder) + name;
-    // A name shorter than "srt" is a SAMI row.
-    outcome = ConvertListedFile(path, EndsWithIgnoreAsciiCase(name, u"srt"), fs, options);
-    rows.SetCellText(i, kColumnStatus, StatusText(outcome));
+    result = ConvertListedFile(path, *format, fs, options);
+    rows.SetCellText(i, kColumnStatus, StatusText(result.outcome));
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
+    result = {FileOutcome::OutOfMemory(format->conversion), {}};
     return false;
   }
 }
 
 }  // namespace
 
-FileOutcome ConvertSrtFile(std::u16string_view path, IFileSystem& fs) noexcept {
-  CSrtRewriter rewriter;
-  return rewriter.RewriteFile(path, fs);
-}
-
-FileOutcome ConvertSamiFile(std::u16string_view path, IFileSystem& fs,
-                            const SamiOptions& options) noexcept {
-  CSamiConverter converter;
-  return converter.ConvertFile(path, fs, options);
-}
-
-FileOutcome ConvertListedFile(std::u16string_view path, bool subRip, IFileSystem& fs,
-                              const ConvertOptions& options) noexcept {
-  if (options.outputs != nullptr)
-    return ConvertPlaced(path, subRip, fs, *options.outputs, options.sami);
-  return subRip ? ConvertSrtFile(path, fs) : ConvertSamiFile(path, fs, options.sami);
+RowResult ConvertListedFile(std::u16string_view path, const InputFormat& format, IFileSystem& fs,
+                            const ConvertOptions& options) noexcept {
+  if (options.outputs != nullptr) {
+    return ConvertPlaced(path, format, fs, *options.outputs, options.choices);
+  }
+  return {format.convert(path, fs, options.choices), {}};
 }
 
 void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
@@ -66,15 +61,16 @@ void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
   // The row count is read anew on every step, and each status is written
   // before the next row is read, so a window shows progress row by row.
   std::u16string path;
-  FileOutcome outcome;
+  RowResult result;
   for (int i = 0; i < rows.RowCount(); ++i) {
     if (observer.StopRequested()) {
       return;
     }
-    // Out of memory while building a path: the run ends, the message still
-    // comes.
-    if (!ConvertRow(rows, i, fs, options, path, outcome)) break;
-    observer.OnRowDone(i, path, outcome);
+    // Out of memory while a row is read: the observer is told so, the run
+    // ends, and the message still comes.
+    const bool read = ConvertRow(rows, i, fs, options, path, result);
+    observer.OnRowDone(i, path, result);
+    if (!read) break;
   }
   observer.ShowMessage(kMessageWorkDone);
 }

@@ -1,9 +1,10 @@
 #include "batch/FileList.h"
 
+#include <new>
 #include <string>
 
 #include "platform/PathRules.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 
@@ -48,9 +49,8 @@ int FileList::FindFile(std::u16string_view path) const noexcept {
     if (rowCount != m_indexedRows) Reindex(rowCount);
     const auto found = m_firstRow.find(path);
     return found == m_firstRow.end() ? kNotListed : found->second;
-  } catch (...) {
-    // Out of memory: nothing can be added safely, so the path is refused.
-    return kNotSubtitleFile;
+  } catch (const std::bad_alloc&) {
+    return kFindOutOfMemory;
   }
 }
 
@@ -75,13 +75,13 @@ void FileList::AddFile(std::u16string_view path) noexcept {
     row = m_rows.RowCount();
     m_rows.AppendRow(name);
     m_rows.SetCellText(row, kColumnFolder, folder);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     m_indexedRows = -1;
     // A row without its folder would convert a file of the same name in the
     // working folder instead, so a half-made row goes again.
     try {
       if (row >= 0 && m_rows.RowCount() > row) m_rows.DeleteRow(row);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
     }
     return;
   }
@@ -94,7 +94,7 @@ void FileList::AddFile(std::u16string_view path) noexcept {
   try {
     m_firstRow.emplace(path, row);
     m_indexedRows = row + 1;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     m_indexedRows = -1;
   }
 }
@@ -109,7 +109,7 @@ int FileList::DeleteSelected() noexcept {
       m_rows.DeleteRow(row - deleted);
       ++deleted;
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
   // The row count has changed, so the next look-up builds the index again.
   return deleted;

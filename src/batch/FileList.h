@@ -20,6 +20,9 @@ inline constexpr std::u16string_view kAcceptedExtensions = u"srt;smi";
 inline constexpr int kNotSubtitleFile = 99999;
 // FindFile's result for a subtitle file that is not listed yet.
 inline constexpr int kNotListed = -1;
+// FindFile's result when memory ran out while the list was searched:
+// nothing is known of the path, and it must not be added.
+inline constexpr int kFindOutOfMemory = -2;
 
 // The list remembers the first row of every listed path, so that bringing in
 // n paths costs n look-ups rather than n * n row reads. It adds to that index
@@ -34,10 +37,10 @@ class FileList {
 
   // kNotSubtitleFile when the path's file name has no '.', or the text after
   // its last '.', with A-Z lower-cased, is not one whole entry of
-  // kAcceptedExtensions (also when memory runs out); else the index of the
-  // first row whose folder + name names the same file as path (compared
-  // exactly on POSIX, ignoring case on Windows: SamePathText); else
-  // kNotListed.
+  // kAcceptedExtensions; else the index of the first row whose folder +
+  // name names the same file as path (compared exactly on POSIX, ignoring
+  // case on Windows: SamePathText); else kNotListed. kFindOutOfMemory when
+  // memory runs out.
   [[nodiscard]] int FindFile(std::u16string_view path) const noexcept;
 
   // Appends a row: the name after the last separator ('/', and on Windows

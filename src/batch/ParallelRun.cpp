@@ -5,19 +5,20 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "batch/ConvertRun.h"
+#include "batch/Formats.h"
 #include "batch/OutcomeText.h"
 #include "batch/OutputPlan.h"
 #include "batch/RowConflicts.h"
 #include "batch/StatusText.h"
-#include "platform/PathRules.h"
-#include "textfile/CharRules.h"
 
 namespace carvelin::detail {
 
@@ -30,13 +31,13 @@ constexpr auto kWaitStep = std::chrono::milliseconds(20);
 // One row between being read and being committed.
 struct Slot {
   std::u16string path;
-  bool subRip = false;
+  const InputFormat* format = nullptr;
   // The highest earlier row whose files this one may touch, or -1: the row
   // starts only once every row up to that one is done.
   int waitFor = -1;
   bool started = false;
   bool done = false;
-  FileOutcome outcome;
+  RowResult result;
 };
 
 // What the calling thread and the workers share, under one mutex. Rows are
@@ -92,8 +93,10 @@ class Workers {
       while (static_cast<int>(m_threads.size()) < count) {
         m_threads.emplace_back([this] { Work(); });
       }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       // Fewer threads than asked for still do the work.
+    } catch (const std::system_error&) {
+      // The system gives no more threads; those that run do the work.
     }
     return static_cast<int>(m_threads.size());
   }
@@ -129,9 +132,9 @@ class Workers {
       lock.unlock();
       // The slot is this thread's until it is marked done: the calling
       // thread neither reads nor reuses it before.
-      FileOutcome outcome = ConvertListedFile(slot.path, slot.subRip, m_fs, m_options);
+      RowResult result = ConvertListedFile(slot.path, *slot.format, m_fs, m_options);
       lock.lock();
-      slot.outcome = std::move(outcome);
+      slot.result = std::move(result);
       slot.done = true;
       const int before = m_state.finished;
       while (m_state.finished < m_state.read && m_state.At(m_state.finished).done) {
@@ -156,8 +159,8 @@ class Workers {
 // wait for.
 class RowReader {
  public:
-  RowReader(IRowStore& rows, IFileSystem& fs, const OutputPlan* outputs)
-      : m_rows(rows), m_fs(fs), m_outputs(outputs) {}
+  RowReader(IRowStore& rows, IFileSystem& fs, const ConvertOptions& options)
+      : m_rows(rows), m_fs(fs), m_outputs(options.outputs), m_choices(options.choices) {}
 
   // Fills slot with row's path and waits, every row before committed being
   // done. May throw std::bad_alloc.
@@ -172,10 +175,10 @@ class RowReader {
     if (m_outputs != nullptr && m_outputs->FolderFor(path) != folder) {
       outputFolder = CanonicalOutput(m_outputs->FolderFor(path));
     }
-    // A name shorter than "srt" is a SAMI row.
-    const bool subRip = EndsWithIgnoreAsciiCase(name, u"srt");
-    slot.waitFor = m_conflicts.Add(Canonical(folder), name, subRip, outputFolder);
-    slot.subRip = subRip;
+    const InputFormat& format = FormatOfRow(name);
+    slot.waitFor =
+        m_conflicts.Add(Canonical(folder), name, format.reach(name, m_choices), outputFolder);
+    slot.format = &format;
     slot.path = std::move(path);
     slot.done = false;
   }
@@ -201,6 +204,7 @@ class RowReader {
   IRowStore& m_rows;
   IFileSystem& m_fs;
   const OutputPlan* m_outputs;
+  const OutputChoices& m_choices;
   RowConflicts m_conflicts;
   // Folder text -> the folder as the file system resolves it.
   std::unordered_map<std::u16string, std::u16string> m_folders;
@@ -215,9 +219,11 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
   RunState state(std::max(256, 64 * options.jobs));
   Workers workers(state, fs, options);
   if (workers.Start(options.jobs) == 0) return ParallelEnd::kNoThread;
-  RowReader reader(rows, fs, options.outputs);
+  RowReader reader(rows, fs, options);
   bool moreRows = true;
   bool stopped = false;
+  // The row whose reading ran out of memory, or -1.
+  int outOfMemoryAt = -1;
   // Once the observer asks, no file starts any more; the rows whose files
   // have started are still committed, the others are passed over.
   const auto checkStop = [&] {
@@ -242,9 +248,10 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
         const std::lock_guard lock(state.mutex);
         state.At(row) = std::move(next);
         state.read = row + 1;
-      } catch (...) {
-        // Out of memory while a row is read: the run ends with the rows
-        // before it.
+      } catch (const std::bad_alloc&) {
+        // Out of memory while a row is read: the run ends with it, told
+        // as out of memory once the rows before it are committed.
+        outOfMemoryAt = row;
         moreRows = false;
         break;
       }
@@ -252,7 +259,7 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
     }
 
     std::u16string path;
-    FileOutcome outcome;
+    RowResult result;
     bool done = true;
     {
       std::unique_lock lock(state.mutex);
@@ -268,20 +275,27 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
       }
       done = slot.done;
       path = std::move(slot.path);
-      outcome = std::move(slot.outcome);
+      result = std::move(slot.result);
     }
     const int row = state.committed;
     if (done) {
+      bool statusSet = true;
       try {
-        rows.SetCellText(row, kColumnStatus, StatusText(outcome));
-      } catch (...) {
-        break;
+        rows.SetCellText(row, kColumnStatus, StatusText(result.outcome));
+      } catch (const std::bad_alloc&) {
+        statusSet = false;
+        result.outcome = FileOutcome::OutOfMemory(result.outcome.conversion);
       }
-      observer.OnRowDone(row, path, outcome);
+      observer.OnRowDone(row, path, result);
+      if (!statusSet) break;
       checkStop();
     }
     const std::lock_guard lock(state.mutex);
     state.committed = row + 1;
+  }
+  if (outOfMemoryAt >= 0 && state.committed == outOfMemoryAt && !stopped) {
+    observer.OnRowDone(outOfMemoryAt, {},
+                       {FileOutcome::OutOfMemory(FormatOfRow({}).conversion), {}});
   }
   return stopped ? ParallelEnd::kStopped : ParallelEnd::kDone;
 }

@@ -45,9 +45,10 @@ constexpr std::string_view kUsage =
     "                    files under it, at any depth, each folder's files in\n"
     "                    name order before its subfolders; links to folders\n"
     "                    are not followed, and the outputs of an earlier run\n"
-    "                    (NAME.UTF8.srt beside NAME.srt, NAME.*.srt beside\n"
-    "                    NAME.smi) are left out, so a second run converts the\n"
-    "                    same files again and nothing more\n"
+    "                    (NAME.UTF8.srt beside NAME.srt, beside NAME.smi the\n"
+    "                    NAME.*.srt its classes write) are left out, so a\n"
+    "                    second run converts the same files again and nothing\n"
+    "                    more\n"
     "  -o, --output-dir=DIR\n"
     "                    write the outputs under DIR (made if missing) instead\n"
     "                    of beside their inputs: a file found under a folder\n"
@@ -66,7 +67,11 @@ constexpr std::string_view kUsage =
     "      --lang-names  name each SAMI output after the language its class\n"
     "                    declares in the file's STYLE block (lang: ko-KR gives\n"
     "                    NAME.ko.srt), as Jellyfin, Plex, Kodi, mpv and VLC\n"
-    "                    expect; a class without one keeps NAME.CLASS.srt\n"
+    "                    expect; a class without one keeps NAME.CLASS.srt;\n"
+    "                    a file of such a name that is not this conversion's\n"
+    "                    output is not replaced (a dry run marks it 'would\n"
+    "                    not replace')\n"
+    "      --replace     replace it all the same\n"
     "  -j, --jobs=N      convert up to N files at once (default: one for each\n"
     "                    processor the program may use); the outputs and the\n"
     "                    lines printed, in their order, are those of -j1\n"
@@ -75,6 +80,21 @@ constexpr std::string_view kUsage =
     "      --            take every later argument as a FILE\n"
     "\n"
     "Examples:\n"
+#if defined(_WIN32)
+    "  carvelin-cli -r Shows\\          convert every subtitle file under Shows;\n"
+    "                                  run it again when new files arrive\n"
+    "  carvelin-cli -r -o \"%USERPROFILE%\\subs\" D:\\Shows\n"
+    "                                  read from a disc, write under subs\n"
+    "  carvelin-cli -r -n Shows\\       list what a run would write\n"
+    "  carvelin-cli -r Shows\\ > log.txt\n"
+    "                                  the lines in a file, as UTF-8: after\n"
+    "                                  chcp 65001, type log.txt shows them whole\n"
+    "\n"
+    "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
+    "1 when any failed, an argument was not a subtitle file or a folder could\n"
+    "not be read, 2 on a usage error, 130 when Ctrl+C, Ctrl+Break or a closed\n"
+    "console stopped the run (the files in progress are finished first).\n";
+#else
     "  carvelin-cli -r Shows/          convert every subtitle file under Shows;\n"
     "                                  run it again when new files arrive\n"
     "  carvelin-cli -r -o ~/subs /media/disc/Shows\n"
@@ -84,6 +104,7 @@ constexpr std::string_view kUsage =
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
     "not be read, 2 on a usage error.\n";
+#endif
 
 // Text as the bytes the terminal expects (see TextToOutputBytes).
 std::string Bytes(std::u16string_view text) { return TextToOutputBytes(text); }
@@ -110,20 +131,22 @@ class PrintingObserver final : public IRunObserver {
     ShowProgress();
   }
 
-  void OnRowDone(int, std::u16string_view path, const FileOutcome& outcome) override {
+  void OnRowDone(int, std::u16string_view path, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     if (m_progress != nullptr) m_progress->Clear();
     const std::string printed = Bytes(path);
     if (!m_dryRun) {
       m_out << Bytes(StatusText(outcome)) << '\t' << printed << '\n';
-    } else if (outcome.placed.empty()) {
+    } else if (result.placed.empty()) {
       m_out << printed << '\n';
     } else {
-      for (const FileOutcome::Placed& placed : outcome.placed) {
-        m_out << printed << '\t' << Bytes(placed.path) << '\n';
+      for (const PlacedOutput& placed : result.placed) {
+        m_out << printed << '\t' << Bytes(placed.path)
+              << (placed.notReplaced ? "\twould not replace\n" : "\n");
       }
     }
     m_out.flush();
-    for (const FileOutcome::Placed& placed : outcome.placed) {
+    for (const PlacedOutput& placed : result.placed) {
       if (placed.displaced.empty()) continue;
       m_err << kProgram << ": " << printed << ": " << Bytes(placed.displaced)
             << " is an output of an earlier file of this run; written as " << Bytes(placed.path)
@@ -232,7 +255,9 @@ int ParseArguments(std::span<const std::u16string> args, std::ostream& out, std:
     if (text == u"--") {
       optionsEnded = true;
     } else if (text == u"--lang-names") {
-      settings.options.sami.languageNames = true;
+      settings.options.choices.languageNames = true;
+    } else if (text == u"--replace") {
+      settings.options.choices.replace = true;
     } else if (text == u"-r" || text == u"--recursive") {
       settings.recursive = true;
     } else if (text == u"-n" || text == u"--dry-run") {
@@ -283,9 +308,15 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     }
     return known->second + std::u16string(path.substr(nameAt));
   };
+  const auto outOfMemory = [&](std::u16string_view path) {
+    err << kProgram << ": " << Bytes(path) << ": out of memory\n";
+    allTaken = false;
+  };
   const auto add = [&](const std::u16string& path, std::u16string_view relativeFolder,
                        bool walked) {
-    if (list.FindFile(path) != kNotListed) return;
+    const int found = list.FindFile(path);
+    if (found == kFindOutOfMemory) outOfMemory(path);
+    if (found != kNotListed) return;
     if (!listed.insert(identity(path)).second && walked) return;
     list.AddFile(path);
     if (settings.outputDir) plan.Place(path, outputDir + std::u16string(relativeFolder));
@@ -295,7 +326,7 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     const std::u16string& path = target.empty() ? given : target;
     if (settings.recursive && fs.IsFolder(path)) {
       std::vector<FoundFile> found;
-      WalkFolder(fs, path, outputDir, found,
+      WalkFolder(fs, path, outputDir, settings.options.choices, found,
                  [&](std::u16string_view folder, const FileError& error) {
                    err << kProgram << ": " << Bytes(folder)
                        << ": cannot list the folder: " << error.system.message() << '\n';
@@ -308,6 +339,8 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     if (found == kNotSubtitleFile) {
       err << kProgram << ": " << Bytes(path) << ": not a subtitle file (.srt or .smi)\n";
       allTaken = false;
+    } else if (found == kFindOutOfMemory) {
+      outOfMemory(path);
     } else if (found == kNotListed) {
       add(path, u"", false);
     }

@@ -17,16 +17,23 @@ namespace carvelin {
 inline constexpr int kExitSuccess = 0;  // every listed file converted
 inline constexpr int kExitFailure = 1;  // a file failed, an argument was refused, a folder unread
 inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad option value
+// Ended by Ctrl+C or a closed console (Windows): the status a POSIX shell
+// gives a command that SIGINT ended (128 + 2), which carvelin-cli there
+// ends by itself.
+inline constexpr int kExitInterrupted = 130;
 
 // Runs carvelin-cli over args, the arguments after the program's name, as
 // path text (PathToText of the system's own arguments). Options:
 // --lang-names (SAMI outputs named after the languages their classes
-// declare, see SamiOptions), -j N / -jN / --jobs=N / --jobs N (up to N
+// declare, see OutputChoices), --replace (such an output replaces a file
+// not ours), -j N / -jN / --jobs=N / --jobs N (up to N
 // files at once, N from 1; by default UsableProcessorCount()), -r /
 // --recursive (a FILE that is a folder stands for the files WalkFolder
 // finds under it), -o DIR / -oDIR / --output-dir=DIR / --output-dir DIR
 // (outputs under DIR, see OutputPlan), -n / --dry-run (nothing written:
-// "<path>\t<output>\n" for each output instead of the status line),
+// "<path>\t<output>\n" for each output instead of the status line, with
+// "\twould not replace" before the line end for one not written for a file
+// not ours),
 // --progress / --no-progress (the progress line on err, by default when
 // terminal says err is one), -h/--help (usage to out), --version (to out),
 // "--" ends the options. Every other argument is a FILE: a symbolic link

@@ -5,23 +5,11 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
 #include <string_view>
 
 namespace carvelin {
 
-// The columns text takes on a terminal: two for each East Asian wide or
-// full-width character (Hangul, CJK, full-width forms), none for a
-// combining mark or the second half of a surrogate pair, one for the rest.
-[[nodiscard]] int DisplayWidth(std::u16string_view text) noexcept;
-
-// "carvelin-cli: DONE/LISTED done, FAILED failed: PATH", the path cut at
-// its start (after a leading "…") so that the whole takes at most columns
-// columns; with too few columns for the path, the counts alone. May throw
-// std::bad_alloc.
-[[nodiscard]] std::u16string ProgressText(int done, int listed, int failed,
-                                          std::u16string_view path, int columns);
-
+// Its text comes from ProgressText (batch/ProgressText.h).
 class ProgressLine {
  public:
   // columns: the terminal's width, 0 when unknown (80 is assumed).

@@ -8,7 +8,7 @@
 
 // Path text is written by the encoder that writes every output, one of the
 // character rules below platform/.
-#include "textfile/Utf8Encoder.h"
+#include "text/Utf8Encoder.h"
 
 namespace carvelin {
 

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
-#include "textfile/Utf8Encoder.h"
+#include "text/Utf8Encoder.h"
 
 namespace carvelin {
 
@@ -47,7 +48,7 @@ std::size_t PathTextHash(std::u16string_view path) noexcept {
             size, reinterpret_cast<wchar_t*>(upper.data()), size, nullptr, nullptr, 0) == size) {
       return std::hash<std::u16string>{}(upper);
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
   // Paths that compare equal have equal lengths, so this still holds, if
   // slowly.

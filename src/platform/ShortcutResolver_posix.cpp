@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "platform/PathRules.h"
@@ -19,7 +20,7 @@ std::u16string ResolveShortcut(std::u16string_view path) {
     const std::filesystem::path target = std::filesystem::canonical(link, ec);
     if (ec) return {};
     return PathToText(target.native());
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }

@@ -7,13 +7,15 @@
 #include <windows.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "platform/FinalPath_win32.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
-#include "textfile/CharRules.h"
+#include "platform/SystemPath_win32.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 
@@ -111,7 +113,7 @@ std::u16string FinalPath(const std::wstring& path) {
 std::u16string ResolveShortcut(std::u16string_view pathText) {
   try {
     if (pathText.empty()) return {};
-    const std::wstring path = PathFromText(pathText);
+    const std::wstring path = detail::SystemPath(pathText);
     if (path.empty()) return {};
     // The shell knows its shortcuts by their extension; other files are not
     // handed to the link object at all.
@@ -123,7 +125,7 @@ std::u16string ResolveShortcut(std::u16string_view pathText) {
       return {};
     }
     return FinalPath(path);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }

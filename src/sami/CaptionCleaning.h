@@ -8,15 +8,15 @@
 #include <string_view>
 
 #include "sami/SamiConverter.h"
-#include "sami/TagKind.h"
-#include "textfile/WordScan.h"
+#include "sami/SamiTags.h"
+#include "text/WordScan.h"
 
 namespace carvelin::detail {
 
-// The tag that ended a caption: a SYNC, P or body end tag, or kOther when
-// the caption ran to the end of the text.
+// The tag that ended a caption: a SYNC, P or body end tag, or kTextEnd
+// when the caption ran to the end of the text.
 struct CaptionEnd {
-  TagKind kind = TagKind::kOther;
+  TagKind kind = TagKind::kTextEnd;
   std::int32_t open = 0;
   std::int32_t close = 0;
 };

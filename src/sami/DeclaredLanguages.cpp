@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sami/SamiConverter.h"
-#include "textfile/CharRules.h"
-#include "textfile/WordScan.h"
+#include "text/CharRules.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 

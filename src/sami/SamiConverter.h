@@ -12,9 +12,9 @@
 
 #include "platform/FileSystem.h"
 #include "sami/CaptionTrack.h"
-#include "sami/SamiOptions.h"
 #include "sami/SamiOutput.h"
 #include "textfile/FileOutcome.h"
+#include "textfile/OutputChoices.h"
 #include "textfile/TextSink.h"
 
 namespace carvelin {
@@ -37,8 +37,6 @@ class CSamiConverter {
     std::vector<std::pair<std::size_t, std::size_t>> openTags;
   };
 
-  virtual ~CSamiConverter() = default;
-
   // Converts the file at path (UTF-16 text, see PathToText). The output of
   // each class is the path without its last four characters, ".", the
   // output's name and ".srt", UTF-8 with a byte-order mark and CR LF,
@@ -53,7 +51,7 @@ class CSamiConverter {
   // fails leaves no file behind), else the number of classes, one output
   // written for each. The input is never changed. Never throws.
   [[nodiscard]] int Convert(std::u16string_view path, IFileSystem& fs = SystemFileSystem(),
-                            const SamiOptions& options = {}) noexcept;
+                            const OutputChoices& options = {}) noexcept;
 
   // Convert, telling what became of the file: kSucceeded with the number of
   // classes (Convert's result above 0); kNoClass (Convert's kNoClass, and
@@ -63,7 +61,7 @@ class CSamiConverter {
   // ran out (kLoadFailed). Never throws.
   [[nodiscard]] FileOutcome ConvertFile(std::u16string_view path,
                                         IFileSystem& fs = SystemFileSystem(),
-                                        const SamiOptions& options = {}) noexcept;
+                                        const OutputChoices& options = {}) noexcept;
 
   // The conversion of length units of loaded text (every line end a single
   // CR), without files: each class's SubRip text goes to out, in the order
@@ -71,7 +69,7 @@ class CSamiConverter {
   // what Convert returns; kWriteFailed when out reports an output as
   // failed. text is only read. Never throws.
   [[nodiscard]] static int ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
-                                       const SamiOptions& options = {}) noexcept;
+                                       const OutputChoices& options = {}) noexcept;
 
   // Tag scanning. Each search reads the units from start up to, not
   // including, end (start <= end), changes nothing and allocates nothing.

@@ -1,11 +1,12 @@
 // Tag scanning: finding a tag and telling its kind, and reading a SYNC
 // tag's start time and a P tag's class name from their attributes.
+#include "sami/SamiTags.h"
+
 #include <string_view>
 
 #include "sami/SamiConverter.h"
-#include "sami/TagKind.h"
-#include "textfile/CharRules.h"
-#include "textfile/WordScan.h"
+#include "text/CharRules.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 

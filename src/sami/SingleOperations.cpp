@@ -3,7 +3,7 @@
 // does all of them in one pass over the text; each operation here is a thin
 // form of the fast path it runs, so that every rule has one implementation:
 //   FindSyncTag, FindParagraphTag, FindBodyEnd
-//       the walk's tag loop, FindTag and then KindOfTag (TagKind.h) from the
+//       the walk's tag loop, FindTag and then KindOfTag (SamiTags.h) from the
 //       same start, stopped at the first tag of one kind where the walk
 //       stops at the first of any of the three;
 //   ReadTagText
@@ -29,8 +29,8 @@
 
 #include "sami/CaptionCleaning.h"
 #include "sami/SamiConverter.h"
-#include "sami/TagKind.h"
-#include "textfile/WordScan.h"
+#include "sami/SamiTags.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 

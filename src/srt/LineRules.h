@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin::detail {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin::detail {
 

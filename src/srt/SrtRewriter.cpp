@@ -1,16 +1,17 @@
 #include "srt/SrtRewriter.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "srt/LineRules.h"
 #include "srt/LooseTimingLine.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
+#include "text/WordScan.h"
 #include "textfile/SubRipCueWriter.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
-#include "textfile/WordScan.h"
 
 namespace carvelin {
 
@@ -233,23 +234,23 @@ void WriteNonBlankLines(const char16_t* text, std::int32_t begin, std::int32_t e
 // the strict form. strict is kept from one cue to the next, so that a text of
 // loose lines does not allocate for each.
 void WriteCueLine(const char16_t* text, std::int32_t length, const CueLine& line,
-                  std::int32_t lineLength, std::u16string& strict, SubRipCueWriter& heads) {
+                  std::int32_t lineLength, std::u16string& strict, SubRipCueWriter& cueWriter) {
   if (!line.loose) {
-    heads.WriteHead({text + line.at, static_cast<std::size_t>(lineLength)});
+    cueWriter.WriteHead({text + line.at, static_cast<std::size_t>(lineLength)});
     return;
   }
   strict.clear();
   detail::AppendStrictTimes(text, detail::ReadLooseTimes(text, length, line.at), strict);
   strict.append(text + line.timesEnd,
                 static_cast<std::size_t>(line.at + lineLength - line.timesEnd));
-  heads.WriteHead(strict);
+  cueWriter.WriteHead(strict);
 }
 
 // Writes the cues from the timing line first on. Each cue consumes at least
 // the shortest loose times of a text of at most INT32_MAX units, so the
 // counter cannot overflow.
 std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first, ITextSink& out) {
-  SubRipCueWriter heads(out);
+  SubRipCueWriter cueWriter(out);
   std::int32_t cues = 0;
   std::u16string strict;
   CueLine line = first;
@@ -258,7 +259,7 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first,
     // A timing line cut short by the end of the text runs to that end; the
     // closing of the last cue below gives it its CR.
     const std::int32_t lineLength = CueLineLength(text, length, line);
-    WriteCueLine(text, length, line, lineLength, strict, heads);
+    WriteCueLine(text, length, line, lineLength, strict, cueWriter);
     const std::int32_t lineEnd = line.at + lineLength;
     std::int32_t pos = lineEnd;
     // Blank lines between a timing line and its text are dropped.
@@ -339,7 +340,7 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs)
         output, fs, [&](ITextSink& sink) { cues = WriteCues(text, length, first, sink); });
     if (error) return FileOutcome::WriteFailed(kRewrite, std::move(output), error);
     return FileOutcome::Written(kRewrite, cues);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return FileOutcome::OutOfMemory(kRewrite);
   }
 }
@@ -356,7 +357,7 @@ std::int32_t CSrtRewriter::RewriteText(const char16_t* text, std::int32_t length
                                        ITextSink& out) noexcept {
   try {
     return WriteCues(text, length, FindFirstCueLine(text, length, 0), out);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return kRewriteFailed;
   }
 }

@@ -31,8 +31,6 @@ class CSrtRewriter {
   // The shortest timing line: the two times and its CR.
   static constexpr std::int32_t kTimingLineLength = kTimesLength + 1;
 
-  virtual ~CSrtRewriter() = default;
-
   // Rewrites the file at path (UTF-16 text, see PathToText) into
   // OutputPath(path). Returns 1 when at least one cue was found and the
   // output was written; 0 when the input cannot be loaded, holds no cue, or

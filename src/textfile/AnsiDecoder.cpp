@@ -1,7 +1,7 @@
 #include "textfile/AnsiDecoder.h"
 
 #include "platform/AnsiCodePage.h"
-#include "textfile/AsciiRuns.h"
+#include "text/AsciiRuns.h"
 #include "textfile/LineEnds.h"
 
 namespace carvelin {

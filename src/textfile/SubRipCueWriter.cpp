@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 

@@ -1,14 +1,15 @@
 #include "textfile/TextBuffer.h"
 
+#include <new>
 #include <string_view>
 #include <system_error>
 
+#include "text/Utf8Encoder.h"
+#include "text/WordScan.h"
 #include "textfile/AnsiDecoder.h"
 #include "textfile/Utf16Decoder.h"
 #include "textfile/Utf8Decoder.h"
-#include "textfile/Utf8Encoder.h"
 #include "textfile/Utf8Writer.h"
-#include "textfile/WordScan.h"
 
 namespace carvelin {
 
@@ -95,7 +96,7 @@ FileError CTextBuffer::LoadFile(std::u16string_view path, IFileSystem& fs) noexc
     }
     Attach(std::move(text), static_cast<std::int32_t>(length));
     return {};
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {FileError::Kind::kOutOfMemory, std::make_error_code(std::errc::not_enough_memory)};
   }
 }
@@ -109,7 +110,7 @@ int CTextBuffer::LoadBytes(const std::uint8_t* bytes, std::size_t size) noexcept
     if (!DecodeText(bytes, size, text, length)) return 0;
     Attach(std::move(text), static_cast<std::int32_t>(length));
     return 1;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }

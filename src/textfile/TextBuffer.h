@@ -25,7 +25,6 @@ enum TextEncoding : int {
 class CTextBuffer {
  public:
   CTextBuffer() = default;
-  virtual ~CTextBuffer() = default;
   CTextBuffer(const CTextBuffer&) = delete;
   CTextBuffer& operator=(const CTextBuffer&) = delete;
 

@@ -1,8 +1,8 @@
 #include "textfile/Utf8Decoder.h"
 
-#include "textfile/AsciiRuns.h"
+#include "text/AsciiRuns.h"
+#include "text/WordScan.h"
 #include "textfile/LineEnds.h"
-#include "textfile/WordScan.h"
 
 namespace carvelin::detail {
 

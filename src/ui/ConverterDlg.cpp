@@ -85,9 +85,9 @@ class BusyRun final : public carvelin::IRunObserver {
   BusyRun(const BusyRun&) = delete;
   BusyRun& operator=(const BusyRun&) = delete;
 
-  void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view, const carvelin::RowResult& result) override {
     // A row that succeeds now loses the reason of an earlier run.
-    m_list.SetStatusToolTip(row, carvelin::KoreanReason(outcome));
+    m_list.SetStatusToolTip(row, carvelin::KoreanReason(result.outcome));
     KeepInView(m_list, row + 1);
     QCoreApplication::processEvents();
   }

@@ -28,7 +28,7 @@ class PageOutputFile final : public IOutputFile {
       const auto* bytes = static_cast<const std::uint8_t*>(data);
       m_bytes.insert(m_bytes.end(), bytes, bytes + size);
       return true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       m_failed = true;
       m_bytes = {};
       return false;
@@ -58,7 +58,7 @@ FileError PageFileSystem::ReadAll(std::u16string_view path, FileBytes& out) {
   if (size >= static_cast<double>(kMaxFileSize)) return {FileError::Kind::kTooLarge, {}};
   try {
     out = FileBytes::Allocate(static_cast<std::size_t>(size));
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return OutOfMemory(FileError::Kind::kOutOfMemory);
   }
   if (!hooks::ReadInput(path, out.data(), out.size())) {
@@ -73,7 +73,7 @@ FileError PageFileSystem::CreateReplacing(std::u16string_view target,
   try {
     out = std::make_unique<PageOutputFile>(std::u16string(target));
     return {};
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     out = nullptr;
     return OutOfMemory(FileError::Kind::kCannotWrite);
   }

@@ -4,6 +4,7 @@
 // the batch, so the page shows what the command line prints.
 #include <emscripten.h>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,13 +37,14 @@ Session& TheSession() {
 // the page's to show.
 class PageObserver final : public IRunObserver {
  public:
-  void OnRowDone(int row, std::u16string_view, const FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     std::u16string english;
     std::u16string korean;
     try {
       english = EnglishReason(outcome);
       korean = KoreanReason(outcome);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       // Without memory for the reason the status still tells.
     }
     hooks::RowDone(row, StatusText(outcome), english, korean);
@@ -59,16 +61,17 @@ using carvelin::TheSession;
 extern "C" {
 
 // Brings in one path as the last row when it names a subtitle file: -1
-// (kNotListed) then, else kNotSubtitleFile. The page tells its files apart
-// itself (by their path within what was picked or dropped, and two picked
-// files of one name by their size and time), so a path listed already is
-// listed again: it is another file. The list's own index is not asked,
-// which keeps bringing in thousands of files linear in their number.
+// (kNotListed) then, else kNotSubtitleFile, or kFindOutOfMemory when memory
+// ran out on the way. The page tells its files apart itself (by their path
+// within what was picked or dropped, and two picked files of one name by
+// their size and time), so a path listed already is listed again: it is
+// another file.
 EMSCRIPTEN_KEEPALIVE int carvelin_add(const char16_t* path, int length) {
   const std::u16string_view text(path, static_cast<std::size_t>(length));
   static carvelin::MemoryRowStore noRows;
   static const carvelin::FileList acceptance{noRows};
-  if (acceptance.FindFile(text) == carvelin::kNotSubtitleFile) return carvelin::kNotSubtitleFile;
+  const int found = acceptance.FindFile(text);
+  if (found != carvelin::kNotListed) return found;
   TheSession().list.AddFile(text);
   return carvelin::kNotListed;
 }
@@ -94,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE int carvelin_list() {
                                rows.CellText(i, carvelin::kColumnStatus));
     }
     return 1;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
@@ -106,7 +109,9 @@ EMSCRIPTEN_KEEPALIVE void carvelin_convert(int languageNames) {
   carvelin::Session& session = TheSession();
   carvelin::PageObserver observer;
   carvelin::ConvertOptions options;
-  options.sami.languageNames = languageNames != 0;
+  options.choices.languageNames = languageNames != 0;
+  // The page writes its outputs into a zip, beside nothing of the user's.
+  options.choices.replace = true;
   carvelin::RunConvert(session.rows, observer, session.fs, options);
 }
 

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "AboutDlg.h"
+#include "Dpi.h"
 #include "MessageBoxNotifier.h"
 #include "Resource.h"
+#include "WindowPlacement.h"
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
 #include "batch/RunView.h"
@@ -17,6 +19,15 @@
 namespace {
 
 bool IsInside(HWND window, HWND dialog) { return window == dialog || IsChild(dialog, window); }
+
+// Posted once the window is shown: tells which folders of the command line
+// were not listed.
+constexpr UINT kWmRefusedFolders = WM_APP + 1;
+
+HICON LoadMainIcon(int width, int height) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                       IMAGE_ICON, width, height, 0));
+}
 
 }  // namespace
 
@@ -36,10 +47,10 @@ class BusyRun final : public carvelin::IRunObserver {
   BusyRun(const BusyRun&) = delete;
   BusyRun& operator=(const BusyRun&) = delete;
 
-  void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view, const carvelin::RowResult& result) override {
     CFileListCtrl& list = m_dialog.m_fileList;
     // A row that succeeds now loses the reason of an earlier run.
-    list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
+    list.SetRowToolTip(row, carvelin::KoreanReason(result.outcome));
     list.KeepInView(carvelin::RowToKeepInView(row + 1, list.RowCount()));
     m_dialog.PumpDuringRun();
   }
@@ -151,13 +162,64 @@ void CConverterDlg::OnInitDialog() {
       AppendMenuW(menu, MF_STRING, kIdmAboutBox, text);
     }
   }
-  SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+  m_dpi = carvelin::win::WindowDpi(m_hWnd);
+  SetIcons();
   m_fileList.Attach(GetDlgItem(m_hWnd, IDC_FILE_LIST));
   m_fileList.ResetList();
   // Drops anywhere on the window reach the list.
   DragAcceptFiles(m_hWnd, TRUE);
-  m_fileList.AddPaths(std::exchange(m_initialFiles, {}));
+  carvelin::win::CentreWindow(m_hWnd);
+  AddCommandLine(std::exchange(m_initialFiles, {}));
+}
+
+void CConverterDlg::SetIcons() {
+  // The big icon at the system's icon size, the small one at its small
+  // size, both at the window's DPI and from icon group 128.
+  const int big = carvelin::win::MetricForDpi(SM_CXICON, m_dpi);
+  const int small = carvelin::win::MetricForDpi(SM_CXSMICON, m_dpi);
+  if (HICON icon = LoadMainIcon(big, big)) {
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    if (m_hIcon != nullptr) DestroyIcon(m_hIcon);
+    m_hIcon = icon;
+  }
+  if (HICON icon = LoadMainIcon(small, small)) {
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    if (m_hSmallIcon != nullptr) DestroyIcon(m_hSmallIcon);
+    m_hSmallIcon = icon;
+  }
+}
+
+void CConverterDlg::AddCommandLine(const std::vector<std::u16string>& paths) {
+  // A folder is not listed, as a dropped one is not; unlike a drop, which
+  // the user sees go nowhere, the command line hears why.
+  std::vector<std::u16string> files;
+  m_refusedFolders.clear();
+  for (const std::u16string& path : paths) {
+    if (carvelin::SystemFileSystem().IsFolder(path)) {
+      m_refusedFolders.push_back(path);
+    } else {
+      files.push_back(path);
+    }
+  }
+  m_fileList.AddPaths(files);
+  if (!m_refusedFolders.empty()) PostMessageW(m_hWnd, kWmRefusedFolders, 0, 0);
+}
+
+void CConverterDlg::TellRefusedFolders() {
+  if (m_refusedFolders.empty()) return;
+  std::u16string text = u"폴더는 목록에 넣을 수 없습니다. 폴더 안의 자막 파일을 넣으세요.\n";
+  for (const std::u16string& folder : std::exchange(m_refusedFolders, {})) {
+    text += u'\n';
+    text += folder;
+  }
+  m_notifier->ShowMessage(text);
+}
+
+void CConverterDlg::OnDpiChanged(UINT dpi) {
+  if (dpi == 0 || dpi == m_dpi) return;
+  m_fileList.ScaleColumns(m_dpi, dpi);
+  m_dpi = dpi;
+  SetIcons();
 }
 
 INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -192,6 +254,16 @@ INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       OnHelpInfo();
       return TRUE;
+    case kWmRefusedFolders:
+      TellRefusedFolders();
+      return TRUE;
+    case WM_DPICHANGED:
+      // The columns and icons follow the new scale; the dialog manager then
+      // moves the window to the rectangle the system suggests and lays
+      // its controls out at the new font.
+      OnDpiChanged(HIWORD(wParam));
+      m_fileList.ShowFolders();
+      return FALSE;
     case WM_DROPFILES:
       if (m_running) {
         DragFinish(reinterpret_cast<HDROP>(wParam));

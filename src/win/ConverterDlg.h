@@ -28,8 +28,10 @@ class CConverterDlg {
   CConverterDlg(const CConverterDlg&) = delete;
   CConverterDlg& operator=(const CConverterDlg&) = delete;
 
-  // Creates the window from template 102, shown, with files brought in as
-  // dropped files are. Returns false when it cannot be created.
+  // Creates the window from template 102, shown in the middle of its
+  // monitor, with files brought in as dropped files are (a folder among
+  // them is not listed, and a message says so). Returns false when it
+  // cannot be created.
   bool Create(const std::vector<std::u16string>& files = {});
 
   // Runs the window until it closes: Create, then the message loop.
@@ -77,6 +79,14 @@ class CConverterDlg {
   // Handles what may happen during a run: painting, the frame's messages
   // and a close; the rest stays queued.
   void PumpDuringRun();
+  // The window's icons at its DPI.
+  void SetIcons();
+  // The files of the command line into the list, as dropped files are; the
+  // folders among them are told (once the window is shown) and not listed.
+  void AddCommandLine(const std::vector<std::u16string>& paths);
+  void TellRefusedFolders();
+  // The window moved to a monitor of another scale.
+  void OnDpiChanged(UINT dpi);
 
   friend class BusyRun;
 
@@ -86,6 +96,8 @@ class CConverterDlg {
   CFileListCtrl m_fileList;
   std::unique_ptr<carvelin::INotifier> m_notifier;
   std::vector<std::u16string> m_initialFiles;
+  std::vector<std::u16string> m_refusedFolders;
+  UINT m_dpi = 96;
   int m_jobs;
   bool m_running = false;
   bool m_closeRequested = false;

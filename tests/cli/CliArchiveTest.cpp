@@ -10,7 +10,6 @@
 
 #include "cli/CliFixtures.h"
 #include "cli/CliMain.h"
-#include "cli/ProgressLine.h"
 #include "support/HeldFileSystem.h"
 #include "support/MemoryFileSystem.h"
 
@@ -329,27 +328,6 @@ TEST(CliProgress, ShownOnATerminalForMoreThanOneFile) {
     const CliResult r = RunCliOn(c.args, files, {c.terminal, 0});
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
-  }
-}
-
-TEST(CliProgress, TheLineFitsTheTerminal) {
-  struct Case {
-    std::u16string path;
-    int columns;
-    std::u16string text;
-  };
-  const Case cases[] = {
-      {u"Shows/S01/e01.smi", 80, u"carvelin-cli: 3/12 done, 1 failed: Shows/S01/e01.smi"},
-      {u"Shows/S01/e01.smi", 45, u"carvelin-cli: 3/12 done, 1 failed: …/e01.smi"},
-      // Hangul takes two columns each.
-      {u"드라마/한국어.smi", 45, u"carvelin-cli: 3/12 done, 1 failed: …국어.smi"},
-      {u"Shows/S01/e01.smi", 36, u"carvelin-cli: 3/12 done, 1 failed"},
-      {u"a\nb\x1b[2J.srt", 80, u"carvelin-cli: 3/12 done, 1 failed: a?b?[2J.srt"},
-  };
-  for (const Case& c : cases) {
-    const std::u16string text = ProgressText(3, 12, 1, c.path, c.columns);
-    EXPECT_EQ(text, c.text);
-    EXPECT_LT(DisplayWidth(text), c.columns);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sami/SamiConverter.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin::reference {
 

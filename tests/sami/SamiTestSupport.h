@@ -9,7 +9,7 @@
 
 #include "sami/CaptionTrack.h"
 #include "sami/SamiConverter.h"
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin::testing {
 

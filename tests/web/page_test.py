@@ -470,7 +470,8 @@ class PageTest(unittest.TestCase):
         browser.drop_made(files, len(files))
         browser.element("convert").click()
         browser.wait(lambda: browser.driver.execute_script(
-            "const busy = document.querySelector('#rows tr.busy'); return busy && busy.dataset.row"), timeout=60)
+            "const busy = document.querySelector('#rows tr.busy');"
+            "return busy && busy.querySelector('.name').textContent === '500-big.srt'"), timeout=60)
         busy = int(browser.driver.execute_script("return document.querySelector('#rows tr.busy').dataset.row"))
         browser.element("stop").click()
         browser.wait(lambda: browser.element("convert").is_enabled())

@@ -111,6 +111,8 @@
       const added = [];
       const accepted = entries.map((entry) => {
         const found = core.withText(entry.path, (ptr, length) => core._carvelin_add(ptr, length));
+        // The core ran out of memory looking the path up: not listed.
+        if (found === -2) return 'memory';
         if (found !== -1) return false;
         added.push({ path: entry.path, file: entry.file, bytes: null });
         return true;
@@ -221,6 +223,7 @@
       privacy: '변환은 이 브라우저 안에서 이루어집니다. 파일은 이 컴퓨터 밖으로 보내지지 않습니다.',
       limit: `이 페이지는 ${maxFileText}까지의 파일을 변환합니다. 더 큰 파일은 데스크톱 프로그램(Carvelin, carvelin-cli)으로 변환하세요.`,
       refused: (path) => `${path}: 자막 파일이 아닙니다 (.srt 또는 .smi)`,
+      noMemory: (path) => `${path}: 메모리가 부족합니다`,
       tooLarge: (path) => `${path}: 이 페이지에는 너무 큰 파일입니다 (${maxFileText} 초과). 데스크톱 프로그램(Carvelin, carvelin-cli)으로 변환하세요.`,
       busy: '변환 중…',
       done: (failed) => (failed ? `작업 완료 (실패 ${failed}개)` : '작업 완료'),
@@ -242,6 +245,7 @@
       privacy: 'Files are converted inside this browser. No file leaves this computer.',
       limit: `This page converts files of up to ${maxFileText}. Convert larger files with the desktop programs (Carvelin, carvelin-cli).`,
       refused: (path) => `${path}: not a subtitle file (.srt or .smi)`,
+      noMemory: (path) => `${path}: out of memory`,
       tooLarge: (path) => `${path}: too large for this page (over ${maxFileText}); convert it with the desktop programs (Carvelin, carvelin-cli)`,
       busy: 'Converting…',
       done: (failed) => (failed ? `Work finished (${failed} failed)` : 'Work finished'),
@@ -553,9 +557,10 @@
           const batch = incoming.shift();
           if (!batch) break;
           batch.forEach((entry, index) => {
-            if (!reply.accepted[index]) {
+            if (reply.accepted[index] !== true) {
               keys.delete(entry.key);
-              if (!entry.inFolder) message(text.refused(entry.path), 'refused');
+              if (reply.accepted[index] === 'memory') message(text.noMemory(entry.path), 'refused');
+              else if (!entry.inFolder) message(text.refused(entry.path), 'refused');
               return;
             }
             const slash = entry.path.lastIndexOf('/');

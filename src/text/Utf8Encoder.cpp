@@ -1,6 +1,6 @@
-#include "textfile/Utf8Encoder.h"
+#include "text/Utf8Encoder.h"
 
-#include "textfile/WordScan.h"
+#include "text/WordScan.h"
 
 namespace carvelin::detail {
 

@@ -2,15 +2,16 @@
 // the text of one SubRip caption. Every step is one pass over the caption,
 // so that no caption, however long or deeply nested, costs more than a few
 // times its length.
+#include "sami/CaptionCleaning.h"
+
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "sami/CaptionCleaning.h"
 #include "sami/SamiConverter.h"
-#include "textfile/CharRules.h"
-#include "textfile/WordScan.h"
+#include "text/CharRules.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 
@@ -295,7 +296,7 @@ detail::CaptionEnd detail::CleanCaptionUpToTag(const char16_t* text, std::int32_
   CaptionWriter writer(caption);
   CaptionEnd captionEnd = RewriteRange(range, true, buffers.entities, writer);
   FinishCaption(writer, buffers, caption);
-  if (captionEnd.kind != TagKind::kOther) {
+  if (captionEnd.kind != TagKind::kTextEnd) {
     captionEnd.open += first;
     captionEnd.close += first;
   }

@@ -1,9 +1,10 @@
 // Caption tracks: keeping a track in order, and composing a track's SubRip
 // text.
+#include "sami/CaptionTrack.h"
+
 #include <algorithm>
 #include <memory>
 
-#include "sami/CaptionTrack.h"
 #include "sami/SamiConverter.h"
 #include "textfile/SubRipCueWriter.h"
 
@@ -87,7 +88,7 @@ void CaptionTrack::Order() {
 
 void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
   static constexpr char16_t kBlockEnd[] = {kCr, kCr};
-  SubRipCueWriter heads(sink);
+  SubRipCueWriter cueWriter(sink);
   for (std::size_t i = 0; i < track.size(); ++i) {
     const CaptionEntry entry = track[i];
     // A clearing point only ends the caption before it.
@@ -95,7 +96,7 @@ void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
     const std::uint64_t start = entry.start;
     const std::uint64_t end =
         i + 1 < track.size() ? track[i + 1].start : start + kLastCaptionLength;
-    heads.WriteHead(start, end);
+    cueWriter.WriteHead(start, end);
     sink.Append(entry.text);
     sink.Append(kBlockEnd, 2);
   }

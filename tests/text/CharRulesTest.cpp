@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 namespace carvelin {
 namespace {

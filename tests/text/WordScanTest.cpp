@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "textfile/AsciiRuns.h"
-#include "textfile/WordScan.h"
+#include "text/AsciiRuns.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 namespace {

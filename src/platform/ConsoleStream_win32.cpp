@@ -1,4 +1,4 @@
-#include "cli/ConsoleStream_win32.h"
+#include "platform/ConsoleStream_win32.h"
 
 #include <fcntl.h>
 #include <io.h>

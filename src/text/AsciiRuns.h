@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textfile/WordScan.h"
+#include "text/WordScan.h"
 
 namespace carvelin::detail {
 
@@ -13,13 +13,13 @@ namespace carvelin::detail {
 // copies as it is: 01..7F, and neither LF nor CR when line ends are folded.
 template <bool kFoldLineEnds>
 std::size_t PlainAsciiRun(const std::uint8_t* p) {
-  using Bytes = WordLanes<std::uint8_t>;
+  using ByteLanes = WordLanes<std::uint8_t>;
   const std::uint64_t v = LoadWord(p);
-  std::uint64_t stop = (v & Bytes::kHigh) | ZeroLanes<std::uint8_t>(v);
+  std::uint64_t stop = (v & ByteLanes::kHigh) | ZeroLanes<std::uint8_t>(v);
   if constexpr (kFoldLineEnds) {
     stop |= LanesEqualTo<std::uint8_t>(v, '\n') | LanesEqualTo<std::uint8_t>(v, '\r');
   }
-  return stop == 0 ? Bytes::kCount : FirstMarkedLane<std::uint8_t>(stop);
+  return stop == 0 ? ByteLanes::kCount : FirstMarkedLane<std::uint8_t>(stop);
 }
 
 // Copies the plain run of the 8 bytes at p to out as units, and returns its

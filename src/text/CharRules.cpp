@@ -1,4 +1,4 @@
-#include "textfile/CharRules.h"
+#include "text/CharRules.h"
 
 #include <algorithm>
 

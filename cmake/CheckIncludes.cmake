@@ -1,0 +1,22 @@
+# cmake -DFOLDER=<folder> -DALLOWED=<name,name...> -DSTAMP=<file> -P CheckIncludes.cmake
+# Fails when a source or header in FOLDER includes a header of ours
+# ("name/Header.h") from a folder not in ALLOWED; otherwise touches STAMP.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" ALLOWED "${ALLOWED}")
+file(GLOB files ${FOLDER}/*.cpp ${FOLDER}/*.h)
+set(bad "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" folder "${line}")
+    if(NOT folder IN_LIST ALLOWED)
+      string(STRIP "${line}" line)
+      string(APPEND bad "${file}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN ALLOWED ", " allowed)
+  message(FATAL_ERROR "A front end includes only ${allowed}:\n${bad}")
+endif()
+file(TOUCH ${STAMP})
