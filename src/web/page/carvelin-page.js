@@ -185,7 +185,7 @@
             doneRows = [];
             current = 0;
             toldAt = performance.now();
-            core._carvelin_convert(message.languageNames ? 1 : 0);
+            core._carvelin_convert(message.options.languageNames ? 1 : 0);
             tellRows();
             self.postMessage({ type: 'done', memory: core.HEAPU8.length });
             break;
@@ -701,7 +701,7 @@
     });
     document.addEventListener('drop', (event) => {
       document.body.classList.remove('dragging');
-      if (!event.dataTransfer || (event.dataTransfer.types && !carriesFiles(event) && !event.dataTransfer.items)) return;
+      if (!event.dataTransfer) return;
       event.preventDefault();
       if (running) return;
       dropped(event.dataTransfer).then(addEntries, (error) => message(text.failedCore(String(error)), 'refused'));
@@ -807,7 +807,7 @@
       running = true;
       done = 0;
       $('messages').replaceChildren();
-      send({ type: 'convert', languageNames: $('language-names').checked });
+      send({ type: 'convert', options: readOptions() });
       rows.forEach((row, index) => dirty.add(index));
       frameNow();
       measureView();
@@ -831,6 +831,12 @@
     $('download-all').addEventListener('click', () => {
       send({ type: 'zip', outputs: rows.flatMap((row) => row.outputs) });
     });
+
+    // The run's options, as the #options area shows them; the worker hands
+    // them to the core.
+    function readOptions() {
+      return { languageNames: $('language-names').checked };
+    }
 
     // The option is remembered in this browser.
     try {
