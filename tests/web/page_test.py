@@ -269,7 +269,7 @@ MADE_FILES_DROP = """
     const body = text.startsWith('@BIG:') ? big(Number(text.slice(5))) : [text];
     node.set(parts[parts.length - 1], new File(body, parts[parts.length - 1]));
   }
-  const later = (fn) => setTimeout(fn, 0);
+  const later = (fn) => Promise.resolve().then(fn);
   function entry(name, node) {
     if (node instanceof File) {
       return { name, isFile: true, isDirectory: false, file: (ok) => later(() => ok(node)) };
@@ -489,12 +489,16 @@ class PageTest(unittest.TestCase):
     def test_a_run_grows_linearly_with_the_number_of_files(self):
         browser = self.open("en-US")
         times = {}
-        # The first run warms the browser up; each count's best of two runs.
-        for count in (200, 1000, 2000, 1000, 2000):
+        # From the drop to the last status: the rows listed, their files
+        # read and converted. The first run warms the browser up; each
+        # count's best of three runs.
+        for count in (200, 1000, 2000) + (1000, 2000) * 2:
             browser.element("delete-all").click()
             browser.wait(lambda: browser.rows() == [])
+            started = time.monotonic()
             browser.drop_made([[f"many/{i:05}.srt", SMALL_SRT] for i in range(count)], count)
-            seconds = browser.convert_quietly()
+            browser.convert_quietly()
+            seconds = time.monotonic() - started
             times[count] = min(times.get(count, seconds), seconds)
             self.assertEqual(browser.progress(), [count, count])
         # Twice the files in about twice the time (the square would be four).
