@@ -139,14 +139,14 @@ void CFileListCtrl::OnDropFiles(const std::vector<std::u16string>& paths) {
 }
 
 std::u16string CFileListCtrl::ResolveShortcut(std::u16string_view path) {
-  return carvelin::ResolveShortcut(path);
+  return carvelin::ResolveShortcut(path).path;
 }
 
 int CFileListCtrl::FindFile(std::u16string_view path) const { return m_logic.FindFile(path); }
 
 void CFileListCtrl::AddFile(std::u16string_view path) { m_logic.AddFile(path); }
 
-int CFileListCtrl::DeleteSelected() { return m_logic.DeleteSelected(); }
+int CFileListCtrl::DeleteSelected() { return m_logic.DeleteSelected().deleted; }
 
 int CFileListCtrl::RowCount() const { return topLevelItemCount(); }
 
