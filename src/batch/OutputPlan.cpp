@@ -1,6 +1,7 @@
 #include "batch/OutputPlan.h"
 
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ class PlacedFileSystem final : public IFileSystem {
   // Where the output that the converter named target went.
   std::u16string PlacedPath(std::u16string_view target) const {
     const std::size_t i = Find(target);
-    return i < m_placed.size() ? m_placed[i].path : Moved(target);
+    return i < m_placed.size() ? m_placed[i].path : InPlannedFolder(target);
   }
 
   // Marks the output the converter named target as not written, for a
@@ -80,16 +81,16 @@ class PlacedFileSystem final : public IFileSystem {
     try {
       // The output's folder may not be made yet (always so in a dry run):
       // the nearest folder on its way that is there is asked instead.
-      std::u16string moved = Moved(path);
-      std::size_t folder = FolderLength(moved);
-      while (folder > 0 && !m_fs.IsFolder(std::u16string_view(moved).substr(0, folder))) {
-        folder = FolderLength(std::u16string_view(moved).substr(0, folder - 1));
+      std::u16string placedPath = InPlannedFolder(path);
+      std::size_t folder = FolderLength(placedPath);
+      while (folder > 0 && !m_fs.IsFolder(std::u16string_view(placedPath).substr(0, folder))) {
+        folder = FolderLength(std::u16string_view(placedPath).substr(0, folder - 1));
       }
-      if (folder == FolderLength(moved)) return m_fs.NamesIgnoreCase(moved);
+      if (folder == FolderLength(placedPath)) return m_fs.NamesIgnoreCase(placedPath);
       // A name in that folder (the working folder when none is there).
-      moved.resize(folder);
-      moved += u'x';
-      return m_fs.NamesIgnoreCase(moved);
+      placedPath.resize(folder);
+      placedPath += u'x';
+      return m_fs.NamesIgnoreCase(placedPath);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -108,7 +109,7 @@ class PlacedFileSystem final : public IFileSystem {
   const std::u16string& PlaceOf(std::u16string_view target) {
     const std::size_t i = Find(target);
     if (i < m_placed.size()) return m_placed[i].path;
-    const std::u16string wanted = Moved(target);
+    const std::u16string wanted = InPlannedFolder(target);
     std::u16string path = m_plan.Claim(wanted, [&] { return NamesIgnoreCase(wanted); });
     m_targets.emplace(std::u16string(target), m_placed.size());
     std::u16string displaced = path == wanted ? std::u16string() : wanted;
@@ -116,11 +117,12 @@ class PlacedFileSystem final : public IFileSystem {
     return m_placed.back().path;
   }
 
-  // The converter's path beside the input, as the plan's folder spells it.
-  std::u16string Moved(std::u16string_view path) const {
-    std::u16string moved(m_folder);
-    moved += path.substr(m_inputFolder < path.size() ? m_inputFolder : path.size());
-    return moved;
+  // The converter's path beside the input, put in the plan's folder for
+  // the row instead (before any numbering).
+  std::u16string InPlannedFolder(std::u16string_view path) const {
+    std::u16string placed(m_folder);
+    placed += path.substr(m_inputFolder < path.size() ? m_inputFolder : path.size());
+    return placed;
   }
 
   IFileSystem& m_fs;
@@ -166,7 +168,7 @@ RowResult ConvertPlaced(std::u16string_view path, const InputFormat& format, IFi
     }
     result.placed = std::move(placed.Placed());
     return result;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {FileOutcome::OutOfMemory(format.conversion), {}};
   }
 }
