@@ -212,5 +212,33 @@ TEST(ConvertPlaced, AFileNotOursIsLookedForWhereTheOutputGoes) {
   }
 }
 
+// A later file's output that wants a name an earlier one wanted is numbered
+// whether the earlier one was written or refused for a user's file there:
+// its name follows the run's list, never what the disk holds, so the user's
+// file is never met by a second output and a dry run names what a run writes.
+TEST(ConvertPlaced, ANameRefusedForAUserFileIsNumberedAsOneWritten) {
+  constexpr char kEnglish[] =
+      "<SAMI><HEAD><STYLE>.ENCC {lang: en-US}</STYLE></HEAD><BODY>\r\n"
+      "<SYNC Start=1000><P Class=ENCC>b\r\n</BODY></SAMI>\r\n";
+  for (const bool userFile : {false, true}) {
+    SCOPED_TRACE(userFile ? "a user's file at the name" : "nothing at the name");
+    MemoryFileSystem fs;
+    fs.Put("a/x.smi", kEnglish);
+    fs.Put("b/x.smi", kEnglish);
+    if (userFile) fs.Put("out/x.en.srt", "mine");
+    OutputPlan plan(false, true);
+    plan.Place(u"a/x.smi", u"out/");
+    plan.Place(u"b/x.smi", u"out/");
+    const RowResult first = ConvertPlaced(u"a/x.smi", SamiFormat(), fs, plan, {true});
+    const RowResult second = ConvertPlaced(u"b/x.smi", SamiFormat(), fs, plan, {true});
+    EXPECT_EQ(first.outcome.Succeeded(), !userFile);
+    EXPECT_TRUE(second.outcome.Succeeded());
+    EXPECT_EQ(Placed(second), std::vector<std::string>{"out/x.en.2.srt for out/x.en.srt"});
+    if (userFile) {
+      EXPECT_EQ(fs.Get("out/x.en.srt"), "mine");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace carvelin
