@@ -34,8 +34,8 @@ class FileList {
 
   // kNotSubtitleFile when the path's file name has no '.', or the text from
   // its last '.' on, A-Z case ignored, is not the extension of one of the
-  // input formats (InputFormats); else the index of the first row whose folder +
-  // name names the same file as path (compared exactly on POSIX, ignoring
+  // input formats (InputFormats); else the index of the first row whose
+  // folder + name names the same file as path (compared exactly on POSIX, ignoring
   // case on Windows: SamePathText); else kNotListed. kFindOutOfMemory when
   // memory runs out.
   [[nodiscard]] int FindFile(std::u16string_view path) const noexcept;
@@ -43,8 +43,9 @@ class FileList {
   // Appends a row: the name after the last separator ('/', and on Windows
   // '\\' too), the folder up to and including it (empty when there is
   // none). Tests nothing itself: callers add a path only when FindFile gave
-  // kNotListed. False when memory ran out: the path is not listed then,
-  // and no half-made row is left behind.
+  // kNotListed. False when memory ran out: the path is not listed then, and
+  // a row made without its folder is deleted again (a store that cannot
+  // delete it either keeps it, a row of the working folder).
   bool AddFile(std::u16string_view path) noexcept;
 
   struct Deletion {
