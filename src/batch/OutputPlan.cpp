@@ -43,10 +43,12 @@ class PlacedFileSystem final : public IFileSystem {
   }
 
   // Marks the output the converter named target as not written, for a
-  // file not ours at its place.
+  // file not ours at its place, and gives its path back to the plan.
   void MarkNotReplaced(std::u16string_view target) {
     const std::size_t i = Find(target);
-    if (i < m_placed.size()) m_placed[i].notReplaced = true;
+    if (i >= m_placed.size()) return;
+    m_placed[i].notReplaced = true;
+    m_plan.Release(m_placed[i].path);
   }
 
   FileError ReadAll(std::u16string_view path, FileBytes& out) override {
@@ -152,7 +154,20 @@ std::u16string OutputPlan::Claim(std::u16string_view wanted,
                                  const std::function<bool()>& ignoreCase) {
   if (!m_numberClashes) return std::u16string(wanted);
   const std::lock_guard lock(m_mutex);
+  if (const auto released = m_released.find(std::u16string(wanted)); released != m_released.end()) {
+    m_released.erase(released);
+    return std::u16string(wanted);
+  }
   return m_taken.Take(wanted, NumberPlace(wanted), ignoreCase);
+}
+
+void OutputPlan::Release(std::u16string_view path) noexcept {
+  if (!m_numberClashes) return;
+  try {
+    const std::lock_guard lock(m_mutex);
+    m_released.emplace(path);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 RowResult ConvertPlaced(std::u16string_view path, const InputFormat& format, IFileSystem& fs,
