@@ -26,10 +26,13 @@ format: deps
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
 
+# The tests make FAT disks through FUSE where the machine lets them.
 test-release: build
+	@scripts/install-deps --with-case-disks
 	ctest --preset release -j$$(nproc)
 
 test-asan: deps
+	@scripts/install-deps --with-case-disks
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j$$(nproc)
@@ -125,12 +128,14 @@ windows: deps-windows
 
 # The whole suite under wine, headless, then the Linux and the Windows
 # carvelin-cli over the same files, then the installer installed, used
-# through "Open with" and uninstalled.
+# through "Open with" and uninstalled, all against one wine server per
+# prefix, ended after them.
 test-windows: windows build
 	ctest --preset windows -j$$(nproc)
 	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
 	scripts/windows-msi build-windows $(WINDOWS_MSI)
 	scripts/test-windows-msi build-windows
+	scripts/wine-run --stop-server build-windows
 
 compare-windows: windows build
 	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe

@@ -45,11 +45,37 @@ RowResult ConvertListedFile(std::u16string_view path, const InputFormat& format,
   return {format.convert(path, fs, options.choices), {}};
 }
 
+namespace {
+
+// Ends the run on the file system once, before the closing message (the
+// window's waits for a click), or when the observer throws.
+class RunEnd {
+ public:
+  explicit RunEnd(IFileSystem& fs) : m_fs(fs) {}
+  ~RunEnd() { Now(); }
+  RunEnd(const RunEnd&) = delete;
+  RunEnd& operator=(const RunEnd&) = delete;
+
+  void Now() noexcept {
+    if (m_done) return;
+    m_done = true;
+    m_fs.FinishRun();
+  }
+
+ private:
+  IFileSystem& m_fs;
+  bool m_done = false;
+};
+
+}  // namespace
+
 void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
                 const ConvertOptions& options) {
+  RunEnd end(fs);
   if (options.jobs > 1) {
     switch (detail::RunConvertInParallel(rows, observer, fs, options)) {
       case detail::ParallelEnd::kDone:
+        end.Now();
         observer.ShowMessage(kMessageWorkDone);
         return;
       case detail::ParallelEnd::kStopped:
@@ -72,6 +98,7 @@ void RunConvert(IRowStore& rows, IRunObserver& observer, IFileSystem& fs,
     observer.OnRowDone(i, path, result);
     if (!read) break;
   }
+  end.Now();
   observer.ShowMessage(kMessageWorkDone);
 }
 

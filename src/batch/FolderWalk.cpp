@@ -127,7 +127,13 @@ void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view
     for (const FolderEntry& entry : entries) {
       const bool file =
           entry.kind == FolderEntry::Kind::kFile || entry.kind == FolderEntry::Kind::kLinkToFile;
-      if (!file || !IsSubtitleName(entry.name)) continue;
+      if (!IsSubtitleName(entry.name)) continue;
+      if (!file) {
+        if (entry.kind == FolderEntry::Kind::kOther) {
+          onError(path + entry.name, {FileError::Kind::kNotRegularFile, {}});
+        }
+        continue;
+      }
       names.push_back(entry.name);
       files.push_back(&entry);
     }

@@ -50,7 +50,9 @@ struct FoundFile {
 // OwnOutputs finds under choices are left out, and so is
 // every folder that fs.SameFolder takes for skipped (when not empty),
 // folder itself included. A folder that cannot be listed is told to
-// onError with why, and the walk goes on with the others. May throw
+// onError with why, and the walk goes on with the others; so is, as
+// kNotRegularFile, a name of a subtitle file that is neither a file nor a
+// folder (a pipe, a device, a dangling link), passed over. May throw
 // std::bad_alloc.
 void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view skipped,
                 const OutputChoices& choices, std::vector<FoundFile>& out,

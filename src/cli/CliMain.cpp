@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -283,6 +284,37 @@ int ParseArguments(std::span<const std::u16string> args, std::ostream& out, std:
   return kGoOn;
 }
 
+// True when outer, an output folder, is folder itself or a folder above
+// it, however either is spelt. A folder not made yet holds nothing.
+bool HoldsFolder(IFileSystem& fs, std::u16string_view outer, std::u16string_view folder) {
+  if (!fs.IsFolder(outer)) return false;
+  std::u16string inner(folder);
+  if (!IsPathSeparator(inner.back())) inner += kPathSeparator;
+  return fs.CanonicalFolder(inner).starts_with(fs.CanonicalFolder(outer));
+}
+
+// A dry run's check of what the real run does first: the output folder is
+// a folder, or can be made where the nearest path above it that exists is
+// a folder. No error when it can be.
+FileError CheckOutputFolder(IFileSystem& fs, std::u16string_view folder) {
+  std::u16string path(folder);
+  for (;;) {
+    while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
+    if (path.empty() || fs.IsFolder(path)) return {};
+    std::vector<FolderEntry> entries;
+    const FileError error = fs.ListFolder(path, entries);
+    if (error.kind == FileError::Kind::kNotRegularFile) {
+      return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_a_directory)};
+    }
+    if (error.kind != FileError::Kind::kMissing)
+      return {FileError::Kind::kCannotWrite, error.system};
+    const std::size_t slash = LastPathSeparator(path);
+    if (slash == std::u16string::npos) return {};
+    path.resize(slash + 1);
+    if (path.size() == 1) return {};
+  }
+}
+
 // Brings each FILE in as a dropped file (resolved, tested, added) or, with
 // -r, a folder as the files under it; with an output folder, each listed
 // file's outputs are placed below it. Returns false when an argument was
@@ -326,9 +358,22 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     const std::u16string& path = target.empty() ? given : target;
     if (settings.recursive && fs.IsFolder(path)) {
       std::vector<FoundFile> found;
+      if (settings.outputDir && HoldsFolder(fs, outputDir, path)) {
+        err << kProgram << ": " << Bytes(path) << ": the output folder " << Bytes(outputDir)
+            << " is this folder or holds it; its outputs would be written among the files "
+               "walked\n";
+        allTaken = false;
+        continue;
+      }
       WalkFolder(fs, path, outputDir, settings.options.choices, found,
-                 [&](std::u16string_view folder, const FileError& error) {
-                   err << kProgram << ": " << Bytes(folder)
+                 [&](std::u16string_view entry, const FileError& error) {
+                   if (error.kind == FileError::Kind::kNotRegularFile) {
+                     // A pipe or a dangling link is no file of the run, and no failure.
+                     err << kProgram << ": " << Bytes(entry)
+                         << ": not a file (a pipe, a device or a dangling link); passed over\n";
+                     return;
+                   }
+                   err << kProgram << ": " << Bytes(entry)
                        << ": cannot list the folder: " << error.system.message() << '\n';
                    allTaken = false;
                  });
@@ -368,8 +413,9 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
   const bool allTaken = BuildList(settings, fs, list, plan, err);
   if (settings.outputDir || settings.dryRun) settings.options.outputs = &plan;
 
-  if (settings.outputDir && !settings.dryRun) {
-    if (const FileError error = fs.CreateFolders(*settings.outputDir)) {
+  if (settings.outputDir) {
+    if (const FileError error = settings.dryRun ? CheckOutputFolder(fs, *settings.outputDir)
+                                                : fs.CreateFolders(*settings.outputDir)) {
       err << kProgram << ": " << Bytes(*settings.outputDir)
           << ": cannot make the output folder: " << error.system.message() << '\n';
       return kExitFailure;

@@ -28,14 +28,24 @@ std::u16string Text(const std::string& path) {
 }
 std::string Bytes(std::u16string_view text) { return TextToOutputBytes(text); }
 
-// Each found file as "relative folder|path below the walked folder".
-std::vector<std::string> Walk(const std::string& root, const std::string& skipped = {}) {
+// Each found file as "relative folder|path below the walked folder"; the
+// subtitle names that are no file, passed over, into passedOver.
+std::vector<std::string> Walk(const std::string& root, const std::string& skipped = {},
+                              std::vector<std::string>* passedOver = nullptr) {
   std::vector<FoundFile> found;
   std::vector<std::string> errors;
+  std::vector<std::string> notFiles;
   WalkFolder(
       SystemFileSystem(), Text(root), Text(skipped), {}, found,
-      [&](std::u16string_view folder, const FileError&) { errors.push_back(Bytes(folder)); });
+      [&](std::u16string_view path, const FileError& error) {
+        (error.kind == FileError::Kind::kNotRegularFile ? notFiles : errors).push_back(Bytes(path));
+      });
   EXPECT_EQ(errors, std::vector<std::string>{});
+  if (passedOver != nullptr) {
+    *passedOver = notFiles;
+  } else {
+    EXPECT_EQ(notFiles, std::vector<std::string>{});
+  }
   std::vector<std::string> shown;
   for (const FoundFile& file : found) {
     std::string path = Bytes(file.path);
@@ -174,7 +184,12 @@ TEST_F(FolderWalkTest, LinksToFilesAreTheirTargetsLinksToFoldersAreNotFollowed) 
   std::filesystem::create_directory_symlink("..", folder / "real/up");
   std::filesystem::create_symlink(folder / "other/t.smi", folder / "real/link.smi");
   std::filesystem::create_symlink(folder / "missing.srt", folder / "real/dangling.srt");
-  EXPECT_EQ(Walk(root + "real/"), (std::vector<std::string>{"|a.srt", "|" + root + "other/t.smi"}));
+  std::vector<std::string> passedOver;
+  EXPECT_EQ(Walk(root + "real/", {}, &passedOver),
+            (std::vector<std::string>{"|a.srt", "|" + root + "other/t.smi"}));
+  // The dangling link has a subtitle's name: it is told; the links to
+  // folders have none.
+  EXPECT_EQ(passedOver, std::vector<std::string>{root + "real/dangling.srt"});
 }
 #endif
 
