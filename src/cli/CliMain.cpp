@@ -185,7 +185,7 @@ bool BuildList(const CliSettings& settings, IFileSystem& fs, FileList& list, Out
     if (settings.outputDir) plan.Place(path, outputDir + std::u16string(relativeFolder));
   };
   for (const std::u16string& given : settings.files) {
-    const std::u16string target = ResolveShortcut(given);
+    const std::u16string target = ResolveShortcut(given).path;
     const std::u16string& path = target.empty() ? given : target;
     if (settings.recursive && fs.IsFolder(path)) {
       std::vector<FoundFile> found;
