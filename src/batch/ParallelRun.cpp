@@ -9,10 +9,10 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "batch/CanonicalFolders.h"
 #include "batch/ConvertRun.h"
 #include "batch/Formats.h"
 #include "batch/OutcomeText.h"
@@ -160,7 +160,7 @@ class Workers {
 class RowReader {
  public:
   RowReader(IRowStore& rows, IFileSystem& fs, const ConvertOptions& options)
-      : m_rows(rows), m_fs(fs), m_outputs(options.outputs), m_choices(options.choices) {}
+      : m_rows(rows), m_outputs(options.outputs), m_choices(options.choices), m_folders(fs) {}
 
   // Fills slot with row's path and waits, every row before committed being
   // done. May throw std::bad_alloc.
@@ -177,37 +177,26 @@ class RowReader {
     }
     const InputFormat& format = FormatOfRow(name);
     slot.waitFor =
-        m_conflicts.Add(Canonical(folder), name, format.reach(name, m_choices), outputFolder);
+        m_conflicts.Add(m_folders.Of(folder), name, format.reach(name, m_choices), outputFolder);
     slot.format = &format;
     slot.path = std::move(path);
     slot.done = false;
   }
 
  private:
-  // The folder as the file system resolves it.
-  const std::u16string& Canonical(std::u16string_view folder) {
-    auto known = m_folders.find(std::u16string(folder));
-    if (known == m_folders.end()) {
-      known = m_folders.emplace(std::u16string(folder), m_fs.CanonicalFolder(folder)).first;
-    }
-    return known->second;
-  }
-
   // An output folder below the plan's root may not be made yet: the root,
   // made before the run, is resolved and the rest of the path kept.
   std::u16string CanonicalOutput(std::u16string_view folder) {
     const std::u16string_view root = m_outputs->Root();
-    if (root.empty() || !folder.starts_with(root)) return Canonical(folder);
-    return Canonical(root) + std::u16string(folder.substr(root.size()));
+    if (root.empty() || !folder.starts_with(root)) return m_folders.Of(folder);
+    return m_folders.Of(root) + std::u16string(folder.substr(root.size()));
   }
 
   IRowStore& m_rows;
-  IFileSystem& m_fs;
   const OutputPlan* m_outputs;
   const OutputChoices& m_choices;
   RowConflicts m_conflicts;
-  // Folder text -> the folder as the file system resolves it.
-  std::unordered_map<std::u16string, std::u16string> m_folders;
+  CanonicalFolders m_folders;
 };
 
 }  // namespace

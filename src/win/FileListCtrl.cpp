@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <new>
+
 #include "Dpi.h"
 #include "MiddleElision.h"
 #include "platform/PathRules.h"
@@ -157,7 +159,7 @@ void CFileListCtrl::OnDropFiles(HDROP drop) {
       name.resize(DragQueryFileW(drop, i, name.data(), length + 1));
       paths.push_back(carvelin::PathToText(name));
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Out of memory: what was fetched so far is still brought in.
   }
   DragFinish(drop);
@@ -173,14 +175,14 @@ void CFileListCtrl::AddPaths(const std::vector<std::u16string>& paths) {
 }
 
 std::u16string CFileListCtrl::ResolveShortcut(std::u16string_view path) {
-  return carvelin::ResolveShortcut(path);
+  return carvelin::ResolveShortcut(path).path;
 }
 
-int CFileListCtrl::FindFile(std::u16string_view path) const { return m_logic.FindFile(path); }
+int CFileListCtrl::FindFile(std::u16string_view path) const { return m_fileList.FindFile(path); }
 
-void CFileListCtrl::AddFile(std::u16string_view path) { m_logic.AddFile(path); }
+void CFileListCtrl::AddFile(std::u16string_view path) { m_fileList.AddFile(path); }
 
-int CFileListCtrl::DeleteSelected() { return m_logic.DeleteSelected(); }
+int CFileListCtrl::DeleteSelected() { return m_fileList.DeleteSelected().deleted; }
 
 int CFileListCtrl::RowCount() const {
   return static_cast<int>(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0));

@@ -100,5 +100,6 @@ class CFileListCtrl final : public carvelin::IRowStore {
   std::vector<std::u16string> m_toolTips;
   // Each row's folder, whole, in row order: the list shows it shortened.
   std::vector<std::u16string> m_folders;
-  carvelin::FileList m_logic{*this};
+  // The listed paths and the acceptance and duplicate tests, over these rows.
+  carvelin::FileList m_fileList{*this};
 };

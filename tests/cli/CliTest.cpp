@@ -55,7 +55,7 @@ TEST_F(CliTest, UsageErrorsConvertNothing) {
       {{"--"}, "carvelin-cli: no FILE given"},
       {{"--bogus", dir + "good.srt"}, "carvelin-cli: unknown option '--bogus'"},
       {{dir + "good.srt", "-x"}, "carvelin-cli: unknown option '-x'"},
-      {{dir + "good.srt", "--help=1"}, "carvelin-cli: unknown option '--help=1'"},
+      {{dir + "good.srt", "--help=1"}, "carvelin-cli: option '--help' takes no value"},
       {{"-j0", dir + "good.srt"}, "carvelin-cli: invalid number of jobs '0'"},
       {{"--jobs=", dir + "good.srt"}, "carvelin-cli: invalid number of jobs ''"},
       {{"-j", "x", dir + "good.srt"}, "carvelin-cli: invalid number of jobs 'x'"},

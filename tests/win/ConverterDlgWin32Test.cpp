@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -350,6 +351,28 @@ TEST_F(ConverterDlgTest, ButtonsConvertAndDelete) {
     SendMessageW(dialog.Handle(), WM_NOTIFY, IDC_FILE_LIST, reinterpret_cast<LPARAM>(&ask));
     EXPECT_EQ(std::wstring(tip), row == 0 ? L"" : L"자막 큐가 없습니다");
   }
+  // The failed row's status, and only it, is drawn in red.
+  const auto draw = [&](DWORD stage, int row, int column, COLORREF& text) {
+    NMLVCUSTOMDRAW ask{};
+    ask.nmcd.hdr = {list, IDC_FILE_LIST, static_cast<UINT>(NM_CUSTOMDRAW)};
+    ask.nmcd.dwDrawStage = stage;
+    ask.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
+    ask.iSubItem = column;
+    ask.clrText = CLR_DEFAULT;
+    const LRESULT result =
+        SendMessageW(dialog.Handle(), WM_NOTIFY, IDC_FILE_LIST, reinterpret_cast<LPARAM>(&ask));
+    text = ask.clrText;
+    return result;
+  };
+  COLORREF text = 0;
+  EXPECT_EQ(draw(CDDS_PREPAINT, 0, 0, text), CDRF_NOTIFYITEMDRAW);
+  EXPECT_EQ(draw(CDDS_ITEMPREPAINT, 1, 0, text), CDRF_NOTIFYSUBITEMDRAW);
+  EXPECT_EQ(draw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, 1, 2, text), CDRF_NEWFONT);
+  EXPECT_GT(GetRValue(text), GetGValue(text) + 80);
+  for (const auto& [row, column] : {std::pair{0, 2}, std::pair{1, 0}, std::pair{2, 2}}) {
+    EXPECT_EQ(draw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, row, column, text), CDRF_DODEFAULT);
+    EXPECT_EQ(text, CLR_DEFAULT);
+  }
 
   Select(list, {0, 2});
   Click(IDC_DELETE);
@@ -376,6 +399,57 @@ TEST_F(ConverterDlgTest, ButtonsConvertAndDelete) {
   // An empty list still ends its run with the closing message.
   Click(IDC_CONVERT);
   EXPECT_EQ(shown.size(), 2u);
+}
+
+// Ctrl+O and the context menu's command ask for files, starting where the
+// last choice was made; the chosen files enter the list as dropped files do
+// (another kind of file, or one listed already in any case of letters, is
+// passed over). A cancelled choice changes nothing.
+TEST_F(ConverterDlgTest, CtrlOAndTheMenuCommandAddFilesAsDropped) {
+  std::vector<std::u16string> asked;
+  std::vector<std::vector<std::u16string>> answers{
+      {u"C:\\s\\a.smi", u"C:\\s\\notes.txt", u"C:\\s\\b.SRT"},
+      {},
+      {u"D:\\c.srt", u"c:\\S\\A.smi"},
+  };
+  dialog.SetFileChooser([&](const std::u16string& folder) {
+    asked.push_back(folder);
+    const std::vector<std::u16string> answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  Key('O');
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(ListRows(dialog.FileList()),
+            (Rows{{L"a.smi", L"C:\\s\\", L""}, {L"b.SRT", L"C:\\s\\", L""}}));
+  for (int i = 0; i < 2; ++i) {
+    SendMessageW(dialog.Handle(), WM_COMMAND, MAKEWPARAM(IDM_ADD_FILES, 0), 0);
+  }
+  EXPECT_EQ(
+      ListRows(dialog.FileList()),
+      (Rows{{L"a.smi", L"C:\\s\\", L""}, {L"b.SRT", L"C:\\s\\", L""}, {L"c.srt", L"D:\\", L""}}));
+  EXPECT_EQ(asked, (std::vector<std::u16string>{u"", u"C:\\s\\", u"C:\\s\\"}));
+}
+
+// A double-click on a row, as the list tells it, shows that row's file in
+// Explorer; one beside the rows shows nothing.
+TEST_F(ConverterDlgTest, DoubleClickShowsTheFileInItsFolder) {
+  std::vector<std::u16string> opened;
+  dialog.SetFolderOpener([&](const std::u16string& path) { opened.push_back(path); });
+  dialog.FileList().AddPaths({u"C:\\s\\a.smi", u"D:\\t\\b.srt"});
+  for (const int row : {1, -1}) {
+    NMITEMACTIVATE click{};
+    click.hdr = {list, IDC_FILE_LIST, static_cast<UINT>(NM_DBLCLK)};
+    click.iItem = row;
+    SendMessageW(dialog.Handle(), WM_NOTIFY, IDC_FILE_LIST, reinterpret_cast<LPARAM>(&click));
+  }
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"D:\\t\\b.srt"}));
 }
 
 TEST_F(ConverterDlgTest, EscapeKeepsTheWindowAndF1OpensTheAboutBox) {
@@ -492,23 +566,75 @@ TEST_F(ConverterDlgTest, CloseEndsTheWindowWithRowsListed) {
   EXPECT_TRUE(shown.empty());
 }
 
-// A close during a run (here posted before it starts, so that it arrives
-// while the first file is converted; one file at a time, so that the second
-// has not started) lets that file finish, starts no other, shows no closing
-// message and then ends the window.
-TEST_F(ConverterDlgTest, CloseDuringARunStopsAfterTheFileInProgress) {
+// Does what it is given once, when the first row's status is set: during
+// a run, after the first file is done and before the next one starts.
+class OnFirstStatus {
+ public:
+  explicit OnFirstStatus(std::function<void()> action) {
+    s_action = std::move(action);
+    m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnFirstStatus::Hook, nullptr, GetCurrentThreadId());
+  }
+  ~OnFirstStatus() {
+    UnhookWindowsHookEx(m_hook);
+    s_action = nullptr;
+  }
+  OnFirstStatus(const OnFirstStatus&) = delete;
+  OnFirstStatus& operator=(const OnFirstStatus&) = delete;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == LVM_SETITEMTEXTW && call->wParam == 0 &&
+        reinterpret_cast<const LVITEMW*>(call->lParam)->iSubItem == carvelin::kColumnStatus &&
+        s_action) {
+      const std::function<void()> action = std::exchange(s_action, nullptr);
+      action();
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline std::function<void()> s_action;
+  HHOOK m_hook;
+};
+
+// A close during a run, by the close box (WM_CLOSE) or a click on Close,
+// queued as the first file is done (one file at a time, so that the second
+// has not started): no further file starts, no closing message shows, and
+// the window ends. Meanwhile Delete, Delete all and Convert are disabled,
+// Close is not.
+class CloseDuringARun : public ConverterDlgTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseDuringARun, StopsAfterTheFileInProgress) {
+  const bool byButton = GetParam();
   dialog.SetJobs(1);
   carvelin::testing::TempFolder folder;
   folder.Write("good.srt", carvelin::testing::kSrtWithCue);
   folder.Write("two.smi", carvelin::testing::kSamiTwoClasses);
   dialog.FileList().AddPaths({Text(folder / "good.srt"), Text(folder / "two.smi")});
-  PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
-  SendMessageW(GetDlgItem(dialog.Handle(), IDC_CONVERT), BM_CLICK, 0, 0);
+  const HWND window = dialog.Handle();
+  std::vector<BOOL> enabled;
+  const OnFirstStatus close([&] {
+    for (const int id : {IDC_DELETE, IDC_DELETE_ALL, IDC_CONVERT, IDCANCEL}) {
+      enabled.push_back(IsWindowEnabled(GetDlgItem(window, id)) ? TRUE : FALSE);
+    }
+    if (byButton) {
+      const HWND button = GetDlgItem(window, IDCANCEL);
+      PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+      PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    } else {
+      PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+  });
+  SendMessageW(GetDlgItem(window, IDC_CONVERT), BM_CLICK, 0, 0);
+
+  EXPECT_EQ(enabled, (std::vector<BOOL>{FALSE, FALSE, FALSE, TRUE}));
   EXPECT_EQ(dialog.Handle(), nullptr);
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(folder.Read("good.UTF8.srt").has_value());
   EXPECT_FALSE(folder.Read("two.KRCC.srt").has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(ByCloseBoxOrButton, CloseDuringARun, ::testing::Bool());
 
 TEST(ConverterDlgFiles, CommandLineFilesAreListedAsDropped) {
   CConverterDlg dialog;
