@@ -15,18 +15,23 @@ void Retime(Cue&, const OutputChoices&) {}
 
 }  // namespace
 
-bool ApplyCueSteps(Cue& cue, const OutputChoices& choices) {
+// The timing choices, when they come, change cues too.
+bool ChangesCues(const OutputChoices& choices) noexcept { return choices.plain; }
+
+bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch) {
   Retime(cue, choices);
   if (choices.plain) {
-    std::u16string plain;
-    AppendPlainCaption(cue.text, plain);
-    cue.text = std::move(plain);
+    scratch.clear();
+    AppendPlainCaption(cue.text, scratch);
+    cue.text.swap(scratch);
   }
   return !cue.text.empty();
 }
 
 void ApplyCueSteps(CueList& cues, const OutputChoices& choices) {
-  std::erase_if(cues, [&choices](Cue& cue) { return !ApplyCueSteps(cue, choices); });
+  if (!ChangesCues(choices)) return;
+  std::u16string scratch;
+  std::erase_if(cues, [&](Cue& cue) { return !ApplyCueSteps(cue, choices, scratch); });
 }
 
 CueFormatWriter::CueFormatWriter(ITextSink& out, OutputFormat format) {
@@ -42,6 +47,7 @@ void CueFormatWriter::Write(const Cue& cue) {
     m_webVtt->Write(cue);
   } else {
     m_subRip->Write(cue);
+    m_wroteAny = m_wroteAny || !cue.text.empty();
   }
 }
 

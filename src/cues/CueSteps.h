@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "cues/Cue.h"
 #include "cues/CueWriters.h"
@@ -12,9 +13,14 @@
 
 namespace carvelin {
 
-// The steps on one cue, for an output made cue by cue. Returns false when
-// the cue is left out (no text remains). May throw std::bad_alloc.
-bool ApplyCueSteps(Cue& cue, const OutputChoices& choices);
+// True when a step may change a cue: without one, each cue is written as
+// it comes.
+bool ChangesCues(const OutputChoices& choices) noexcept;
+
+// The steps on one cue, for an output made cue by cue; scratch is storage
+// reused from one cue to the next. Returns false when the cue is left out
+// (no text remains). May throw std::bad_alloc.
+bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch);
 
 // The same steps on every cue of a list; cues left out are removed. May
 // throw std::bad_alloc.
@@ -28,10 +34,13 @@ class CueFormatWriter {
   CueFormatWriter(ITextSink& out, OutputFormat format);
   // Writes cue, unless the format leaves it out. Throws what out throws.
   void Write(const Cue& cue);
+  // True once a cue was written.
+  bool WroteAny() const noexcept { return m_wroteAny || (m_webVtt && m_webVtt->Written() > 0); }
 
  private:
   std::optional<SubRipWriter> m_subRip;
   std::optional<WebVttWriter> m_webVtt;
+  bool m_wroteAny = false;
 };
 
 // Writes every cue of cues in format. Throws what out throws.

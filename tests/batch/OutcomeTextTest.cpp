@@ -36,6 +36,13 @@ TEST(OutcomeText, StatusFollowsTheConversionAndSuccessOnly) {
       {"no class", FileOutcome::NoClass(), kStatusConvertFailed},
       {"conversion unwritten",
        FileOutcome::WriteFailed(Conversion::kConvertSami, u"a.KRCC.srt", {}), kStatusConvertFailed},
+      {"rewrite unencodable",
+       FileOutcome::Unencodable(Conversion::kRewriteSrt, u"a.UTF8.srt", U'\u00e9', 3),
+       kStatusRewriteFailed},
+      {"conversion unencodable",
+       FileOutcome::Unencodable(Conversion::kConvertSami, u"a.KRCC.srt", U'\u00e9', 3),
+       kStatusConvertFailed},
+      {"nothing to merge", FileOutcome::NothingToMerge(), kStatusConvertFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +107,17 @@ TEST(OutcomeText, ReasonForEachKindOfFailure) {
        FileOutcome::WriteFailed(Conversion::kConvertSami, u"a.KRCC.srt",
                                 {ErrorKind::kCannotWrite, {}}),
        u"cannot write a.KRCC.srt", u"출력 파일을 쓸 수 없습니다: a.KRCC.srt"},
+      // The character as U+ and at least four hex digits, beyond the BMP too.
+      {"unencodable",
+       FileOutcome::Unencodable(Conversion::kConvertSami, u"sub/a.KRCC.srt", U'\U0001F600', 12),
+       u"cannot write sub/a.KRCC.srt: CP949 cannot hold U+1F600 (line 12)",
+       u"CP949로 쓸 수 없는 문자가 있습니다: a.KRCC.srt (U+1F600, 12번째 줄)"},
+      {"unencodable in the first plane",
+       FileOutcome::Unencodable(Conversion::kRewriteSrt, u"a.UTF8.srt", U'\u00e9', 1),
+       u"cannot write a.UTF8.srt: CP949 cannot hold U+00E9 (line 1)",
+       u"CP949로 쓸 수 없는 문자가 있습니다: a.UTF8.srt (U+00E9, 1번째 줄)"},
+      {"nothing to merge", FileOutcome::NothingToMerge(), u"none of the classes to merge",
+       u"합칠 언어 클래스가 없습니다"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -76,7 +76,7 @@ struct CliRun {
 
 // carvelin-cli run in-process over files, with args then more.
 CliRun RunOver(const Files& files, const std::vector<std::string>& args,
-            const std::vector<std::string>& more) {
+               const std::vector<std::string>& more) {
   testing::MemoryFileSystem memory;
   for (const auto& [name, bytes] : files) memory.Put(name, bytes);
   std::vector<std::u16string> argv;
@@ -131,7 +131,8 @@ TEST_P(ChoicesGolden, WritesTheExpectedFilesWithEveryWayOfRunning) {
   const CliRun dry = RunOver(inputs, args, {"-n", "-r", "in"});
   EXPECT_EQ(dry.written, Files());
   std::set<std::string> named;
-  for (const std::string& line : Lines(dry.result.out)) named.insert(line.substr(line.find('\t') + 1));
+  for (const std::string& line : Lines(dry.result.out))
+    named.insert(line.substr(line.find('\t') + 1));
   for (const auto& [name, bytes] : expected) EXPECT_EQ(named.count(name), 1u) << name;
 
   // Run again over its own outputs: they are not taken for inputs, and the
@@ -150,6 +151,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChoicesGolden, ::testing::ValuesIn(Cases()),
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// A merged or WebVTT name is one users give their own files: such a file
+// that is not this conversion's output is left as it is and the file
+// fails, in every encoding, unless --replace is given.
+TEST(ChoicesGolden, AFileNotOursAtAChosenNameIsReplacedOnlyWhenAsked) {
+  const fs::path folder = kDataDir / "all";
+  const Files inputs = ReadFolder(folder / "in", "in/");
+  for (const std::string encoding : {"--encoding=utf8", "--encoding=utf8-bom"}) {
+    SCOPED_TRACE(encoding);
+    Files mine = inputs;
+    mine["in/movie.vtt"] = "WEBVTT\r\n\r\nmy own\r\n";
+    const std::vector<std::string> args = {"--format=vtt", encoding};
+    const CliRun refused = RunOver(mine, args, {"in/movie.srt", "in/bilingual.smi"});
+    EXPECT_EQ(refused.result.status, kExitFailure);
+    EXPECT_EQ(refused.written.count("in/movie.vtt"), 0u);
+    EXPECT_NE(refused.result.err.find("in/movie.vtt exists and is not this conversion's output"),
+              std::string::npos);
+    EXPECT_EQ(refused.written.count("in/bilingual.KRCC.vtt"), 1u);
+    const CliRun replaced =
+        RunOver(mine, {"--format=vtt", encoding, "--replace"}, {"in/movie.srt"});
+    EXPECT_EQ(replaced.result.status, kExitSuccess);
+    EXPECT_EQ(replaced.result.err, "");
+  }
+}
 
 // What CP949 writes reads back as the text UTF-8 writes: the rewrite of
 // each gives the same file.
@@ -178,7 +203,8 @@ TEST(ChoicesGolden, EveryWebVttOutputIsReadByARealParser) {
     SCOPED_TRACE(entry.path().string());
     const std::string text = ReadBytes(entry.path());
     std::size_t cues = 0;
-    for (std::size_t at = text.find("-->"); at != std::string::npos; at = text.find("-->", at + 3)) {
+    for (std::size_t at = text.find("-->"); at != std::string::npos;
+         at = text.find("-->", at + 3)) {
       ++cues;
     }
     const std::string command = std::string(CARVELIN_FFPROBE) +
