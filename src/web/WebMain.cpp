@@ -81,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE int carvelin_add(const char16_t* path, int length) {
 EMSCRIPTEN_KEEPALIVE int carvelin_delete(const int* rows, int count) {
   carvelin::Session& session = TheSession();
   for (int i = 0; i < count; ++i) session.rows.SetSelected(rows[i], true);
-  return session.list.DeleteSelected();
+  return session.list.DeleteSelected().deleted;
 }
 
 EMSCRIPTEN_KEEPALIVE void carvelin_delete_all() { TheSession().rows.DeleteAllRows(); }
