@@ -538,9 +538,10 @@ class PageTest(unittest.TestCase):
     def test_a_long_list_keeps_the_row_with_the_keyboard_and_selects_every_row(self):
         browser = self.open("en-US")
         browser.drop_made([[f"long/{i:05}.srt", SMALL_SRT] for i in range(3000)], 3000)
+        # The row with the keyboard, and whether it is wholly in the list's sight.
         active = lambda: browser.driver.execute_script(  # noqa: E731
-            "const tr = document.activeElement; const frame = document.getElementById('list-frame').getBoundingClientRect();"
-            "const box = tr.getBoundingClientRect();"
+            "const tr = document.activeElement, box = tr.getBoundingClientRect();"
+            "const frame = document.getElementById('list-frame').getBoundingClientRect();"
             "return [tr.getAttribute('aria-rowindex'), box.top >= frame.top && box.bottom <= frame.bottom]")
         browser.driver.find_elements(By.CSS_SELECTOR, "#rows tr")[1].click()
         # Shift+End: from the row clicked to the last, which comes in sight.

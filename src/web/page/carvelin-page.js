@@ -539,7 +539,8 @@
             }
             const slash = entry.path.lastIndexOf('/');
             rows.push({ path: entry.path, name: entry.path.slice(slash + 1), folder: entry.path.slice(0, slash + 1),
-              file: entry.file, key: entry.key, status: '', reason: '', outputs: [], selected: false, tr: null, height: 0, look: null });
+              file: entry.file, key: entry.key, status: '', reason: '', outputs: [], selected: false,
+              tr: null, height: 0, look: null });
           });
           renderList();
           return;
