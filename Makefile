@@ -1,5 +1,5 @@
 # Front door for people: `make run` and `make test` set up everything they need.
-.PHONY: all deps build run test format format-check test-release test-asan test-tsan bench compare fuzz fuzz-smoke screenshot clean \
+.PHONY: all deps test-deps build run test format format-check test-release test-asan test-tsan bench bench-media compare fuzz fuzz-smoke screenshot clean \
         web-deps web web-serve test-web compare-web screenshot-web \
         deps-windows windows test-windows compare-windows windows-zip screenshot-windows
 
@@ -26,10 +26,14 @@ format: deps
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
 
-test-release: build
+# The media tests make films with espeak-ng and ffmpeg.
+test-deps: deps
+	@scripts/install-deps --with-media-tests
+
+test-release: test-deps build
 	ctest --preset release -j$$(nproc)
 
-test-asan: deps
+test-asan: test-deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j$$(nproc)
@@ -44,6 +48,16 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	bench/run-all build-bench
+
+# A film's sound track: speed and memory on 10 minutes and 2 hours beside
+# ffmpeg's own decoding, and the detector's accuracy beside WebRTC's.
+bench-media: deps
+	scripts/install-deps --with-media-bench
+	cmake --preset bench
+	cmake --build --preset bench --target carvelin-make-films carvelin-media-bench carvelin-speech-accuracy
+	build-bench/carvelin-make-films build-bench/films tests/data/media
+	build-bench/carvelin-speech-accuracy build-bench/films
+	build-bench/carvelin-media-bench build-bench/films
 
 compare: build bench
 	scripts/install-deps --with-compare
