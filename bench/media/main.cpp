@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
       {"long-10min-ac3.mkv", "korean-ac3.mkv", 600},
       {"long-2h-aac.mp4", "english-aac.mp4", 7200},
   };
-  std::printf("%-20s %9s %9s %9s %9s %8s %10s %10s\n", "film", "ffmpeg s", "decode s",
-              "speech s", "x ffmpeg", "x real", "decode KiB", "speech KiB");
+  std::printf("%-20s %9s %9s %9s %9s %8s %10s %10s\n", "film", "ffmpeg s", "decode s", "speech s",
+              "x ffmpeg", "x real", "decode KiB", "speech KiB");
   for (const auto& f : films) {
     const fs::path film = dir / f.name;
     if (!fs::exists(film)) {

@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
     const char* truth;
     std::optional<int> stream;
   } films[] = {
-      {"english-aac.mp4", "english", {}},   {"english-opus.mkv", "english", {}},
-      {"korean-ac3.mkv", "korean", {}},     {"korean-aac.mp4", "korean", {}},
-      {"korean-opus.mp4", "korean", {}},    {"two-tracks.mkv", "english", 1},
+      {"english-aac.mp4", "english", {}},  {"english-opus.mkv", "english", {}},
+      {"korean-ac3.mkv", "korean", {}},    {"korean-aac.mp4", "korean", {}},
+      {"korean-opus.mp4", "korean", {}},   {"two-tracks.mkv", "english", 1},
       {"bed-opus.mkv", "english-bed", {}},
   };
   std::printf("%-18s | %-34s | %-34s\n", "film", "ours: recall false jingle longest",

@@ -174,7 +174,8 @@ bool Decoding::Deliver(const AVFrame& frame, const AVStream& stream, std::int64_
       const std::int64_t lead =
           av_rescale(std::max<std::int64_t>(0, begin - std::max<std::int64_t>(0, startTime)),
                      m_rate, AV_TIME_BASE);
-      const std::vector<float> silence(static_cast<std::size_t>(std::min<std::int64_t>(lead, 4096)));
+      const std::vector<float> silence(
+          static_cast<std::size_t>(std::min<std::int64_t>(lead, 4096)));
       for (std::int64_t left = lead; left > 0;) {
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, 4096));
         if (!Hand(std::span(silence.data(), n))) return false;
@@ -204,7 +205,8 @@ SoundTrackResult Decoding::Run(const std::string& path, std::optional<int> audio
   AVIOContext* rawIo = nullptr;
   // "file:" keeps a name with a colon in it from being read as a protocol.
   const int opened = avio_open2(&rawIo, ("file:" + path).c_str(), AVIO_FLAG_READ, nullptr, nullptr);
-  if (opened < 0) return Failure(SoundTrackStatus::kNotMedia, "cannot be opened: " + FfmpegText(opened));
+  if (opened < 0)
+    return Failure(SoundTrackStatus::kNotMedia, "cannot be opened: " + FfmpegText(opened));
   Io io(rawIo);
 
   AVFormatContext* rawInput = avformat_alloc_context();
@@ -243,8 +245,8 @@ SoundTrackResult Decoding::Run(const std::string& path, std::optional<int> audio
   if (!codec) return Failure(SoundTrackStatus::kOutOfMemory, "out of memory");
   if (avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0 ||
       avcodec_open2(codec.get(), decoder, nullptr) < 0) {
-    return Failure(SoundTrackStatus::kNoDecoder, std::string("its sound track's codec (") +
-                                                     decoder->name + ") cannot be opened");
+    return Failure(SoundTrackStatus::kNoDecoder,
+                   std::string("its sound track's codec (") + decoder->name + ") cannot be opened");
   }
   codec->pkt_timebase = stream.time_base;
 

@@ -70,8 +70,8 @@ void VoiceActivityDetector::MeasureWindow() {
   const double bins = static_cast<double>(kHighBin - kLowBin + 1);
   FrameFeatures f;
   f.bandDb = Decibels(band);
-  f.flatnessDb =
-      static_cast<float>(10 / std::log(10.0) * (logSum / bins - std::log(band / bins + kTinyPower)));
+  f.flatnessDb = static_cast<float>(10 / std::log(10.0) *
+                                    (logSum / bins - std::log(band / bins + kTinyPower)));
 
   m_smoothed = index == 1 ? f.bandDb : 0.7f * m_smoothed + 0.3f * f.bandDb;
   while (!m_floor.empty() && m_floor.back().second >= m_smoothed) m_floor.pop_back();
@@ -86,7 +86,8 @@ void VoiceActivityDetector::DecideReady(bool flushing) {
   for (;;) {
     // The next frame's place in m_recent: as many frames before it as the
     // track has had, up to side.
-    const auto at = static_cast<std::size_t>(std::min<std::int64_t>(m_framesOut, m_options.movementFrames));
+    const auto at =
+        static_cast<std::size_t>(std::min<std::int64_t>(m_framesOut, m_options.movementFrames));
     if (at >= m_recent.size()) return;
     if (!flushing && m_recent.size() - at <= side) return;
     const std::size_t last = std::min(m_recent.size() - 1, at + side);

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "speech/SpeechSpan.h"
 #include "speech/Spectrum.h"
+#include "speech/SpeechSpan.h"
 
 namespace carvelin::speech {
 
@@ -73,9 +73,9 @@ class VoiceActivityDetector {
   Spectrum m_spectrum;
   std::array<float, kSpectrumSize> m_window{};
   std::array<float, kSpectrumBins> m_power{};
-  int m_inFrame = 0;                // samples of the current frame so far
-  std::int64_t m_framesOut = 0;     // frames decided
-  std::int64_t m_measured = 0;      // windows measured
+  int m_inFrame = 0;             // samples of the current frame so far
+  std::int64_t m_framesOut = 0;  // frames decided
+  std::int64_t m_measured = 0;   // windows measured
   // Features of the frames from movementFrames before the next to decide
   // up to the newest measured, oldest first.
   std::deque<FrameFeatures> m_recent;

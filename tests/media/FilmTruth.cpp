@@ -78,7 +78,8 @@ Agreement Compare(const std::vector<SpeechSpan>& detected, const FilmTruth& trut
   Agreement a;
   const std::int64_t speechTime = Length(truth.speech);
   if (speechTime > 0) {
-    a.recall = static_cast<double>(Overlap(detected, truth.speech)) / static_cast<double>(speechTime);
+    a.recall =
+        static_cast<double>(Overlap(detected, truth.speech)) / static_cast<double>(speechTime);
   }
   std::vector<SpeechSpan> excluded = truth.speech;
   excluded = Widened(excluded, slackMs);

@@ -23,9 +23,9 @@ FilmTruth ReadTruth(const std::string& path);
 FilmTruth Delayed(FilmTruth truth, std::int64_t ms);
 
 struct Agreement {
-  double recall = 0;      // share of the speech time detected
-  double falseShare = 0;  // share of the time away from speech and jingles detected
-  double jingleShare = 0; // share of the jingles' time detected
+  double recall = 0;                 // share of the speech time detected
+  double falseShare = 0;             // share of the time away from speech and jingles detected
+  double jingleShare = 0;            // share of the jingles' time detected
   std::int64_t longestInJingle = 0;  // the longest detected span's time within a jingle
 };
 

@@ -73,8 +73,7 @@ std::vector<Cue> ReadCues(const fs::path& path) {
     std::smatch m;
     if (std::regex_search(line, m, timing)) {
       auto ms = [&](int i) {
-        return ((std::stoll(m[i]) * 60 + std::stoll(m[i + 1])) * 60 + std::stoll(m[i + 2])) *
-                   1000 +
+        return ((std::stoll(m[i]) * 60 + std::stoll(m[i + 1])) * 60 + std::stoll(m[i + 2])) * 1000 +
                std::stoll(m[i + 3]);
       };
       cues.push_back({ms(1), ms(5), {}});
@@ -94,7 +93,8 @@ std::vector<float> ReadWav(const fs::path& path) {
   while (at + 8 <= bytes.size()) {
     const std::string id(bytes.data() + at, 4);
     std::uint32_t size = 0;
-    for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<unsigned char>(bytes[at + 4 + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      size = size << 8 | static_cast<unsigned char>(bytes[at + 4 + static_cast<std::size_t>(i)]);
     at += 8;
     if (id == "data") {
       const std::size_t end = std::min(bytes.size(), at + size);
@@ -304,15 +304,8 @@ bool MakeTrack(const Track& track, const fs::path& data, const fs::path& out, bo
   return true;
 }
 
-const char* const kVideo = "-f lavfi -i color=c=gray:s=160x90:r=24 ";
-
-// The track as a film: a video stream and the sound in the codec given.
-bool Mux(const fs::path& out, const std::string& wav, const std::string& film,
-         const std::string& audio) {
-  return Run("ffmpeg -nostdin -y -loglevel error " + std::string(kVideo) + "-i " +
-             Quote((out / wav).string()) + " -shortest -map 0:v -map 1:a -c:v mpeg4 -q:v 31 " +
-             audio + " " + Quote((out / film).string()));
-}
+// The video stream, made once and copied into every film.
+const char* const kVideo = "video.mkv";
 
 }  // namespace
 
@@ -324,51 +317,56 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   const fs::path data = argv[2];
   fs::create_directories(out);
+  // The video stream, longer than any track so that -shortest ends each
+  // film with its sound, is made while the tracks are.
+  bool videoMade = false;
+  std::thread video([&] {
+    videoMade =
+        Run("ffmpeg -nostdin -y -loglevel error -f lavfi -i color=c=gray:s=160x90:r=24 -t 1200 "
+            "-c:v mpeg4 -q:v 31 " +
+            Quote((out / kVideo).string()));
+  });
   bool englishMade = false;
-  bool koreanMade = false;
-  std::thread english(
-      [&] { englishMade = MakeTrack({"english", "english-film.srt", "en-us"}, data, out, true); });
-  koreanMade = MakeTrack({"korean", "korean-film.srt", "ko"}, data, out, false);
+  std::thread english([&] {
+    englishMade = MakeTrack({"english", "english-film.srt", "en-us"}, data, out, true);
+  });
+  const bool koreanMade = MakeTrack({"korean", "korean-film.srt", "ko"}, data, out, false);
   english.join();
-  if (!englishMade || !koreanMade) return 1;
+  video.join();
+  if (!englishMade || !koreanMade || !videoMade) return 1;
 
-  const struct {
-    const char* wav;
-    const char* film;
-    const char* audio;
-  } films[] = {
-      {"english.wav", "english-aac.mp4", "-c:a aac -b:a 96k -ac 2 -ar 48000"},
-      {"english.wav", "english-opus.mkv", "-c:a libopus -b:a 64k -ac 2 -ar 48000"},
-      {"korean.wav", "korean-ac3.mkv", "-c:a ac3 -b:a 384k -ac 6 -ar 48000"},
-      {"korean.wav", "korean-aac.mp4", "-c:a aac -b:a 96k -ac 2 -ar 44100"},
-      {"korean.wav", "korean-opus.mp4", "-c:a libopus -b:a 64k -ac 2 -ar 48000"},
-      {"english-bed.wav", "bed-opus.mkv", "-c:a libopus -b:a 64k -ac 2 -ar 48000"},
+  const auto in = [&](const char* name) { return " -i " + Quote((out / name).string()); };
+  const auto to = [&](const char* name) { return " " + Quote((out / name).string()); };
+  const std::string aac = " -c:a aac -aac_coder fast -b:a 96k";
+  const std::string opus = " -c:a libopus -b:a 64k";
+  const std::string film = "ffmpeg -nostdin -y -loglevel error" + in(kVideo);
+  const std::string one = " -shortest -map 0:v -map 1:a -c:v copy";
+  const std::string commands[] = {
+      film + in("english.wav") + one + aac + " -ac 2 -ar 48000" + to("english-aac.mp4"),
+      film + in("english.wav") + one + opus + " -ac 2 -ar 48000" + to("english-opus.mkv"),
+      film + in("korean.wav") + one + " -c:a ac3 -b:a 384k -ac 6 -ar 48000" + to("korean-ac3.mkv"),
+      film + in("korean.wav") + one + aac + " -ac 2 -ar 44100" + to("korean-aac.mp4"),
+      film + in("korean.wav") + one + opus + " -ac 2 -ar 48000" + to("korean-opus.mp4"),
+      film + in("english-bed.wav") + one + opus + to("bed-opus.mkv"),
+      // A sound track that starts two seconds into the film.
+      film + " -itsoffset 2" + in("english.wav") + one + opus + to("english-late.mkv"),
+      // Two sound tracks, the speech second.
+      film + in("english-bed.wav") + in("english.wav") +
+          " -shortest -map 0:v -map 1:a -map 2:a -c:v copy" + aac + to("two-tracks.mkv"),
+      // No sound at all.
+      film + " -t 5 -c:v copy" + to("no-sound.mkv"),
   };
-  std::vector<int> muxed(std::size(films), 0);
+  std::vector<int> done(std::size(commands), 0);
   {
-    std::vector<std::jthread> muxers(std::size(films));
-    for (std::size_t i = 0; i < std::size(films); ++i) {
-      muxers[i] = std::jthread(
-          [&, i] { muxed[i] = Mux(out, films[i].wav, films[i].film, films[i].audio); });
+    std::vector<std::jthread> runs(std::size(commands));
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+      runs[i] = std::jthread([&, i] { done[i] = Run(commands[i]); });
     }
   }
-  for (int m : muxed) {
-    if (!m) return 1;
+  for (int d : done) {
+    if (!d) return 1;
   }
-  // Two sound tracks, the speech second; a sound track that starts two
-  // seconds into the film; a film with no sound; an MKV named as if it were
-  // a subtitle.
-  const std::string q = " -nostdin -y -loglevel error ";
-  if (!Run("ffmpeg" + q + kVideo + "-itsoffset 2 -i " + Quote((out / "english.wav").string()) +
-           " -t 200 -map 0:v -map 1:a -c:v mpeg4 -q:v 31 -c:a libopus -b:a 64k " +
-           Quote((out / "english-late.mkv").string())) ||
-      !Run("ffmpeg" + q + kVideo + "-i " + Quote((out / "english-bed.wav").string()) + " -i " +
-           Quote((out / "english.wav").string()) +
-           " -shortest -map 0:v -map 1:a -map 2:a -c:v mpeg4 -q:v 31 -c:a aac -b:a 96k " +
-           Quote((out / "two-tracks.mkv").string())) ||
-      !Run("ffmpeg" + q + kVideo + "-t 5 -c:v mpeg4 " + Quote((out / "no-sound.mkv").string()))) {
-    return 1;
-  }
+  // An MKV named as if it were a subtitle.
   fs::copy_file(out / "english-opus.mkv", out / "english-opus-named.srt",
                 fs::copy_options::overwrite_existing);
   return 0;

@@ -1,5 +1,3 @@
-#include "media/SoundTrack.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "FilmTruth.h"
+#include "media/SoundTrack.h"
 #include "speech/SpeechSpan.h"
 
 namespace carvelin::media {
@@ -27,13 +26,13 @@ TEST(SoundTrack, DecodesEveryContainerAndCodecToItsLengthAtTheDetectorsRate) {
     const char* truth;
     std::optional<int> stream;
   } films[] = {
-      {"english-aac.mp4", "english", {}},    // AAC, 48 kHz stereo
-      {"english-opus.mkv", "english", {}},   // Opus in Matroska
-      {"korean-ac3.mkv", "korean", {}},      // AC-3 5.1
-      {"korean-aac.mp4", "korean", {}},      // AAC, 44.1 kHz
-      {"korean-opus.mp4", "korean", {}},     // Opus in MP4
-      {"two-tracks.mkv", "english", 1},      // the second of two tracks
-      {"two-tracks.mkv", "english-bed", 0},  // and the first
+      {"english-aac.mp4", "english", {}},         // AAC, 48 kHz stereo
+      {"english-opus.mkv", "english", {}},        // Opus in Matroska
+      {"korean-ac3.mkv", "korean", {}},           // AC-3 5.1
+      {"korean-aac.mp4", "korean", {}},           // AAC, 44.1 kHz
+      {"korean-opus.mp4", "korean", {}},          // Opus in MP4
+      {"two-tracks.mkv", "english", 1},           // the second of two tracks
+      {"two-tracks.mkv", "english-bed", 0},       // and the first
       {"english-opus-named.srt", "english", {}},  // known by its content, not its name
   };
   for (const auto& f : films) {
@@ -89,7 +88,9 @@ TEST(SoundTrack, SaysWhyAFileGivesNoSound) {
       {kFilms + "/two-tracks.mkv", -1, SoundTrackStatus::kNoSoundTrack,
        "has no sound track -1 (it has 2, counted from 0)"},
       {(dir / "bytes.bin").string(), {}, SoundTrackStatus::kNotMedia, "not a media file"},
-      {(dir / "missing.mkv").string(), {}, SoundTrackStatus::kNotMedia,
+      {(dir / "missing.mkv").string(),
+       {},
+       SoundTrackStatus::kNotMedia,
        "cannot be opened: No such file or directory"},
   };
   for (const auto& c : cases) {

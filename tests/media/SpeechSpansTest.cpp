@@ -1,10 +1,9 @@
-#include "media/SpeechSpans.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "FilmTruth.h"
+#include "media/SpeechSpans.h"
 
 namespace carvelin::media {
 namespace {
@@ -21,9 +20,9 @@ TEST(SpeechSpans, CoverTheSpeechOfEveryFilmAndLittleElse) {
     std::optional<int> stream;
     std::int64_t delay;
   } films[] = {
-      {"english-aac.mp4", "english", {}, 0},  {"english-opus.mkv", "english", {}, 0},
-      {"korean-ac3.mkv", "korean", {}, 0},    {"korean-aac.mp4", "korean", {}, 0},
-      {"korean-opus.mp4", "korean", {}, 0},   {"two-tracks.mkv", "english", 1, 0},
+      {"english-aac.mp4", "english", {}, 0},     {"english-opus.mkv", "english", {}, 0},
+      {"korean-ac3.mkv", "korean", {}, 0},       {"korean-aac.mp4", "korean", {}, 0},
+      {"korean-opus.mp4", "korean", {}, 0},      {"two-tracks.mkv", "english", 1, 0},
       {"english-late.mkv", "english", {}, 2000},
   };
   for (const auto& f : films) {
@@ -43,8 +42,8 @@ TEST(SpeechSpans, CoverTheSpeechOfEveryFilmAndLittleElse) {
 }
 
 TEST(SpeechSpans, FindNoneInMusicAndNoise) {
-  for (const auto& [film, stream] : {std::pair<const char*, std::optional<int>>{"bed-opus.mkv", {}},
-                                     {"two-tracks.mkv", 0}}) {
+  for (const auto& [film, stream] :
+       {std::pair<const char*, std::optional<int>>{"bed-opus.mkv", {}}, {"two-tracks.mkv", 0}}) {
     const auto result = ReadSpeechSpans(kFilms + "/" + film, stream);
     ASSERT_EQ(result.status, SoundTrackStatus::kDecoded) << film;
     std::int64_t detected = 0;

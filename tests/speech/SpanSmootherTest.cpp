@@ -1,14 +1,16 @@
-#include "speech/SpanSmoother.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "speech/SpanSmoother.h"
+
 namespace carvelin::speech {
 
-void PrintTo(const SpeechSpan& s, std::ostream* out) { *out << "[" << s.start << ", " << s.end << ")"; }
+void PrintTo(const SpeechSpan& s, std::ostream* out) {
+  *out << "[" << s.start << ", " << s.end << ")";
+}
 
 namespace {
 
@@ -33,14 +35,14 @@ TEST(SpanSmoother, BridgesPausesShorterThanTheGapAndDropsBlips) {
   } cases[] = {
       {"", {}},
       {"100.", {}},
-      {"5.20#", {{50, 250}}},                         // open at the end: closed by Finish
-      {"20#29.20#", {{0, 690}}},                      // 290 ms of pause: one line
-      {"20#30.20#", {{0, 200}, {500, 700}}},          // 300 ms: two
-      {"19#50.", {}},                                 // 190 ms alone: a blip
-      {"20#50.", {{0, 200}}},                         // 200 ms: kept
-      {"5#10.5#50.", {{0, 200}}},                     // blips close together make a span
-      {"3#20.40#20.3#", {{0, 860}}},                  // blips beside a line join it
-      {"3#40.40#40.3#", {{430, 830}}},                // and are dropped when apart
+      {"5.20#", {{50, 250}}},                 // open at the end: closed by Finish
+      {"20#29.20#", {{0, 690}}},              // 290 ms of pause: one line
+      {"20#30.20#", {{0, 200}, {500, 700}}},  // 300 ms: two
+      {"19#50.", {}},                         // 190 ms alone: a blip
+      {"20#50.", {{0, 200}}},                 // 200 ms: kept
+      {"5#10.5#50.", {{0, 200}}},             // blips close together make a span
+      {"3#20.40#20.3#", {{0, 860}}},          // blips beside a line join it
+      {"3#40.40#40.3#", {{430, 830}}},        // and are dropped when apart
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Smooth(c.runs), c.spans) << c.runs;

@@ -1,11 +1,11 @@
-#include "speech/VoiceActivity.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <vector>
+
+#include "speech/VoiceActivity.h"
 
 namespace carvelin::speech {
 namespace {
