@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
       {"long-10min-aac.mp4", "english-aac.mp4", 600},
       {"long-10min-ac3.mkv", "korean-ac3.mkv", 600},
       {"long-2h-aac.mp4", "english-aac.mp4", 7200},
+      {"long-2h-ac3.mkv", "korean-ac3.mkv", 7200},
   };
   std::printf("%-20s %9s %9s %9s %9s %8s %10s %10s\n", "film", "ffmpeg s", "decode s", "speech s",
               "x ffmpeg", "x real", "decode KiB", "speech KiB");

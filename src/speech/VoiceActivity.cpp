@@ -63,10 +63,18 @@ void VoiceActivityDetector::MeasureWindow() {
 
   double band = 0;
   double logSum = 0;
+  // The logarithm of eight bins' product at a time: a power lies within
+  // 1e-10..1e6, so eight of them stay well inside a double's range.
+  double product = 1;
   for (std::size_t k = kLowBin; k <= kHighBin; ++k) {
     band += m_power[k];
-    logSum += std::log(static_cast<double>(m_power[k]) + kTinyPower);
+    product *= static_cast<double>(m_power[k]) + kTinyPower;
+    if ((k - kLowBin) % 8 == 7) {
+      logSum += std::log(product);
+      product = 1;
+    }
   }
+  logSum += std::log(product);
   const double bins = static_cast<double>(kHighBin - kLowBin + 1);
   FrameFeatures f;
   f.bandDb = Decibels(band);
