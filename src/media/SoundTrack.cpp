@@ -136,6 +136,9 @@ int ChooseStream(const AVFormatContext& input, std::optional<int> audioStream, i
   return found;
 }
 
+// The longest pause in a sound track that is kept, in seconds.
+constexpr std::int64_t kLongestGap = 600;
+
 class Decoding {
  public:
   Decoding(int rate, const SampleSink& sink) : m_converter(rate), m_rate(rate), m_sink(sink) {}
@@ -146,6 +149,8 @@ class Decoding {
   // Hands on a frame's samples, led by the silence before the stream's
   // first sound; false once the sink has had enough.
   bool Deliver(const AVFrame& frame, const AVStream& stream, std::int64_t startTime);
+  // Hands on samples of silence; false once the sink has had enough.
+  bool Silence(std::int64_t samples);
   bool Hand(std::span<const float> samples) {
     m_result.samples += static_cast<std::int64_t>(samples.size());
     return samples.empty() || m_sink(samples);
@@ -159,30 +164,48 @@ class Decoding {
   const SampleSink& m_sink;
   SoundTrackResult m_result{SoundTrackStatus::kDecoded, {}, 0};
   bool m_started = false;
+  // Where the first sample handed on lies in the stream's time, in samples.
+  std::int64_t m_origin = 0;
   bool m_stopped = false;
   int m_frames = 0;
 };
 
+bool Decoding::Silence(std::int64_t samples) {
+  constexpr std::int64_t kChunk = 4096;
+  const std::vector<float> silence(static_cast<std::size_t>(std::min(samples, kChunk)));
+  for (std::int64_t left = samples; left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min(left, kChunk));
+    if (!Hand(std::span(silence.data(), n))) return false;
+    left -= static_cast<std::int64_t>(n);
+  }
+  return true;
+}
+
 bool Decoding::Deliver(const AVFrame& frame, const AVStream& stream, std::int64_t startTime) {
-  if (!m_started) {
-    m_started = true;
-    // Captions are timed from the start of the film; a sound track that
-    // begins later is led in by silence, so its times stay the film's.
-    if (frame.pts != AV_NOPTS_VALUE) {
-      const std::int64_t begin =
-          av_rescale_q(frame.pts, stream.time_base, AVRational{1, AV_TIME_BASE});
-      const std::int64_t lead =
-          av_rescale(std::max<std::int64_t>(0, begin - std::max<std::int64_t>(0, startTime)),
-                     m_rate, AV_TIME_BASE);
-      const std::vector<float> silence(
-          static_cast<std::size_t>(std::min<std::int64_t>(lead, 4096)));
-      for (std::int64_t left = lead; left > 0;) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, 4096));
-        if (!Hand(std::span(silence.data(), n))) return false;
-        left -= static_cast<std::int64_t>(n);
-      }
+  const std::int64_t pts = frame.best_effort_timestamp;
+  if (pts != AV_NOPTS_VALUE) {
+    // Where the frame's sound belongs, in samples from the film's start.
+    const std::int64_t at =
+        av_rescale_q_rnd(pts, stream.time_base, AVRational{1, m_rate},
+                         static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    if (!m_started) {
+      // Captions are timed from the start of the film; a sound track that
+      // begins later is led in by silence, so its times stay the film's.
+      // A first frame stamped before the start (an encoder's priming) is
+      // handed on whole, and the frames after it measured from it.
+      m_origin = av_rescale(std::max<std::int64_t>(0, startTime), m_rate, AV_TIME_BASE);
+      const std::int64_t lead = std::max<std::int64_t>(0, at - m_origin);
+      m_origin += std::min<std::int64_t>(0, at - m_origin);
+      if (!Silence(lead)) return false;
+    } else {
+      // Packets lost to damage, or a pause in the stream, are kept as
+      // silence, so what follows stays at its time. A jump of more than
+      // kLongestGap is taken for a broken time stamp, not a pause.
+      const std::int64_t gap = at - m_origin - m_result.samples;
+      if (gap > m_rate / 200 && gap <= kLongestGap * m_rate && !Silence(gap)) return false;
     }
   }
+  m_started = true;
   const auto samples = m_converter.Convert(frame);
   if (!samples) return true;  // a frame the resampler refuses is skipped as a damaged one
   ++m_frames;

@@ -101,6 +101,30 @@ TEST(SoundTrack, SaysWhyAFileGivesNoSound) {
   }
 }
 
+// A film cut short (a download that stopped) gives the sound up to the cut;
+// bytes damaged in the middle lose only the packets they fall in, and those
+// are kept as silence, so the sound after them stays at its time.
+TEST(SoundTrack, ReadsWhatADamagedFilmStillHolds) {
+  const fs::path dir = fs::path(kFilms) / "damaged";
+  fs::create_directories(dir);
+  std::ifstream in(fs::path(kFilms) / "english-opus.mkv", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::ofstream(dir / "half.mkv", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::string damaged = bytes;
+  for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 20000; i += 7)
+    damaged[i] ^= 0x5A;
+  std::ofstream(dir / "damaged.mkv", std::ios::binary) << damaged;
+
+  const auto full = Decode(kFilms + "/english-opus.mkv");
+  const auto half = Decode((dir / "half.mkv").string());
+  ASSERT_EQ(half.status, SoundTrackStatus::kDecoded) << half.error;
+  EXPECT_NEAR(static_cast<double>(half.samples), full.samples / 2.0, full.samples * 0.05);
+  const auto hurt = Decode((dir / "damaged.mkv").string());
+  ASSERT_EQ(hurt.status, SoundTrackStatus::kDecoded) << hurt.error;
+  EXPECT_NEAR(static_cast<double>(hurt.samples), static_cast<double>(full.samples),
+              0.01 * speech::kSampleRate);
+}
+
 // A name is the file's name, never a URL; and a file whose format would
 // have FFmpeg open others (a playlist, a list of parts) opens none of them.
 TEST(SoundTrack, ReadsOnlyTheFileNamed) {

@@ -1,5 +1,3 @@
-#include "speech/Spectrum.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +5,8 @@
 #include <complex>
 #include <cstdint>
 #include <numbers>
+
+#include "speech/Spectrum.h"
 
 namespace carvelin::speech {
 namespace {
