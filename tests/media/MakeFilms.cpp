@@ -1,11 +1,11 @@
 // Makes the films the media tests decode: speech from espeak-ng placed at
 // the cue times of a SubRip file, over a bed of noise and music-like chords
-// at 10 dB speech to background, with a jingle before the first line, then
+// at 10 dB speech to background (or as given), with a jingle before the first line, then
 // muxed with a video stream by ffmpeg into several containers and codecs.
 // Beside each sound track it writes what it holds (NAME.truth: one "speech"
 // or "jingle" span a line, in ms), measured from the clean speech itself.
 //
-//   carvelin-make-films OUTDIR DATADIR
+//   carvelin-make-films OUTDIR DATADIR [SPEECH_TO_BACKGROUND_DB]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -253,7 +253,8 @@ struct Track {
 
 // Makes NAME.wav and NAME.truth, and the background alone as NAME-bed.wav
 // when asked.
-bool MakeTrack(const Track& track, const fs::path& data, const fs::path& out, bool bedToo) {
+bool MakeTrack(const Track& track, const fs::path& data, const fs::path& out, double snrDb,
+               bool bedToo) {
   const std::vector<Cue> cues = ReadCues(data / track.srt);
   if (cues.empty()) return false;
   const auto lines = Speak(cues, track.voice, out);
@@ -282,8 +283,7 @@ bool MakeTrack(const Track& track, const fs::path& data, const fs::path& out, bo
 
   Random random(track.name.size() * 7919 + 17);
   std::vector<float> bed = Bed(speech.size(), random);
-  // 10 dB speech to background.
-  const double bedGain = speechRms / std::pow(10.0, 10.0 / 20) / Rms(bed, 0, bed.size());
+  const double bedGain = speechRms / std::pow(10.0, snrDb / 20) / Rms(bed, 0, bed.size());
   for (float& b : bed) b = static_cast<float>(b * bedGain);
   const Span jingle{1500, 5500};
   std::vector<float> mix(speech.size());
@@ -310,12 +310,13 @@ const char* const kVideo = "video.mkv";
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: carvelin-make-films OUTDIR DATADIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: carvelin-make-films OUTDIR DATADIR [SPEECH_TO_BACKGROUND_DB]\n";
     return 2;
   }
   const fs::path out = argv[1];
   const fs::path data = argv[2];
+  const double snrDb = argc == 4 ? std::stod(argv[3]) : 10.0;
   fs::create_directories(out);
   // The video stream, longer than any track so that -shortest ends each
   // film with its sound, is made while the tracks are.
@@ -328,9 +329,9 @@ int main(int argc, char** argv) {
   });
   bool englishMade = false;
   std::thread english([&] {
-    englishMade = MakeTrack({"english", "english-film.srt", "en-us"}, data, out, true);
+    englishMade = MakeTrack({"english", "english-film.srt", "en-us"}, data, out, snrDb, true);
   });
-  const bool koreanMade = MakeTrack({"korean", "korean-film.srt", "ko"}, data, out, false);
+  const bool koreanMade = MakeTrack({"korean", "korean-film.srt", "ko"}, data, out, snrDb, false);
   english.join();
   video.join();
   if (!englishMade || !koreanMade || !videoMade) return 1;
