@@ -1,7 +1,7 @@
 # Front door for people: `make run` and `make test` set up everything they need.
 .PHONY: all deps test-deps build run test format format-check test-release test-asan test-tsan bench bench-media compare fuzz fuzz-smoke screenshot clean \
-        web-deps web web-serve test-web compare-web screenshot-web \
-        deps-windows windows test-windows compare-windows windows-zip screenshot-windows
+        web-deps web web-serve web-cli test-web compare-web screenshot-web \
+        deps-windows windows test-windows compare-windows windows-zip windows-msi screenshot-windows
 
 FUZZ_SECONDS ?= 60
 
@@ -26,9 +26,10 @@ format: deps
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
 
-# The media tests make films with espeak-ng and ffmpeg.
+# The tests make FAT disks through FUSE where the machine lets them, and
+# films with espeak-ng and ffmpeg.
 test-deps: deps
-	@scripts/install-deps --with-media-tests
+	@scripts/install-deps --with-case-disks --with-media-tests
 
 test-release: test-deps build
 	ctest --preset release -j$$(nproc)
@@ -84,8 +85,9 @@ screenshot: build
 # into this system and removes it again (as root, or with sudo); a release
 # puts the package (and the Windows zip where it can be built) into dist/.
 .PHONY: package test-package release
-package: build
+package: build web
 	scripts/install-deps --with-package
+	cmake --preset release -DCARVELIN_WEB_SITE=$(CURDIR)/build-web/site
 	cmake --build --preset release --target package
 
 test-package: package
@@ -113,14 +115,20 @@ web: web-deps
 web-serve: web
 	$(WEB_PYTHON) scripts/serve_site.py build-web/site --port $(WEB_PORT)
 
-# The page in headless Chromium against carvelin-cli's outputs, and the
-# core's own test under Node.
-test-web: web build
+# carvelin-cli alone, the reference of the page's tests and benchmark.
+web-cli: deps
+	cmake --preset release
+	cmake --build --preset release --target carvelin-cli
+
+# The core's own test under Node, the page in headless Chromium (Selenium)
+# and in Firefox ESR (puppeteer-core), each against carvelin-cli's outputs.
+test-web: web web-cli
 	node tests/web/core-test.js build-web/src/web/carvelin.js build/carvelin-cli
 	$(WEB_PYTHON) tests/web/page_test.py --site build-web/site --cli build/carvelin-cli
+	node tests/web/firefox-test.js build-web/site build/carvelin-cli
 
 # The page against carvelin-cli on the single-file inputs of make compare.
-compare-web: web build
+compare-web: web web-cli
 	cmake --preset bench
 	cmake --build --preset bench --target carvelin-bench-inputs
 	$(WEB_PYTHON) bench/compare-web --site build-web/site --cli build/carvelin-cli \
@@ -133,6 +141,7 @@ screenshot-web: web
 # Windows: cross-built with MinGW-w64, run and tested under wine.
 VERSION := $(shell sed -n 's/^project.carvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 WINDOWS_ZIP := build-windows/carvelin-$(VERSION)-windows-x64.zip
+WINDOWS_MSI := build-windows/carvelin.msi
 
 deps-windows: deps
 	@scripts/install-deps --with-windows
@@ -142,20 +151,31 @@ windows: deps-windows
 	cmake --build --preset windows
 
 # The whole suite under wine, headless, then the Linux and the Windows
-# carvelin-cli over the same files.
+# carvelin-cli over the same files, then the installer installed, used
+# through "Open with" and uninstalled, all against one wine server per
+# prefix, ended after them.
 test-windows: windows build
 	ctest --preset windows -j$$(nproc)
 	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
+	scripts/windows-msi build-windows $(WINDOWS_MSI)
+	scripts/test-windows-msi build-windows
+	scripts/wine-run --stop-server build-windows
 
 compare-windows: windows build
 	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
 
-windows-zip: windows
-	scripts/windows-zip build-windows $(WINDOWS_ZIP)
+windows-zip: windows web
+	scripts/windows-zip build-windows $(WINDOWS_ZIP) build-web/site
+
+# The installer (wixl): per user without an administrator, or per machine
+# with msiexec /i carvelin.msi ALLUSERS=1.
+windows-msi: windows
+	scripts/windows-msi build-windows $(WINDOWS_MSI)
 
 screenshot-windows: windows
 	scripts/install-deps --with-windows --with-screenshot
-	scripts/screenshot-windows build-windows/carvelin.exe docs/screenshot-windows.png
+	scripts/screenshot-windows build-windows/carvelin.exe docs/screenshot-windows.png 96
+	scripts/screenshot-windows build-windows/carvelin.exe docs/screenshot-windows-150.png 144
 
 clean:
 	rm -rf build build-debug build-asan build-tsan build-bench build-fuzz build-web build-windows

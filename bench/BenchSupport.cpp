@@ -69,7 +69,12 @@ void BM_Floor(benchmark::State& state, Shape shape, Encoding encoding, std::size
   Measure(state, input.size(), [&] { RunFloor(input); });
 }
 
-FileError BenchFileSystem::ReadAll(std::u16string_view, FileBytes& out) {
+FileError BenchFileSystem::ReadAll(std::u16string_view path, FileBytes& out) {
+  // Only the input is there: an output named by a choice finds no file to
+  // keep, as on a first run.
+  if (path != u"/bench/input.smi" && path != u"/bench/input.srt") {
+    return {FileError::Kind::kMissing, std::make_error_code(std::errc::no_such_file_or_directory)};
+  }
   try {
     out = FileBytes::Allocate(m_input.size());
     std::memcpy(out.data(), m_input.data(), m_input.size());

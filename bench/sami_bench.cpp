@@ -12,7 +12,7 @@ namespace carvelin::bench {
 namespace {
 
 void BM_ConvertSami(benchmark::State& state, Shape shape, Encoding encoding, std::size_t size,
-                    SamiOptions options) {
+                    OutputChoices options) {
   const std::string_view input = Input(shape, encoding, size);
   std::size_t outputs = 0;
   Measure(state, input.size(), [&] {
@@ -62,7 +62,7 @@ const bool registered = [] {
       const std::string_view name = EncodingName(encoding);
       Register(Name({"BM_FloorSami", name, at}), BM_Floor, Shape::kRealisticSami, encoding, size);
       Register(Name({"BM_ConvertSami", name, at}), BM_ConvertSami, Shape::kRealisticSami, encoding,
-               size, SamiOptions{});
+               size, OutputChoices{});
     }
     Register(Name({"BM_ConvertSamiText/utf8", at}), BM_ConvertSamiText, size);
   }
@@ -73,17 +73,17 @@ const bool registered = [] {
     for (Shape shape : {Shape::kRealisticSami, Shape::kDescendingCaptions, Shape::kShuffledCaptions,
                         Shape::kMillionSpaces, Shape::kEmptyStylePairs, Shape::kManyClasses}) {
       Register(Name({"BM_ConvertSamiShape", ShapeName(shape), at}), BM_ConvertSami, shape,
-               Encoding::kUtf8, size, SamiOptions{});
+               Encoding::kUtf8, size, OutputChoices{});
     }
     // Outputs named after their languages: the STYLE block read, every
     // class looked up, on the realistic file and on the shapes with the
     // most rules and the most classes.
     for (Shape shape : {Shape::kRealisticSami, Shape::kLargeStyleSheet, Shape::kManyClasses}) {
       Register(Name({"BM_ConvertSamiLangNames", ShapeName(shape), at}), BM_ConvertSami, shape,
-               Encoding::kUtf8, size, SamiOptions{.languageNames = true});
+               Encoding::kUtf8, size, OutputChoices{.languageNames = true});
     }
     Register(Name({"BM_ConvertSamiShape", ShapeName(Shape::kLargeStyleSheet), at}), BM_ConvertSami,
-             Shape::kLargeStyleSheet, Encoding::kUtf8, size, SamiOptions{});
+             Shape::kLargeStyleSheet, Encoding::kUtf8, size, OutputChoices{});
   }
   return true;
 }();

@@ -126,7 +126,7 @@ std::map<std::string, std::string> Outputs(const carvelin::testing::MemoryFileSy
 
 // Converts the loaded text in memory, its outputs in class-list order.
 std::vector<carvelin::SamiStringOutput::Output> InMemory(const carvelin::CTextBuffer& loaded,
-                                                         const carvelin::SamiOptions& options,
+                                                         const carvelin::OutputChoices& options,
                                                          bool ignoreCase, int result) {
   carvelin::SamiStringOutput out;
   out.ignoreCase = ignoreCase;
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
   // The first byte chooses how outputs are named, and stays part of the
   // file.
-  const carvelin::SamiOptions options{.languageNames = size > 0 && (data[0] & 1) != 0};
+  const carvelin::OutputChoices options{.languageNames = size > 0 && (data[0] & 1) != 0};
   const bool ignoreCase = size > 0 && (data[0] & 2) != 0;
 
   carvelin::testing::MemoryFileSystem fs;

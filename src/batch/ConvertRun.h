@@ -6,33 +6,22 @@
 #include <string_view>
 
 #include "batch/ConvertOptions.h"
+#include "batch/RowResult.h"
 #include "batch/RowStore.h"
 #include "batch/RunObserver.h"
 #include "platform/FileSystem.h"
-#include "textfile/FileOutcome.h"
+#include "textfile/InputFormat.h"
 
 namespace carvelin {
 
-// A fresh rewriter's outcome for the file at path (see
-// CSrtRewriter::RewriteFile). Never throws.
-[[nodiscard]] FileOutcome ConvertSrtFile(std::u16string_view path,
-                                         IFileSystem& fs = SystemFileSystem()) noexcept;
-// A fresh SAMI converter's outcome for the file at path, its outputs named
-// as options say (see CSamiConverter::ConvertFile). Never throws.
-[[nodiscard]] FileOutcome ConvertSamiFile(std::u16string_view path,
-                                          IFileSystem& fs = SystemFileSystem(),
-                                          const SamiOptions& options = {}) noexcept;
-
-// The file of a listed row (path = folder + name; a SubRip file when
-// subRip, else a SAMI file) converted as options say: ConvertSrtFile or
-// ConvertSamiFile with options.sami, its outputs beside it, or placed by
+// The file of a listed row (path = folder + name) converted by its format
+// as options.choices say: its outputs beside it, or placed by
 // options.outputs when set (see OutputPlan). Never throws.
-[[nodiscard]] FileOutcome ConvertListedFile(std::u16string_view path, bool subRip, IFileSystem& fs,
-                                            const ConvertOptions& options) noexcept;
+[[nodiscard]] RowResult ConvertListedFile(std::u16string_view path, const InputFormat& format,
+                                          IFileSystem& fs, const ConvertOptions& options) noexcept;
 
-// Converts every row, full path = folder + name. A name ending in "srt"
-// (A-Z case ignored) is a SubRip row, any other a SAMI row, each converted
-// by ConvertListedFile. Each row's status cell is set to
+// Converts every row, full path = folder + name, each by the format of its
+// name (FormatOfRow) through ConvertListedFile. Each row's status cell is set to
 // StatusText(outcome) (batch/OutcomeText.h: kStatusRewriteSucceeded or
 // kStatusRewriteFailed, kStatusConvertSucceeded or kStatusConvertFailed)
 // and observer.OnRowDone is told, strictly in row order, on the calling
@@ -49,9 +38,9 @@ namespace carvelin {
 // observer (OnWait while it waits). A row starts only after every earlier
 // row whose files it may touch (RowConflicts, its outputs where
 // options.outputs places them): the outputs on disk are those of the run
-// of one job, and one file's failure touches no other. At most a few
-// hundred rows are read ahead of the next to be committed. Falls back to
-// one job when no thread can be started.
+// of one job, and one file's failure touches no other. At most
+// max(256, 64 x jobs) rows are read ahead of the next to be committed.
+// Falls back to one job when no thread can be started.
 //
 // No exception of the core leaves it: memory running out while a row is
 // read or its status set is told to the observer as that row's outcome

@@ -1,9 +1,13 @@
 #include "batch/FolderWalk.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <new>
+#include <optional>
+#include <span>
+#include <unordered_map>
 #include <utility>
 
+#include "batch/Formats.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
 #include "text/CharRules.h"
@@ -12,13 +16,7 @@ namespace carvelin {
 
 namespace {
 
-constexpr std::u16string_view kSrt = u".srt";
-constexpr std::u16string_view kSmi = u".smi";
-constexpr std::u16string_view kRewritten = u".UTF8.srt";
-
-bool IsSubtitleName(std::u16string_view name) {
-  return EndsWithIgnoreAsciiCase(name, kSrt) || EndsWithIgnoreAsciiCase(name, kSmi);
-}
+bool IsSubtitleName(std::u16string_view name) { return FormatOfFile(name) != nullptr; }
 
 // The order of names as the system spells them: bytes here, UTF-16 units
 // on Windows; path text alone would put a name that is not UTF-8 elsewhere.
@@ -36,17 +34,13 @@ void SortByNativeName(std::vector<FolderEntry>& entries) {
 
 }  // namespace
 
-std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool ignoreAsciiCase) {
+std::vector<bool> OwnOutputs(IFileSystem& fs, std::u16string_view folder,
+                             const std::vector<std::u16string_view>& names,
+                             const OutputChoices& choices, bool ignoreAsciiCase) {
   // Names are kept A-Z lower-cased when case is ignored, then told apart
   // as the file system tells them apart.
   const auto key = [ignoreAsciiCase](std::u16string_view text) {
     return ignoreAsciiCase ? ToAsciiLower(text) : std::u16string(text);
-  };
-  const auto same = [&](std::u16string_view a, std::u16string_view b) {
-    return SamePathText(key(a), key(b));
-  };
-  const auto endsWith = [&](std::u16string_view text, std::u16string_view word) {
-    return text.size() >= word.size() && same(text.substr(text.size() - word.size()), word);
   };
   struct Hash {
     std::size_t operator()(const std::u16string& text) const noexcept { return PathTextHash(text); }
@@ -56,29 +50,44 @@ std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool
       return SamePathText(a, b);
     }
   };
-  std::unordered_set<std::u16string, Hash, Same> srtStems;
-  std::unordered_set<std::u16string, Hash, Same> smiStems;
-  for (const std::u16string_view name : names) {
-    const std::u16string_view stem = name.substr(0, name.size() < 4 ? 0 : name.size() - 4);
-    if (EndsWithIgnoreAsciiCase(name, kSrt)) srtStems.insert(key(stem));
-    if (EndsWithIgnoreAsciiCase(name, kSmi)) smiStems.insert(key(stem));
-  }
-  std::vector<bool> own(names.size(), false);
+  // Each format's inputs among names, by stem.
+  using Stems = std::unordered_multimap<std::u16string, std::size_t, Hash, Same>;
+  const std::span<const InputFormat* const> formats = InputFormats();
+  std::vector<Stems> inputs(formats.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::u16string_view name = names[i];
-    if (!endsWith(name, kSrt)) continue;
-    if (endsWith(name, kRewritten) &&
-        srtStems.contains(key(name.substr(0, name.size() - kRewritten.size())))) {
-      own[i] = true;
-      continue;
+    for (std::size_t f = 0; f < formats.size(); ++f) {
+      if (IsInputOf(*formats[f], names[i])) {
+        inputs[f].emplace(key(InputStem(*formats[f], names[i])), i);
+      }
     }
-    // NAME "." X ".srt": every '.' that leaves room for the ".srt" after it
-    // may end a SAMI file's stem.
-    const std::size_t lastDot = name.size() - kSrt.size();
-    for (std::size_t dot = name.find(u'.'); dot < lastDot; dot = name.find(u'.', dot + 1)) {
-      if (smiStems.contains(key(name.substr(0, dot)))) {
-        own[i] = true;
-        break;
+  }
+  // An input's outputs, asked once, when a name is tied to it.
+  std::vector<std::optional<std::vector<std::u16string>>> outputs(names.size());
+  const auto writes = [&](const InputFormat& format, std::size_t input, std::u16string_view name) {
+    std::optional<std::vector<std::u16string>>& known = outputs[input];
+    if (!known) {
+      std::u16string path(folder);
+      path += names[input];
+      known = format.outputsOf(path, fs, choices);
+    }
+    const std::u16string wanted = key(name);
+    return std::any_of(known->begin(), known->end(), [&](std::u16string_view output) {
+      const std::size_t slash = LastPathSeparator(output);
+      if (slash != std::u16string_view::npos) output.remove_prefix(slash + 1);
+      return SamePathText(key(output), wanted);
+    });
+  };
+  std::vector<bool> own(names.size(), false);
+  std::vector<std::u16string_view> stems;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t f = 0; f < formats.size() && !own[i]; ++f) {
+      stems.clear();
+      formats[f]->ownerStems(names[i], choices, ignoreAsciiCase, stems);
+      for (std::size_t s = 0; s < stems.size() && !own[i]; ++s) {
+        const auto [first, last] = inputs[f].equal_range(key(stems[s]));
+        for (auto it = first; it != last && !own[i]; ++it) {
+          own[i] = writes(*formats[f], it->second, names[i]);
+        }
       }
     }
   }
@@ -86,7 +95,7 @@ std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names, bool
 }
 
 void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view skipped,
-                std::vector<FoundFile>& out,
+                const OutputChoices& choices, std::vector<FoundFile>& out,
                 const std::function<void(std::u16string_view, const FileError&)>& onError) {
   // Folders below are joined with the separator the folder was given with,
   // so that paths print in one spelling ("Shows/S01/e01.smi" on Windows
@@ -118,17 +127,25 @@ void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view
     for (const FolderEntry& entry : entries) {
       const bool file =
           entry.kind == FolderEntry::Kind::kFile || entry.kind == FolderEntry::Kind::kLinkToFile;
-      if (!file || !IsSubtitleName(entry.name)) continue;
+      if (!IsSubtitleName(entry.name)) continue;
+      if (!file) {
+        if (entry.kind == FolderEntry::Kind::kOther) {
+          onError(path + entry.name, {FileError::Kind::kNotRegularFile, {}});
+        }
+        continue;
+      }
       names.push_back(entry.name);
       files.push_back(&entry);
     }
-    const std::vector<bool> own = OwnOutputs(names, false);
+    const std::vector<bool> own = OwnOutputs(fs, path, names, choices, false);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (own[i]) continue;
       std::u16string found = path + files[i]->name;
       if (files[i]->kind == FolderEntry::Kind::kLinkToFile) {
-        std::u16string target = ResolveShortcut(found);
-        if (!target.empty()) found = std::move(target);
+        ShortcutTarget target = ResolveShortcut(found);
+        // Not knowing the target is not a reason to read through the link.
+        if (target.outOfMemory) throw std::bad_alloc();
+        if (!target.path.empty()) found = std::move(target.path);
       }
       out.push_back({std::move(found), relative});
     }

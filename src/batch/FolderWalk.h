@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "textfile/OutputChoices.h"
 
 namespace carvelin {
 
@@ -24,17 +25,21 @@ struct FoundFile {
   std::u16string relativeFolder;
 };
 
-// For each of a folder's file names, whether it is an output of another
-// file beside it: NAME.UTF8.srt beside NAME.srt (the rewrite of a SubRip
-// file), NAME.X.srt beside NAME.smi for any X, dots and the empty text
-// included (the outputs of a SAMI file, named after classes or languages,
-// numbered or not). The input's extension is matched ignoring A-Z case,
-// as the list accepts it; NAME and the outputs' own ".UTF8.srt" and ".srt"
-// as the file system compares names (SamePathText: exactly on POSIX,
-// ignoring case on Windows), and ignoring A-Z case as well when
-// ignoreAsciiCase. May throw std::bad_alloc.
-[[nodiscard]] std::vector<bool> OwnOutputs(const std::vector<std::u16string_view>& names,
-                                           bool ignoreAsciiCase);
+// For each of the subtitle files named names in folder (path text ending in
+// a separator, or empty), whether a file beside it writes it under
+// choices: an input that its format ties to the name
+// (InputFormat::ownerStems) and that has it among its outputs
+// (InputFormat::outputsOf, read as a dry run reads it where the name does
+// not tell). So NAME.UTF8.srt beside NAME.srt is left out, and beside
+// NAME.smi only the names its classes give (and, under
+// choices.languageNames, their languages); NAME.eng.srt beside a NAME.smi without
+// that class is not. The input's extension is matched ignoring A-Z case,
+// as the list accepts it; the names as the file system compares names
+// (SamePathText: exactly on POSIX, ignoring case on Windows), and ignoring
+// A-Z case as well when ignoreAsciiCase. May throw std::bad_alloc.
+[[nodiscard]] std::vector<bool> OwnOutputs(IFileSystem& fs, std::u16string_view folder,
+                                           const std::vector<std::u16string_view>& names,
+                                           const OutputChoices& choices, bool ignoreAsciiCase);
 
 // Appends to out the subtitle files (name ending in ".srt" or ".smi", A-Z
 // case ignored) under folder at any depth: each folder's files in the
@@ -42,13 +47,15 @@ struct FoundFile {
 // subfolders in the same order, each walked whole before the next.
 // Symbolic links to files are taken as their targets; links to folders,
 // and anything neither file nor folder, are passed over. Files that
-// OwnOutputs finds are left out, and so is
+// OwnOutputs finds under choices are left out, and so is
 // every folder that fs.SameFolder takes for skipped (when not empty),
 // folder itself included. A folder that cannot be listed is told to
-// onError with why, and the walk goes on with the others. May throw
+// onError with why, and the walk goes on with the others; so is, as
+// kNotRegularFile, a name of a subtitle file that is neither a file nor a
+// folder (a pipe, a device, a dangling link), passed over. May throw
 // std::bad_alloc.
 void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view skipped,
-                std::vector<FoundFile>& out,
+                const OutputChoices& choices, std::vector<FoundFile>& out,
                 const std::function<void(std::u16string_view, const FileError&)>& onError);
 
 }  // namespace carvelin

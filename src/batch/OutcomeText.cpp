@@ -15,10 +15,13 @@ namespace {
 using Kind = FileOutcome::Kind;
 using ErrorKind = FileError::Kind;
 
+bool IsInUse(const FileError& error) { return error.system == std::errc::device_or_resource_busy; }
+
 // The system's own words for error (strerror), as text; empty when the
-// error carries none.
+// error carries none. A file held by another program is told as such.
 std::u16string SystemText(const FileError& error) {
   if (!error.system) return {};
+  if (IsInUse(error)) return u"in use by another program";
   const std::string message = error.system.message();
   return CTextBuffer::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(message.data()),
                                  message.size());
@@ -46,6 +49,10 @@ std::u16string EnglishReadReason(const FileError& error) {
   }
 }
 
+std::u16string KoreanSystemText(const FileError& error) {
+  return IsInUse(error) ? u"다른 프로그램이 사용 중입니다" : SystemText(error);
+}
+
 std::u16string KoreanReadReason(const FileError& error) {
   constexpr std::u16string_view kCannotRead = u"파일을 읽을 수 없습니다: ";
   switch (error.kind) {
@@ -59,7 +66,7 @@ std::u16string KoreanReadReason(const FileError& error) {
     case ErrorKind::kMissing:
       return std::u16string(kCannotRead) + u"파일이 없습니다";
     default:
-      return std::u16string(kCannotRead) + OrWhenEmpty(SystemText(error), u"읽기 오류");
+      return std::u16string(kCannotRead) + OrWhenEmpty(KoreanSystemText(error), u"읽기 오류");
   }
 }
 
@@ -89,6 +96,10 @@ std::u16string EnglishReason(const FileOutcome& outcome) {
     case Kind::kNoClass:
       return u"no language class found (no P tag names a Class)";
     case Kind::kWriteFailed: {
+      if (outcome.error.kind == ErrorKind::kNotReplaced) {
+        return outcome.output +
+               u" exists and is not this conversion's output; --replace replaces it";
+      }
       std::u16string reason = u"cannot write " + outcome.output;
       const std::u16string system = SystemText(outcome.error);
       if (!system.empty()) reason += u": " + system;
@@ -109,9 +120,13 @@ std::u16string KoreanReason(const FileOutcome& outcome) {
     case Kind::kNoClass:
       return u"언어 클래스가 없습니다";
     case Kind::kWriteFailed: {
+      if (outcome.error.kind == ErrorKind::kNotReplaced) {
+        return u"이 변환의 출력이 아닌 파일이 이미 있어 바꾸지 않았습니다: " +
+               std::u16string(NameOf(outcome.output));
+      }
       std::u16string reason = u"출력 파일을 쓸 수 없습니다: ";
       reason += NameOf(outcome.output);
-      const std::u16string system = SystemText(outcome.error);
+      const std::u16string system = KoreanSystemText(outcome.error);
       if (!system.empty()) reason += u" (" + system + u")";
       return reason;
     }

@@ -1,13 +1,12 @@
 #include "batch/OutputPlan.h"
 
 #include <memory>
+#include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/PathRules.h"
-#include "sami/SamiConverter.h"
-#include "srt/SrtRewriter.h"
-#include "text/CharRules.h"
 
 namespace carvelin {
 
@@ -19,48 +18,53 @@ std::size_t FolderLength(std::u16string_view path) {
   return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
-// An output of a dry run: its bytes go nowhere.
-class DiscardedOutput final : public IOutputFile {
- public:
-  bool Write(const void*, std::size_t) override { return true; }
-  FileError Commit() override { return {}; }
-};
-
 // The file system one row is converted through: reads go to the machine's
 // files, and each output the converter names beside the input is moved to
 // the plan's folder for the row, given a free name where an earlier file
 // of the run wrote one, its folders made on the way (or, in a dry run, it
-// is only noted).
+// is only noted). A path read that is not the input is one of its outputs,
+// looked at before it is replaced (WriteUtf8FileIfOurs): it is read where
+// that output goes.
 class PlacedFileSystem final : public IFileSystem {
  public:
   PlacedFileSystem(IFileSystem& fs, OutputPlan& plan, std::u16string_view input)
       : m_fs(fs),
         m_plan(plan),
+        m_input(input),
         m_inputFolder(FolderLength(input)),
         m_folder(plan.FolderFor(input)) {}
 
-  std::vector<FileOutcome::Placed>& Placed() { return m_placed; }
+  std::vector<PlacedOutput>& Placed() { return m_placed; }
 
   // Where the output that the converter named target went.
   std::u16string PlacedPath(std::u16string_view target) const {
-    for (std::size_t i = 0; i < m_targets.size(); ++i) {
-      if (m_targets[i] == target) return m_placed[i].path;
-    }
-    return Moved(target);
+    const std::size_t i = Find(target);
+    return i < m_placed.size() ? m_placed[i].path : InPlannedFolder(target);
+  }
+
+  // Marks the output the converter named target as not written, for a
+  // file not ours at its place, and gives its path back to the plan.
+  void MarkNotReplaced(std::u16string_view target) {
+    const std::size_t i = Find(target);
+    if (i >= m_placed.size()) return;
+    m_placed[i].notReplaced = true;
+    m_plan.Release(m_placed[i].path);
   }
 
   FileError ReadAll(std::u16string_view path, FileBytes& out) override {
-    return m_fs.ReadAll(path, out);
+    if (path == m_input) return m_fs.ReadAll(path, out);
+    try {
+      return m_fs.ReadAll(PlaceOf(path), out);
+    } catch (const std::bad_alloc&) {
+      return {FileError::Kind::kOutOfMemory, std::make_error_code(std::errc::not_enough_memory)};
+    }
   }
 
   FileError CreateReplacing(std::u16string_view target,
                             std::unique_ptr<IOutputFile>& out) override {
     out.reset();
     try {
-      const std::u16string wanted = Moved(target);
-      std::u16string path = m_plan.Claim(wanted, [&] { return NamesIgnoreCase(wanted); });
-      m_targets.emplace_back(target);
-      m_placed.push_back({path, path == wanted ? std::u16string() : wanted});
+      const std::u16string& path = PlaceOf(target);
       if (m_plan.DryRun()) {
         out = std::make_unique<DiscardedOutput>();
         return {};
@@ -79,37 +83,59 @@ class PlacedFileSystem final : public IFileSystem {
     try {
       // The output's folder may not be made yet (always so in a dry run):
       // the nearest folder on its way that is there is asked instead.
-      std::u16string moved = Moved(path);
-      std::size_t folder = FolderLength(moved);
-      while (folder > 0 && !m_fs.IsFolder(std::u16string_view(moved).substr(0, folder))) {
-        folder = FolderLength(std::u16string_view(moved).substr(0, folder - 1));
+      std::u16string placedPath = InPlannedFolder(path);
+      std::size_t folder = FolderLength(placedPath);
+      while (folder > 0 && !m_fs.IsFolder(std::u16string_view(placedPath).substr(0, folder))) {
+        folder = FolderLength(std::u16string_view(placedPath).substr(0, folder - 1));
       }
-      if (folder == FolderLength(moved)) return m_fs.NamesIgnoreCase(moved);
+      if (folder == FolderLength(placedPath)) return m_fs.NamesIgnoreCase(placedPath);
       // A name in that folder (the working folder when none is there).
-      moved.resize(folder);
-      moved += u'x';
-      return m_fs.NamesIgnoreCase(moved);
+      placedPath.resize(folder);
+      placedPath += u'x';
+      return m_fs.NamesIgnoreCase(placedPath);
     } catch (const std::bad_alloc&) {
       return false;
     }
   }
 
  private:
-  // The converter's path beside the input, as the plan's folder spells it.
-  std::u16string Moved(std::u16string_view path) const {
-    std::u16string moved(m_folder);
-    moved += path.substr(m_inputFolder < path.size() ? m_inputFolder : path.size());
-    return moved;
+  // The index in m_placed of the output the converter named target, or
+  // m_placed.size().
+  std::size_t Find(std::u16string_view target) const {
+    const auto found = m_targets.find(std::u16string(target));
+    return found == m_targets.end() ? m_placed.size() : found->second;
+  }
+
+  // The path the output the converter named target goes to, claimed from
+  // the plan the first time it is asked for.
+  const std::u16string& PlaceOf(std::u16string_view target) {
+    const std::size_t i = Find(target);
+    if (i < m_placed.size()) return m_placed[i].path;
+    const std::u16string wanted = InPlannedFolder(target);
+    std::u16string path = m_plan.Claim(wanted, [&] { return NamesIgnoreCase(wanted); });
+    m_targets.emplace(std::u16string(target), m_placed.size());
+    std::u16string displaced = path == wanted ? std::u16string() : wanted;
+    m_placed.push_back({std::move(path), std::move(displaced)});
+    return m_placed.back().path;
+  }
+
+  // The converter's path beside the input, put in the plan's folder for
+  // the row instead (before any numbering).
+  std::u16string InPlannedFolder(std::u16string_view path) const {
+    std::u16string placed(m_folder);
+    placed += path.substr(m_inputFolder < path.size() ? m_inputFolder : path.size());
+    return placed;
   }
 
   IFileSystem& m_fs;
   OutputPlan& m_plan;
+  std::u16string m_input;
   std::size_t m_inputFolder;
   std::u16string m_folder;
   bool m_folderMade = false;
   // The converter's name of each output, and where it went.
-  std::vector<std::u16string> m_targets;
-  std::vector<FileOutcome::Placed> m_placed;
+  std::unordered_map<std::u16string, std::size_t> m_targets;
+  std::vector<PlacedOutput> m_placed;
 };
 
 }  // namespace
@@ -124,56 +150,41 @@ std::u16string_view OutputPlan::FolderFor(std::u16string_view input) const {
   return input.substr(0, FolderLength(input));
 }
 
-bool OutputPlan::Taken(const std::u16string& path, const std::function<bool()>& ignoreCase) const {
-  if (m_taken.contains(path)) return true;
-  return m_takenFolded.contains(ToAsciiLower(path)) && ignoreCase();
-}
-
 std::u16string OutputPlan::Claim(std::u16string_view wanted,
                                  const std::function<bool()>& ignoreCase) {
-  std::u16string path(wanted);
-  if (!m_numberClashes) return path;
+  if (!m_numberClashes) return std::u16string(wanted);
   const std::lock_guard lock(m_mutex);
-  // Asked once, and only when a name differs from a taken one in case alone.
-  int ignores = -1;
-  const auto asked = [&] {
-    if (ignores < 0) ignores = ignoreCase() ? 1 : 0;
-    return ignores == 1;
-  };
-  if (Taken(path, asked)) {
-    const std::size_t name = FolderLength(wanted);
-    const std::size_t dot = wanted.rfind(u'.');
-    const std::size_t at = dot == std::u16string_view::npos || dot < name ? wanted.size() : dot;
-    const auto numbered = [&](std::uint64_t number) {
-      path = wanted.substr(0, at);
-      path += u'.';
-      AppendDecimal(path, number);
-      path += wanted.substr(at);
-    };
-    std::uint64_t& n = m_firstFree.try_emplace(std::u16string(wanted), 2).first->second;
-    for (numbered(n); Taken(path, asked); numbered(++n)) {
-    }
-    ++n;
+  if (const auto released = m_released.find(std::u16string(wanted)); released != m_released.end()) {
+    m_released.erase(released);
+    return std::u16string(wanted);
   }
-  m_taken.insert(path);
-  m_takenFolded.insert(ToAsciiLower(path));
-  return path;
+  return m_taken.Take(wanted, NumberPlace(wanted), ignoreCase);
 }
 
-FileOutcome ConvertPlaced(std::u16string_view path, bool subRip, IFileSystem& fs, OutputPlan& plan,
-                          const SamiOptions& sami) noexcept {
+void OutputPlan::Release(std::u16string_view path) noexcept {
+  if (!m_numberClashes) return;
+  try {
+    const std::lock_guard lock(m_mutex);
+    m_released.emplace(path);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+RowResult ConvertPlaced(std::u16string_view path, const InputFormat& format, IFileSystem& fs,
+                        OutputPlan& plan, const OutputChoices& choices) noexcept {
   try {
     PlacedFileSystem placed(fs, plan, path);
-    CSrtRewriter rewriter;
-    CSamiConverter converter;
-    FileOutcome outcome =
-        subRip ? rewriter.RewriteFile(path, placed) : converter.ConvertFile(path, placed, sami);
+    RowResult result{format.convert(path, placed, choices), {}};
+    FileOutcome& outcome = result.outcome;
     if (!outcome.output.empty()) outcome.output = placed.PlacedPath(outcome.output);
-    outcome.placed = std::move(placed.Placed());
-    return outcome;
-  } catch (...) {
-    return FileOutcome::OutOfMemory(subRip ? FileOutcome::Conversion::kRewriteSrt
-                                           : FileOutcome::Conversion::kConvertSami);
+    for (std::u16string& target : outcome.notReplaced) {
+      placed.MarkNotReplaced(target);
+      target = placed.PlacedPath(target);
+    }
+    result.placed = std::move(placed.Placed());
+    return result;
+  } catch (const std::bad_alloc&) {
+    return {FileOutcome::OutOfMemory(format.conversion), {}};
   }
 }
 

@@ -4,7 +4,6 @@
 // tells what would be written.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -12,9 +11,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "batch/RowResult.h"
 #include "platform/FileSystem.h"
-#include "sami/SamiOptions.h"
-#include "textfile/FileOutcome.h"
+#include "textfile/InputFormat.h"
+#include "textfile/NumberedNames.h"
+#include "textfile/OutputChoices.h"
 
 namespace carvelin {
 
@@ -43,34 +44,36 @@ class OutputPlan {
   bool DryRun() const { return m_dryRun; }
 
   // The path an output meant for wanted is written to: wanted itself,
-  // unless numbering clashes and an earlier output of the run took it
-  // (the same text, or the same but for A-Z case where ignoreCase() says
-  // names ignore case there); then wanted with ".N" before its extension
-  // with the smallest N from 2 that no output of the run took
-  // ("x.UTF8.srt" gives "x.UTF8.2.srt"). The path is then taken. Safe to
-  // call from several threads. May throw std::bad_alloc.
+  // unless numbering clashes and an earlier output of the run took it;
+  // then numbered as NumberedNames numbers it, ".N" before its extension
+  // ("x.UTF8.srt" gives "x.UTF8.2.srt"), ignoreCase() telling whether
+  // names there ignore case. The path is then taken. Safe to call from
+  // several threads. May throw std::bad_alloc.
   std::u16string Claim(std::u16string_view wanted, const std::function<bool()>& ignoreCase);
 
- private:
-  bool Taken(const std::u16string& path, const std::function<bool()>& ignoreCase) const;
+  // Gives back a path Claim gave whose output was not written, a file not
+  // ours being there: no output of the run took it, so the next output
+  // that wants it gets it as it is, and meets that file as this one did,
+  // instead of a number. Safe to call from several threads. Never throws
+  // (without memory to note it the path stays taken).
+  void Release(std::u16string_view path) noexcept;
 
+ private:
   const bool m_dryRun;
   const bool m_numberClashes;
   std::u16string m_root;
   std::unordered_map<std::u16string, std::u16string> m_folders;
   std::mutex m_mutex;
-  std::unordered_set<std::u16string> m_taken;
-  std::unordered_set<std::u16string> m_takenFolded;
-  // For each path wanted again, the N from which its numbered forms may be
-  // free: every form below it was taken, and what is taken stays taken, so
-  // many files of one name are numbered without counting from 2 each time.
-  std::unordered_map<std::u16string, std::uint64_t> m_firstFree;
+  NumberedNames m_taken;
+  // Paths Claim gave and Release gave back, each to be given once more.
+  std::unordered_set<std::u16string> m_released;
 };
 
-// The file of a listed row converted through fs with its outputs placed
-// as plan says (see ConvertListedFile): outcome.placed tells each output
+// The file of a listed row converted by format through fs with its outputs
+// placed as plan says (see ConvertListedFile): placed tells each output
 // written, or that a dry run would write. Never throws.
-[[nodiscard]] FileOutcome ConvertPlaced(std::u16string_view path, bool subRip, IFileSystem& fs,
-                                        OutputPlan& plan, const SamiOptions& sami) noexcept;
+[[nodiscard]] RowResult ConvertPlaced(std::u16string_view path, const InputFormat& format,
+                                      IFileSystem& fs, OutputPlan& plan,
+                                      const OutputChoices& choices) noexcept;
 
 }  // namespace carvelin

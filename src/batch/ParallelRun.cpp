@@ -9,17 +9,16 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "batch/CanonicalFolders.h"
 #include "batch/ConvertRun.h"
+#include "batch/Formats.h"
 #include "batch/OutcomeText.h"
 #include "batch/OutputPlan.h"
 #include "batch/RowConflicts.h"
 #include "batch/StatusText.h"
-#include "platform/PathRules.h"
-#include "text/CharRules.h"
 
 namespace carvelin::detail {
 
@@ -32,13 +31,13 @@ constexpr auto kWaitStep = std::chrono::milliseconds(20);
 // One row between being read and being committed.
 struct Slot {
   std::u16string path;
-  bool subRip = false;
+  const InputFormat* format = nullptr;
   // The highest earlier row whose files this one may touch, or -1: the row
   // starts only once every row up to that one is done.
   int waitFor = -1;
   bool started = false;
   bool done = false;
-  FileOutcome outcome;
+  RowResult result;
 };
 
 // What the calling thread and the workers share, under one mutex. Rows are
@@ -133,9 +132,9 @@ class Workers {
       lock.unlock();
       // The slot is this thread's until it is marked done: the calling
       // thread neither reads nor reuses it before.
-      FileOutcome outcome = ConvertListedFile(slot.path, slot.subRip, m_fs, m_options);
+      RowResult result = ConvertListedFile(slot.path, *slot.format, m_fs, m_options);
       lock.lock();
-      slot.outcome = std::move(outcome);
+      slot.result = std::move(result);
       slot.done = true;
       const int before = m_state.finished;
       while (m_state.finished < m_state.read && m_state.At(m_state.finished).done) {
@@ -160,8 +159,8 @@ class Workers {
 // wait for.
 class RowReader {
  public:
-  RowReader(IRowStore& rows, IFileSystem& fs, const OutputPlan* outputs)
-      : m_rows(rows), m_fs(fs), m_outputs(outputs) {}
+  RowReader(IRowStore& rows, IFileSystem& fs, const ConvertOptions& options)
+      : m_rows(rows), m_outputs(options.outputs), m_choices(options.choices), m_folders(fs) {}
 
   // Fills slot with row's path and waits, every row before committed being
   // done. May throw std::bad_alloc.
@@ -176,38 +175,28 @@ class RowReader {
     if (m_outputs != nullptr && m_outputs->FolderFor(path) != folder) {
       outputFolder = CanonicalOutput(m_outputs->FolderFor(path));
     }
-    // A name shorter than "srt" is a SAMI row.
-    const bool subRip = EndsWithIgnoreAsciiCase(name, u"srt");
-    slot.waitFor = m_conflicts.Add(Canonical(folder), name, subRip, outputFolder);
-    slot.subRip = subRip;
+    const InputFormat& format = FormatOfRow(name);
+    slot.waitFor =
+        m_conflicts.Add(m_folders.Of(folder), name, format.reach(name, m_choices), outputFolder);
+    slot.format = &format;
     slot.path = std::move(path);
     slot.done = false;
   }
 
  private:
-  // The folder as the file system resolves it.
-  const std::u16string& Canonical(std::u16string_view folder) {
-    auto known = m_folders.find(std::u16string(folder));
-    if (known == m_folders.end()) {
-      known = m_folders.emplace(std::u16string(folder), m_fs.CanonicalFolder(folder)).first;
-    }
-    return known->second;
-  }
-
   // An output folder below the plan's root may not be made yet: the root,
   // made before the run, is resolved and the rest of the path kept.
   std::u16string CanonicalOutput(std::u16string_view folder) {
     const std::u16string_view root = m_outputs->Root();
-    if (root.empty() || !folder.starts_with(root)) return Canonical(folder);
-    return Canonical(root) + std::u16string(folder.substr(root.size()));
+    if (root.empty() || !folder.starts_with(root)) return m_folders.Of(folder);
+    return m_folders.Of(root) + std::u16string(folder.substr(root.size()));
   }
 
   IRowStore& m_rows;
-  IFileSystem& m_fs;
   const OutputPlan* m_outputs;
+  const OutputChoices& m_choices;
   RowConflicts m_conflicts;
-  // Folder text -> the folder as the file system resolves it.
-  std::unordered_map<std::u16string, std::u16string> m_folders;
+  CanonicalFolders m_folders;
 };
 
 }  // namespace
@@ -219,7 +208,7 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
   RunState state(std::max(256, 64 * options.jobs));
   Workers workers(state, fs, options);
   if (workers.Start(options.jobs) == 0) return ParallelEnd::kNoThread;
-  RowReader reader(rows, fs, options.outputs);
+  RowReader reader(rows, fs, options);
   bool moreRows = true;
   bool stopped = false;
   // The row whose reading ran out of memory, or -1.
@@ -259,7 +248,7 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
     }
 
     std::u16string path;
-    FileOutcome outcome;
+    RowResult result;
     bool done = true;
     {
       std::unique_lock lock(state.mutex);
@@ -275,18 +264,18 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
       }
       done = slot.done;
       path = std::move(slot.path);
-      outcome = std::move(slot.outcome);
+      result = std::move(slot.result);
     }
     const int row = state.committed;
     if (done) {
       bool statusSet = true;
       try {
-        rows.SetCellText(row, kColumnStatus, StatusText(outcome));
+        rows.SetCellText(row, kColumnStatus, StatusText(result.outcome));
       } catch (const std::bad_alloc&) {
         statusSet = false;
-        outcome = FileOutcome::OutOfMemory(outcome.conversion);
+        result.outcome = FileOutcome::OutOfMemory(result.outcome.conversion);
       }
-      observer.OnRowDone(row, path, outcome);
+      observer.OnRowDone(row, path, result);
       if (!statusSet) break;
       checkStop();
     }
@@ -295,7 +284,7 @@ ParallelEnd RunConvertInParallel(IRowStore& rows, IRunObserver& observer, IFileS
   }
   if (outOfMemoryAt >= 0 && state.committed == outOfMemoryAt && !stopped) {
     observer.OnRowDone(outOfMemoryAt, {},
-                       FileOutcome::OutOfMemory(FileOutcome::Conversion::kConvertSami));
+                       {FileOutcome::OutOfMemory(FormatOfRow({}).conversion), {}});
   }
   return stopped ? ParallelEnd::kStopped : ParallelEnd::kDone;
 }

@@ -54,11 +54,10 @@ void RowConflicts::ForgetBefore(int row) noexcept {
   }
 }
 
-int RowConflicts::Add(std::u16string_view folder, std::u16string_view name, bool subRip,
-                      std::u16string_view outputFolder) {
+int RowConflicts::Add(std::u16string_view folder, std::u16string_view name,
+                      const OutputReach& reach, std::u16string_view outputFolder) {
   const int row = m_next++;
-  constexpr std::size_t kExtension = 4;  // ".srt", ".smi"
-  if (name.size() < kExtension) {
+  if (!reach.known) {
     m_barrier = row;
     return row - 1;
   }
@@ -69,16 +68,12 @@ int RowConflicts::Add(std::u16string_view folder, std::u16string_view name, bool
   // The input, against what earlier rows write.
   int wait = std::max({m_barrier, Find(m_written, input), FindFamiliesOf(input, nameStart)});
 
-  // The outputs' names begin where the input's do, in the output folder.
+  // The outputs' names, in the output folder.
   std::u16string output =
       outputFolder.empty() ? input.substr(0, nameStart) : ToAsciiLower(outputFolder);
   const std::size_t outputNameStart = output.size();
-  output.append(input, nameStart, input.size() - nameStart - kExtension);
-  if (subRip) {
-    // As the rewriter names its output: ".srt" (any case) gives way to
-    // ".UTF8.srt"; any other name keeps its end.
-    if (!input.ends_with(u".srt")) output.append(input, input.size() - kExtension);
-    output += u".utf8.srt";
+  output += ToAsciiLower(reach.name);
+  if (!reach.family) {
     wait = std::max({wait, Find(m_read, output), Find(m_written, output),
                      FindFamiliesOf(output, outputNameStart)});
     Record(m_written, output, row);
@@ -86,7 +81,6 @@ int RowConflicts::Add(std::u16string_view folder, std::u16string_view name, bool
     // A family: every name that begins with it. It meets an earlier family
     // that it begins with or that begins with it, and every earlier name in
     // it.
-    output += u'.';
     wait = std::max({wait, FindFamiliesOf(output, outputNameStart), Find(m_within, output)});
     Record(m_families, output, row);
   }

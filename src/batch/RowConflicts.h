@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "textfile/InputFormat.h"
+
 namespace carvelin {
 
 class RowConflicts {
@@ -20,22 +22,22 @@ class RowConflicts {
 
   // Takes the next row (rows are given in order, from 0): its folder as
   // the file system names it (IFileSystem::CanonicalFolder: two spellings
-  // of one folder give the same text), its name, and whether it is a SubRip
-  // row (else a SAMI row). Returns the highest earlier row it may touch a
-  // file of, or -1 when it touches none: the row may start once every row
-  // up to that one is done.
+  // of one folder give the same text), its name, and what its format tells
+  // of its outputs from the name (InputFormat::reach). Returns the highest
+  // earlier row it may touch a file of, or -1 when it touches none: the row
+  // may start once every row up to that one is done.
   //
-  // What a row touches: its input; a SubRip row writes NAME.UTF8.srt for
-  // NAME.srt; a SAMI row writes files whose names begin with its name less
-  // four characters and a ".", and nothing else is known of them before the
-  // file is read. Names are compared with A-Z case ignored everywhere, since
-  // a disk that ignores case may be mounted on any system. A row whose name
-  // is shorter than four characters, whose outputs could reach into its
-  // folder's name, waits for every row before it, and every later row waits
-  // for it. The outputs go into outputFolder (resolved as folder is) when
-  // it is not empty, else beside the input. May throw std::bad_alloc.
-  [[nodiscard]] int Add(std::u16string_view folder, std::u16string_view name, bool subRip,
-                        std::u16string_view outputFolder = {});
+  // What a row touches: its input, and the outputs of reach: one file
+  // (NAME.UTF8.srt for NAME.srt), or every file whose name begins with a
+  // family (NAME. for NAME.smi). Names are compared with A-Z case ignored
+  // everywhere, since a disk that ignores case may be mounted on any
+  // system. A row whose outputs the name does not tell, which could reach
+  // into its folder's name, waits for every row before it, and every later
+  // row waits for it. The outputs go into outputFolder (resolved as folder
+  // is) when it is not empty, else beside the input. May throw
+  // std::bad_alloc.
+  [[nodiscard]] int Add(std::u16string_view folder, std::u16string_view name,
+                        const OutputReach& reach, std::u16string_view outputFolder = {});
 
   // Forgets what the rows before row touch, once every one of them is done:
   // a later row need not wait for them, so the index stays as small as the
@@ -70,10 +72,10 @@ class RowConflicts {
   int m_barrier = -1;
   // Input paths -> the last row reading each.
   Index m_read;
-  // SubRip output paths -> the last row writing each.
+  // Output paths named in full -> the last row writing each.
   Index m_written;
-  // SAMI output families (a path prefix ending in '.') -> the last row
-  // writing into each.
+  // Output families (a path prefix ending in '.') -> the last row writing
+  // into each.
   Index m_families;
   // Every family a read or written name or a family lies in -> the last
   // row touching a file in it.

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "textfile/FileOutcome.h"
+#include "batch/RowResult.h"
 
 namespace carvelin {
 
@@ -23,11 +23,11 @@ class INotifier {
 class IRunObserver : public INotifier {
  public:
   // The file of row (its full path: folder + name) is done, with that
-  // outcome; the row's status cell is already set. Called once per row, in
+  // result; the row's status cell is already set. Called once per row, in
   // row order, on the thread that started the run: in a run of one job
   // before the next row is read, in a run of more as soon as this row and
   // every row before it are done.
-  virtual void OnRowDone(int row, std::u16string_view path, const FileOutcome& outcome) = 0;
+  virtual void OnRowDone(int row, std::u16string_view path, const RowResult& result) = 0;
 
   // Asked on the run's own thread before each file is started. Once it
   // answers true the run starts no further file: the files in progress

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
+#include <exception>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
+#include "batch/CanonicalFolders.h"
 #include "batch/ConvertRun.h"
 #include "batch/FileList.h"
 #include "batch/FolderWalk.h"
@@ -18,6 +20,7 @@
 #include "batch/OutcomeText.h"
 #include "batch/OutputPlan.h"
 #include "batch/RunObserver.h"
+#include "cli/CommandLine.h"
 #include "cli/ProgressLine.h"
 #include "platform/PathRules.h"
 #include "platform/Processors.h"
@@ -29,73 +32,8 @@ namespace {
 
 constexpr std::string_view kProgram = "carvelin-cli";
 
-constexpr std::string_view kUsage =
-    "Usage: carvelin-cli [OPTIONS] FILE...\n"
-    "Converts subtitle files into UTF-8 SubRip files written beside them: each\n"
-    "SAMI file (NAME.smi) gives one NAME.CLASS.srt per language class, each SubRip\n"
-    "file (NAME.srt) a clean, renumbered copy NAME.UTF8.srt.\n"
-    "\n"
-    "A symbolic link or shortcut is listed as its target. A path that is not a .srt or .smi\n"
-    "file is reported and skipped; a FILE given again is skipped. As each listed\n"
-    "file finishes, one line is printed: its status, a TAB and its path; for a\n"
-    "file that failed, a line on standard error says why.\n"
-    "\n"
-    "Options:\n"
-    "  -r, --recursive   a FILE that is a folder stands for the .srt and .smi\n"
-    "                    files under it, at any depth, each folder's files in\n"
-    "                    name order before its subfolders; links to folders\n"
-    "                    are not followed, and the outputs of an earlier run\n"
-    "                    (NAME.UTF8.srt beside NAME.srt, NAME.*.srt beside\n"
-    "                    NAME.smi) are left out, so a second run converts the\n"
-    "                    same files again and nothing more\n"
-    "  -o, --output-dir=DIR\n"
-    "                    write the outputs under DIR (made if missing) instead\n"
-    "                    of beside their inputs: a file found under a folder\n"
-    "                    keeps its path below that folder, a file named\n"
-    "                    directly goes into DIR itself; an output that an\n"
-    "                    earlier file of the run wrote is not replaced, the\n"
-    "                    later one is numbered (NAME.UTF8.2.srt) and a line on\n"
-    "                    standard error says so; DIR is never searched\n"
-    "  -n, --dry-run     write nothing and make no folder: print each listed\n"
-    "                    file's path, a TAB and an output it would write, one\n"
-    "                    line per output (the files are read to name them)\n"
-    "      --progress    show the progress line even when standard error is\n"
-    "                    not a terminal\n"
-    "      --no-progress never show it (by default it is shown when standard\n"
-    "                    error is a terminal and more than one file is listed)\n"
-    "      --lang-names  name each SAMI output after the language its class\n"
-    "                    declares in the file's STYLE block (lang: ko-KR gives\n"
-    "                    NAME.ko.srt), as Jellyfin, Plex, Kodi, mpv and VLC\n"
-    "                    expect; a class without one keeps NAME.CLASS.srt\n"
-    "  -j, --jobs=N      convert up to N files at once (default: one for each\n"
-    "                    processor the program may use); the outputs and the\n"
-    "                    lines printed, in their order, are those of -j1\n"
-    "  -h, --help        show this help and exit\n"
-    "      --version     show the version and exit\n"
-    "      --            take every later argument as a FILE\n"
-    "\n"
-    "Examples:\n"
-    "  carvelin-cli -r Shows/          convert every subtitle file under Shows;\n"
-    "                                  run it again when new files arrive\n"
-    "  carvelin-cli -r -o ~/subs /media/disc/Shows\n"
-    "                                  read from a disc, write under ~/subs\n"
-    "  carvelin-cli -r -n Shows/       list what a run would write\n"
-    "\n"
-    "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
-    "1 when any failed, an argument was not a subtitle file or a folder could\n"
-    "not be read, 2 on a usage error.\n";
-
 // Text as the bytes the terminal expects (see TextToOutputBytes).
-std::string Bytes(std::u16string_view text) { return TextToOutputBytes(text); }
-
-struct Settings {
-  ConvertOptions options;
-  bool recursive = false;
-  bool dryRun = false;
-  std::optional<bool> progress;  // as the terminal says when not given
-  std::optional<std::u16string> outputDir;
-  std::vector<std::u16string> files;
-};
+std::string OutputBytes(std::u16string_view text) { return TextToOutputBytes(text); }
 
 // Prints each row as its file is done: the status line to standard output
 // (in a dry run, a line per output instead) and, for a failure, the reason
@@ -110,29 +48,31 @@ class PrintingObserver final : public IRunObserver {
     ShowProgress();
   }
 
-  void OnRowDone(int, std::u16string_view path, const FileOutcome& outcome) override {
+  void OnRowDone(int, std::u16string_view path, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     if (m_progress != nullptr) m_progress->Clear();
-    const std::string printed = Bytes(path);
+    const std::string printed = OutputBytes(path);
     if (!m_dryRun) {
-      m_out << Bytes(StatusText(outcome)) << '\t' << printed << '\n';
-    } else if (outcome.placed.empty()) {
+      m_out << OutputBytes(StatusText(outcome)) << '\t' << printed << '\n';
+    } else if (result.placed.empty()) {
       m_out << printed << '\n';
     } else {
-      for (const FileOutcome::Placed& placed : outcome.placed) {
-        m_out << printed << '\t' << Bytes(placed.path) << '\n';
+      for (const PlacedOutput& placed : result.placed) {
+        m_out << printed << '\t' << OutputBytes(placed.path)
+              << (placed.notReplaced ? "\twould not replace\n" : "\n");
       }
     }
     m_out.flush();
-    for (const FileOutcome::Placed& placed : outcome.placed) {
+    for (const PlacedOutput& placed : result.placed) {
       if (placed.displaced.empty()) continue;
-      m_err << kProgram << ": " << printed << ": " << Bytes(placed.displaced)
-            << " is an output of an earlier file of this run; written as " << Bytes(placed.path)
-            << '\n';
+      m_err << kProgram << ": " << printed << ": " << OutputBytes(placed.displaced)
+            << " is an output of an earlier file of this run; written as "
+            << OutputBytes(placed.path) << '\n';
     }
     ++m_done;
     if (!outcome.Succeeded()) {
       ++m_failed;
-      m_err << kProgram << ": " << printed << ": " << Bytes(EnglishReason(outcome)) << '\n';
+      m_err << kProgram << ": " << printed << ": " << OutputBytes(EnglishReason(outcome)) << '\n';
     }
     m_err.flush();
     ShowProgress();
@@ -162,107 +102,65 @@ class PrintingObserver final : public IRunObserver {
   int m_failed = 0;
 };
 
-int UsageError(std::ostream& err, std::string_view problem) {
-  err << kProgram << ": " << problem << "\nTry '" << kProgram << " --help' for more information.\n";
+// Reads the options and FILEs into settings. Returns the status to exit
+// with when the reading ends the program (help and version are printed
+// here), or nothing when the run goes on.
+std::optional<int> ReadArguments(std::span<const std::u16string> args, std::ostream& out,
+                                 std::ostream& err, CliSettings& settings) {
+  const ParsedCommandLine parsed = ParseCommandLine(args, settings);
+  switch (parsed.action) {
+    case ParsedCommandLine::Action::kRun:
+      return std::nullopt;
+    case ParsedCommandLine::Action::kHelp:
+      out << CliHelpText();
+      return kExitSuccess;
+    case ParsedCommandLine::Action::kVersion:
+      out << kProgram << ' ' << CARVELIN_VERSION << '\n';
+      return kExitSuccess;
+    case ParsedCommandLine::Action::kUsageError:
+      break;
+  }
+  err << kProgram << ": " << parsed.problem << "\nTry '" << kProgram
+      << " --help' for more information.\n";
   return kExitUsage;
 }
 
-// The N of -j N: a whole number from 1 on, in decimal digits only.
-bool ParseJobs(std::u16string_view text, int& jobs) {
-  if (text.empty() || text.front() == u'0') return false;
-  int value = 0;
-  for (const char16_t unit : text) {
-    if (unit < u'0' || unit > u'9') return false;
-    const int digit = unit - u'0';
-    if (value > (std::numeric_limits<int>::max() - digit) / 10) return false;
-    value = value * 10 + digit;
-  }
-  jobs = value;
-  return true;
+// True when outer, an output folder, is folder itself or a folder above
+// it, however either is spelt. A folder not made yet holds nothing.
+bool HoldsFolder(IFileSystem& fs, std::u16string_view outer, std::u16string_view folder) {
+  if (!fs.IsFolder(outer)) return false;
+  std::u16string inner(folder);
+  if (!IsPathSeparator(inner.back())) inner += kPathSeparator;
+  return fs.CanonicalFolder(inner).starts_with(fs.CanonicalFolder(outer));
 }
 
-// ParseArguments' result when the run goes on.
-constexpr int kGoOn = -1;
-
-// Reads the options and FILEs into settings. Returns kGoOn, or the status
-// to exit with (help and version are printed here).
-int ParseArguments(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
-                   Settings& settings) {
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::u16string_view text = args[i];
-    // A lone "-" is a FILE, as in most tools (and not a subtitle file).
-    if (optionsEnded || text.size() < 2 || text.front() != u'-') {
-      settings.files.emplace_back(text);
-      continue;
+// A dry run's check of what the real run does first: the output folder is
+// a folder, or can be made where the nearest path above it that exists is
+// a folder. No error when it can be.
+FileError CheckOutputFolder(IFileSystem& fs, std::u16string_view folder) {
+  std::u16string path(folder);
+  for (;;) {
+    while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
+    if (path.empty() || fs.IsFolder(path)) return {};
+    std::vector<FolderEntry> entries;
+    const FileError error = fs.ListFolder(path, entries);
+    if (error.kind == FileError::Kind::kNotRegularFile) {
+      return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_a_directory)};
     }
-    // Options with a value: -j N, -jN, --jobs N, --jobs=N; -o DIR, -oDIR,
-    // --output-dir DIR, --output-dir=DIR.
-    std::optional<std::u16string_view> jobs;
-    std::optional<std::u16string_view> outputDir;
-    const auto valueOf = [&](std::u16string_view shortName, std::u16string_view longName,
-                             std::optional<std::u16string_view>& value) {
-      if (text == shortName || text == longName) {
-        if (i + 1 < args.size()) value = args[++i];
-        return true;
-      }
-      const std::u16string withEquals = std::u16string(longName) + u"=";
-      if (text.starts_with(withEquals)) {
-        value = text.substr(withEquals.size());
-      } else if (text.starts_with(shortName)) {
-        value = text.substr(shortName.size());
-      } else {
-        return false;
-      }
-      return true;
-    };
-    if (valueOf(u"-j", u"--jobs", jobs)) {
-      if (!jobs) return UsageError(err, "option '" + Bytes(text) + "' needs a number");
-      if (!ParseJobs(*jobs, settings.options.jobs)) {
-        return UsageError(err, "invalid number of jobs '" + Bytes(*jobs) + "'");
-      }
-      continue;
-    }
-    if (valueOf(u"-o", u"--output-dir", outputDir)) {
-      if (!outputDir) return UsageError(err, "option '" + Bytes(text) + "' needs a folder");
-      if (outputDir->empty()) return UsageError(err, "the output folder must not be empty");
-      settings.outputDir = std::u16string(*outputDir);
-      continue;
-    }
-    if (text == u"--") {
-      optionsEnded = true;
-    } else if (text == u"--lang-names") {
-      settings.options.sami.languageNames = true;
-    } else if (text == u"-r" || text == u"--recursive") {
-      settings.recursive = true;
-    } else if (text == u"-n" || text == u"--dry-run") {
-      settings.dryRun = true;
-    } else if (text == u"-rn" || text == u"-nr") {
-      settings.recursive = true;
-      settings.dryRun = true;
-    } else if (text == u"--progress") {
-      settings.progress = true;
-    } else if (text == u"--no-progress") {
-      settings.progress = false;
-    } else if (text == u"-h" || text == u"--help") {
-      out << kUsage;
-      return kExitSuccess;
-    } else if (text == u"--version") {
-      out << kProgram << ' ' << CARVELIN_VERSION << '\n';
-      return kExitSuccess;
-    } else {
-      return UsageError(err, "unknown option '" + Bytes(text) + "'");
-    }
+    if (error.kind != FileError::Kind::kMissing)
+      return {FileError::Kind::kCannotWrite, error.system};
+    const std::size_t slash = LastPathSeparator(path);
+    if (slash == std::u16string::npos) return {};
+    path.resize(slash + 1);
+    if (path.size() == 1) return {};
   }
-  if (settings.files.empty()) return UsageError(err, "no FILE given");
-  return kGoOn;
 }
 
 // Brings each FILE in as a dropped file (resolved, tested, added) or, with
 // -r, a folder as the files under it; with an output folder, each listed
 // file's outputs are placed below it. Returns false when an argument was
 // refused or a folder could not be read.
-bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, OutputPlan& plan,
+bool BuildList(const CliSettings& settings, IFileSystem& fs, FileList& list, OutputPlan& plan,
                std::ostream& err) {
   bool allTaken = true;
   const std::u16string noFolder;
@@ -271,20 +169,10 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
   // twice in a walk (as itself and as a link's target, "Shows/a.srt" and
   // "/media/Shows/a.srt") is converted once. Files named directly keep the
   // list's own duplicate test.
-  std::unordered_map<std::u16string, std::u16string> resolvedFolders;
+  CanonicalFolders folders(fs);
   std::unordered_set<std::u16string> listed;
-  const auto identity = [&](std::u16string_view path) {
-    const std::size_t slash = LastPathSeparator(path);
-    const std::size_t nameAt = slash == std::u16string_view::npos ? 0 : slash + 1;
-    const std::u16string folder(path.substr(0, nameAt));
-    auto known = resolvedFolders.find(folder);
-    if (known == resolvedFolders.end()) {
-      known = resolvedFolders.emplace(folder, fs.CanonicalFolder(folder)).first;
-    }
-    return known->second + std::u16string(path.substr(nameAt));
-  };
   const auto outOfMemory = [&](std::u16string_view path) {
-    err << kProgram << ": " << Bytes(path) << ": out of memory\n";
+    err << kProgram << ": " << OutputBytes(path) << ": out of memory\n";
     allTaken = false;
   };
   const auto add = [&](const std::u16string& path, std::u16string_view relativeFolder,
@@ -292,18 +180,36 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     const int found = list.FindFile(path);
     if (found == kFindOutOfMemory) outOfMemory(path);
     if (found != kNotListed) return;
-    if (!listed.insert(identity(path)).second && walked) return;
-    list.AddFile(path);
+    if (!listed.insert(folders.PathOf(path)).second && walked) return;
+    if (!list.AddFile(path)) return outOfMemory(path);
     if (settings.outputDir) plan.Place(path, outputDir + std::u16string(relativeFolder));
   };
   for (const std::u16string& given : settings.files) {
-    const std::u16string target = ResolveShortcut(given);
-    const std::u16string& path = target.empty() ? given : target;
+    const ShortcutTarget target = ResolveShortcut(given);
+    if (target.outOfMemory) {
+      outOfMemory(given);
+      continue;
+    }
+    const std::u16string& path = target.path.empty() ? given : target.path;
     if (settings.recursive && fs.IsFolder(path)) {
       std::vector<FoundFile> found;
-      WalkFolder(fs, path, outputDir, found,
-                 [&](std::u16string_view folder, const FileError& error) {
-                   err << kProgram << ": " << Bytes(folder)
+      if (settings.outputDir && HoldsFolder(fs, outputDir, path)) {
+        err << kProgram << ": " << OutputBytes(path) << ": the output folder "
+            << OutputBytes(outputDir)
+            << " is this folder or holds it; its outputs would be written among the files "
+               "walked\n";
+        allTaken = false;
+        continue;
+      }
+      WalkFolder(fs, path, outputDir, settings.options.choices, found,
+                 [&](std::u16string_view entry, const FileError& error) {
+                   if (error.kind == FileError::Kind::kNotRegularFile) {
+                     // A pipe or a dangling link is no file of the run, and no failure.
+                     err << kProgram << ": " << OutputBytes(entry)
+                         << ": not a file (a pipe, a device or a dangling link); passed over\n";
+                     return;
+                   }
+                   err << kProgram << ": " << OutputBytes(entry)
                        << ": cannot list the folder: " << error.system.message() << '\n';
                    allTaken = false;
                  });
@@ -312,7 +218,7 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
     }
     const int found = list.FindFile(path);
     if (found == kNotSubtitleFile) {
-      err << kProgram << ": " << Bytes(path) << ": not a subtitle file (.srt or .smi)\n";
+      err << kProgram << ": " << OutputBytes(path) << ": not a subtitle file (.srt or .smi)\n";
       allTaken = false;
     } else if (found == kFindOutOfMemory) {
       outOfMemory(path);
@@ -325,11 +231,9 @@ bool BuildList(const Settings& settings, IFileSystem& fs, FileList& list, Output
 
 int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& err, IFileSystem& fs,
         const TerminalInfo& terminal, const std::atomic<bool>* stop) {
-  Settings settings;
+  CliSettings settings;
   settings.options.jobs = UsableProcessorCount();
-  if (const int status = ParseArguments(args, out, err, settings); status != kGoOn) {
-    return status;
-  }
+  if (const std::optional<int> status = ReadArguments(args, out, err, settings)) return *status;
   if (settings.outputDir && !IsPathSeparator(settings.outputDir->back())) {
     const std::size_t given = LastPathSeparator(*settings.outputDir);
     *settings.outputDir +=
@@ -343,9 +247,10 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
   const bool allTaken = BuildList(settings, fs, list, plan, err);
   if (settings.outputDir || settings.dryRun) settings.options.outputs = &plan;
 
-  if (settings.outputDir && !settings.dryRun) {
-    if (const FileError error = fs.CreateFolders(*settings.outputDir)) {
-      err << kProgram << ": " << Bytes(*settings.outputDir)
+  if (settings.outputDir) {
+    if (const FileError error = settings.dryRun ? CheckOutputFolder(fs, *settings.outputDir)
+                                                : fs.CreateFolders(*settings.outputDir)) {
+      err << kProgram << ": " << OutputBytes(*settings.outputDir)
           << ": cannot make the output folder: " << error.system.message() << '\n';
       return kExitFailure;
     }
@@ -376,14 +281,22 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
 
 int RunCli(std::span<const std::u16string> args, std::ostream& out, std::ostream& err,
            IFileSystem& fs, const TerminalInfo& terminal, const std::atomic<bool>* stop) noexcept {
-  try {
-    return Run(args, out, err, fs, terminal, stop);
-  } catch (...) {
+  // What ended the run, said once; a stream that fails meanwhile says no more.
+  const auto report = [&err](const char* what) noexcept {
     try {
-      err << kProgram << ": out of memory\n";
+      err << kProgram << ": " << what << '\n';
     } catch (...) {
     }
     return kExitFailure;
+  };
+  try {
+    return Run(args, out, err, fs, terminal, stop);
+  } catch (const std::bad_alloc&) {
+    return report("out of memory");
+  } catch (const std::exception& error) {
+    return report(error.what());
+  } catch (...) {
+    return report("stopped by an unknown error");
   }
 }
 

@@ -17,19 +17,18 @@ namespace carvelin {
 inline constexpr int kExitSuccess = 0;  // every listed file converted
 inline constexpr int kExitFailure = 1;  // a file failed, an argument was refused, a folder unread
 inline constexpr int kExitUsage = 2;    // no FILE, an unknown option, a bad option value
+// Ended by Ctrl+C or a closed console (Windows): the status a POSIX shell
+// gives a command that SIGINT ended (128 + 2), which carvelin-cli there
+// ends by itself.
+inline constexpr int kExitInterrupted = 130;
 
 // Runs carvelin-cli over args, the arguments after the program's name, as
-// path text (PathToText of the system's own arguments). Options:
-// --lang-names (SAMI outputs named after the languages their classes
-// declare, see SamiOptions), -j N / -jN / --jobs=N / --jobs N (up to N
-// files at once, N from 1; by default UsableProcessorCount()), -r /
-// --recursive (a FILE that is a folder stands for the files WalkFolder
-// finds under it), -o DIR / -oDIR / --output-dir=DIR / --output-dir DIR
-// (outputs under DIR, see OutputPlan), -n / --dry-run (nothing written:
-// "<path>\t<output>\n" for each output instead of the status line),
-// --progress / --no-progress (the progress line on err, by default when
-// terminal says err is one), -h/--help (usage to out), --version (to out),
-// "--" ends the options. Every other argument is a FILE: a symbolic link
+// path text (PathToText of the system's own arguments). The options are
+// those of CliOptions() (cli/CommandLine.h), read by ParseCommandLine;
+// -h/--help prints CliHelpText() to out, --version the version line; a dry
+// run prints "<path>\t<output>\n" for each output instead of the status
+// line, with "\twould not replace" before the line end for one not written
+// for a file not ours. Every other argument is a FILE: a symbolic link
 // (on Windows also a shell shortcut) is replaced by its target; a path
 // that is not a subtitle file is reported on err and skipped; a duplicate
 // of an earlier FILE is skipped silently; the rest are converted through

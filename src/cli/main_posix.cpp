@@ -1,5 +1,6 @@
 // carvelin-cli's entry on POSIX: the arguments are the system's bytes,
 // turned into path text as they are.
+#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
@@ -7,6 +8,8 @@
 #include <iostream>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -15,6 +18,7 @@
 
 #include "cli/CliMain.h"
 #include "platform/PathRules.h"
+#include "platform/TemporaryFiles.h"
 
 namespace {
 
@@ -24,25 +28,74 @@ std::atomic<int> g_interrupt{0};
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int signal) {
-  g_interrupt.store(signal);
+// A first interrupt lets the files in progress finish, so that none is
+// left half-written or as a temporary file beside its target. A second one
+// ends the program at once, its temporary files removed first.
+void Interrupted(int signal) {
+  int none = 0;
+  const bool first = g_interrupt.compare_exchange_strong(none, signal);
+  g_stop.store(true);
+  if (first) return;
+  carvelin::RemoveTemporariesForExit();
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+}
+
+extern "C" void OnBrokenPipe(int signal) {
+  int none = 0;
+  g_interrupt.compare_exchange_strong(none, signal);
   g_stop.store(true);
 }
 
-// Such a signal lets the files in progress finish, so that none is left
-// half-written or as a temporary file beside its target; a second one ends
-// the program at once. A signal ignored from the start (a job run with
-// nohup) stays ignored.
+// Ctrl+C, kill and a hang-up are taken by a thread of their own, blocked
+// in every other thread, so that removing the temporaries may take a lock.
+// The reader of standard output gone comes to the thread that wrote, so it
+// has a handler; a second one ends the program at once. A signal ignored
+// from the start (a job run with nohup) stays ignored.
 void StopOnInterrupts() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  sigset_t waited;
+  sigemptyset(&waited);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction previous {};
-    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+      sigaddset(&waited, signal);
+    }
+  }
+  struct sigaction previous {};
+  if (::sigaction(SIGPIPE, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnBrokenPipe;
     action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
+    ::sigaction(SIGPIPE, &action, nullptr);
   }
+  if (::pthread_sigmask(SIG_BLOCK, &waited, nullptr) != 0) return;
+  try {
+    std::thread([waited] {
+      for (;;) {
+        int signal = 0;
+        if (::sigwait(&waited, &signal) == 0) Interrupted(signal);
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the signals act as they would without us.
+    ::pthread_sigmask(SIG_UNBLOCK, &waited, nullptr);
+  }
+}
+
+// Ends the program by the signal that stopped the run, as the shell
+// expects of an interrupted command: its default action, unblocked here.
+void EndBy(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
 }
 
 }  // namespace
@@ -67,12 +120,10 @@ int main(int argc, char** argv) {
   StopOnInterrupts();
   const int status = carvelin::RunCli(args, std::cout, std::cerr, carvelin::SystemFileSystem(),
                                       carvelin::StandardErrorTerminal(), &g_stop);
-  // Then ended by the interrupt, as the shell expects of an interrupted
-  // command (the handler is gone: the default action is back).
   if (const int signal = g_interrupt.load(); signal != 0) {
     std::cout.flush();
     std::cerr.flush();
-    ::raise(signal);
+    EndBy(signal);
   }
   return status;
 }

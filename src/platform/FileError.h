@@ -16,12 +16,14 @@ struct FileError {
     kUnreadable,      // it exists, but opening or reading it failed
     kOutOfMemory,     // no memory for the file's bytes or its text
     kCannotWrite,     // an output could not be created, written or put in place
+    kNotReplaced,     // a file that is not an output of ours holds the output's name
   };
 
   Kind kind = Kind::kNone;
   // The system's error when it gave one (errno on POSIX): its message()
-  // says why in the system's words. Empty for a failure the program finds
-  // itself, such as a file that is too large.
+  // says why in the system's words (as UTF-8). A file that another program
+  // holds open without sharing it (Windows) is std::errc::device_or_resource_busy. Empty for a
+  // failure the program finds itself, such as a file that is too large.
   std::error_code system;
 
   // True when something went wrong, as for std::error_code.

@@ -98,6 +98,11 @@ class IFileSystem {
     return false;
   }
 
+  // The end of a run of conversions: each folder it wrote into is flushed
+  // to the disk, once, and what was learnt of folders for the run (whether
+  // their names ignore case) is forgotten. Never throws.
+  virtual void FinishRun() noexcept {}
+
   // The folder as the system resolves it, so that two spellings of one
   // folder ("d/", "./d/", "d//", a link to d) give the same text. folder is
   // the text of a path up to and including its last separator, or empty for

@@ -8,28 +8,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__linux__)
-#include <linux/fs.h>
-#include <linux/magic.h>
-#include <sys/ioctl.h>
-#include <sys/vfs.h>
-#endif
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
+#include "platform/CaseProbe.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/PathRules.h"
+#include "platform/TemporaryFiles.h"
 
 namespace carvelin {
 
@@ -132,33 +129,53 @@ bool UnnamedFilesUsable() {
 #endif
 }
 
-// The start of a temporary name beside target: ".", the target's name and
-// ".". The name is cut, so that it stays within the usual 255-byte limit on
-// a name even when the target's name is already near it.
-std::string TemporaryStem(const std::string& target, std::size_t nameAt) {
-  std::string stem = target.substr(0, nameAt);
-  stem += '.';
-  stem += std::string_view(target).substr(nameAt, 200);
-  stem += '.';
-  return stem;
-}
+// The folders that a run wrote into, each flushed once at its end.
+class WrittenFolders {
+ public:
+  void Add(const std::string& target, std::size_t nameAt) noexcept {
+    try {
+      const std::lock_guard lock(m_mutex);
+      m_folders.insert(nameAt == 0 ? std::string(".") : target.substr(0, nameAt));
+    } catch (const std::bad_alloc&) {
+      // That folder's entry is left to the system's own timing.
+    }
+  }
+
+  // A folder's entries reach the disk only when the folder itself is
+  // flushed: without it a rename done just before a power cut can be lost.
+  void FlushAll() noexcept {
+    const std::lock_guard lock(m_mutex);
+    for (const std::string& folder : m_folders) {
+      const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (fd.IsOpen()) ::fsync(fd.Get());
+    }
+    m_folders.clear();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::unordered_set<std::string> m_folders;
+};
 
 class PosixOutputFile final : public IOutputFile {
  public:
   // An unnamed file when tempPath is empty; otherwise the temporary file
   // of that name.
   PosixOutputFile(FileDescriptor fd, std::string tempPath, std::string targetPath,
-                  std::size_t nameAt)
+                  std::size_t nameAt, WrittenFolders& written)
       : m_fd(std::move(fd)),
         m_tempPath(std::move(tempPath)),
         m_targetPath(std::move(targetPath)),
-        m_nameAt(nameAt) {}
+        m_nameAt(nameAt),
+        m_written(written) {}
 
   ~PosixOutputFile() override {
     if (m_committed) return;
     // An unnamed file vanishes with its last descriptor.
     m_fd.Close();
-    if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    if (!m_tempPath.empty()) {
+      detail::Temporaries().Finish(m_tempPath, [this] { return ::unlink(m_tempPath.c_str()); });
+    }
   }
 
   bool Write(const void* data, std::size_t size) override {
@@ -180,21 +197,48 @@ class PosixOutputFile final : public IOutputFile {
         case Linked::kFailed:
           return m_error;
         case Linked::kAsTemporary:
-          break;  // renamed over the target below
+          break;  // flushed, and renamed over the target below
       }
+    } else if (TargetExists() && !Flush()) {
+      return m_error;
     }
     // A failed close can mean that the bytes never reached the disk (a full
     // disk over NFS reports itself only here).
-    if (!m_fd.Close() || ::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
+    if (!m_fd.Close()) {
       m_error = CannotWrite(errno);
       return m_error;  // the destructor removes the temporary file
     }
+    const int error = detail::Temporaries().Finish(m_tempPath, [this] {
+      return ::rename(m_tempPath.c_str(), m_targetPath.c_str()) == 0 ? 0 : errno;
+    });
+    if (error != 0) {
+      m_error = CannotWrite(error);
+      return m_error;
+    }
     m_committed = true;
+    m_written.Add(m_targetPath, m_nameAt);
     return {};
   }
 
  private:
   enum class Linked { kAsTarget, kAsTemporary, kFailed };
+
+  bool TargetExists() const {
+    struct stat st {};
+    return ::lstat(m_targetPath.c_str(), &st) == 0;
+  }
+
+  // The bytes on the disk before the rename that puts them in place of an
+  // earlier file: otherwise a power cut soon after can leave the target
+  // empty on some file systems, and the earlier file gone. A new file is
+  // not flushed one by one: losing it loses nothing that was there (its
+  // folder is flushed at the end of the run). A file system that cannot
+  // flush (EINVAL) is written as it can be.
+  bool Flush() {
+    if (::fsync(m_fd.Get()) == 0 || errno == EINVAL) return true;
+    m_error = CannotWrite(errno);
+    return false;
+  }
 
   // Gives the unnamed file the target's name when no file has that name,
   // or else a temporary name beside it (m_tempPath), so that a rename
@@ -211,20 +255,35 @@ class PosixOutputFile final : public IOutputFile {
         ::unlink(m_targetPath.c_str());
         return Linked::kFailed;
       }
+      m_written.Add(m_targetPath, m_nameAt);
       return Linked::kAsTarget;
     }
-    if (errno == EEXIST) {
-      const std::string stem = TemporaryStem(m_targetPath, m_nameAt);
-      for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tempPath = stem + UniqueSuffix();
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-          m_tempPath = std::move(tempPath);
-          return Linked::kAsTemporary;
+    int error = errno;
+    if (error == EEXIST) {
+      if (!Flush()) return Linked::kFailed;
+      try {
+        const std::string stem = detail::TemporaryStem(m_targetPath, m_nameAt);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+          std::string tempPath = stem + UniqueSuffix();
+          const bool linked = detail::Temporaries().Create(tempPath, [&] {
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+              return true;
+            }
+            error = errno;
+            return false;
+          });
+          if (linked) {
+            m_tempPath = std::move(tempPath);
+            return Linked::kAsTemporary;
+          }
+          if (error != EEXIST) break;
         }
-        if (errno != EEXIST) break;
+      } catch (const std::bad_alloc&) {
+        error = ENOMEM;
       }
     }
-    m_error = CannotWrite(errno);
+    m_error = CannotWrite(error);
     return Linked::kFailed;
   }
 
@@ -232,40 +291,10 @@ class PosixOutputFile final : public IOutputFile {
   std::string m_tempPath;
   std::string m_targetPath;
   std::size_t m_nameAt;
+  WrittenFolders& m_written;
   FileError m_error;
   bool m_committed = false;
 };
-
-// Whether the file system of folder folds the case of names. On Linux:
-// FAT and exFAT disks, SMB shares (whose servers mostly ignore case; at
-// worst an output gets a number it did not need), and folders marked for
-// case folding on ext4 and f2fs. Where the system can say it (macOS), it
-// is asked.
-bool FolderIgnoresCase(const std::string& folder) {
-#if defined(__linux__)
-  struct statfs info {};
-  if (::statfs(folder.c_str(), &info) == 0) {
-    switch (static_cast<std::uint32_t>(info.f_type)) {
-      case MSDOS_SUPER_MAGIC:
-      case EXFAT_SUPER_MAGIC:
-      case CIFS_SUPER_MAGIC:
-      case SMB2_SUPER_MAGIC:
-        return true;
-      default:
-        break;
-    }
-  }
-  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
-  int flags = 0;
-  return fd.IsOpen() && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
-         (flags & FS_CASEFOLD_FL) != 0;
-#elif defined(_PC_CASE_SENSITIVE)
-  return ::pathconf(folder.c_str(), _PC_CASE_SENSITIVE) == 0;
-#else
-  static_cast<void>(folder);
-  return false;
-#endif
-}
 
 class PosixFileSystem final : public detail::DiskFolders {
  public:
@@ -314,8 +343,11 @@ class PosixFileSystem final : public detail::DiskFolders {
       // file; a path ending in "/", "." or ".." names a folder.
       if (target.empty()) return CannotWrite(ENOENT);
       if (name.empty() || name == "." || name == "..") return CannotWrite(EISDIR);
-        // 0666: the umask takes off what the user does not want, as for any
-        // new file.
+      // What a killed run left of this output goes now; its new bytes are
+      // about to replace it anyway.
+      detail::Temporaries().RemoveLeftovers(target, nameAt);
+      // 0666: the umask takes off what the user does not want, as for any
+      // new file.
 #if defined(O_TMPFILE)
       if (UnnamedFilesUsable()) {
         const std::string folder = nameAt == 0 ? std::string(".") : target.substr(0, nameAt);
@@ -325,27 +357,34 @@ class PosixFileSystem final : public detail::DiskFolders {
         // the system's own reason.
         if (fd.IsOpen()) {
           out = std::make_unique<PosixOutputFile>(std::move(fd), std::string(), std::move(target),
-                                                  nameAt);
+                                                  nameAt, m_written);
           return {};
         }
       }
 #endif
-      const std::string stem = TemporaryStem(target, nameAt);
+      const std::string stem = detail::TemporaryStem(target, nameAt);
       for (int attempt = 0; attempt < 100; ++attempt) {
         std::string tempPath = stem + UniqueSuffix();
-        FileDescriptor fd(
-            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        int opened = -1;
+        int error = 0;
+        detail::Temporaries().Create(tempPath, [&] {
+          opened =
+              ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+          error = errno;
+          return opened >= 0;
+        });
+        FileDescriptor fd(opened);
         if (fd.IsOpen()) {
           try {
             out = std::make_unique<PosixOutputFile>(std::move(fd), tempPath, std::move(target),
-                                                    nameAt);
+                                                    nameAt, m_written);
             return {};
           } catch (const std::bad_alloc&) {
-            ::unlink(tempPath.c_str());
+            detail::Temporaries().Finish(tempPath, [&] { return ::unlink(tempPath.c_str()); });
             return CannotWrite(ENOMEM);
           }
         }
-        if (errno != EEXIST) return CannotWrite(errno);
+        if (error != EEXIST) return CannotWrite(error);
       }
       return CannotWrite(EEXIST);
     } catch (const std::bad_alloc&) {
@@ -357,12 +396,18 @@ class PosixFileSystem final : public detail::DiskFolders {
     try {
       std::string folder = PathFromText(path);
       const std::size_t slash = folder.rfind('/');
-      if (slash == std::string::npos) return FolderIgnoresCase(".");
+      if (slash == std::string::npos) return m_case.IgnoresCase(".");
       folder.resize(slash == 0 ? 1 : slash);
-      return FolderIgnoresCase(folder);
+      return m_case.IgnoresCase(folder);
     } catch (const std::bad_alloc&) {
       return false;
     }
+  }
+
+  void FinishRun() noexcept override {
+    m_written.FlushAll();
+    m_case.Forget();
+    detail::Temporaries().Forget();
   }
 
   std::u16string CanonicalFolder(std::u16string_view folder) override {
@@ -377,6 +422,10 @@ class PosixFileSystem final : public detail::DiskFolders {
     if (!text.ends_with(u'/')) text += u'/';
     return text;
   }
+
+ private:
+  detail::CaseAnswers m_case;
+  WrittenFolders m_written;
 };
 
 }  // namespace

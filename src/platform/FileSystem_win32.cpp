@@ -17,10 +17,60 @@
 #include "platform/FinalPath_win32.h"
 #include "platform/Folders.h"
 #include "platform/PathRules.h"
+#include "platform/SystemError_win32.h"
+#include "platform/SystemPath_win32.h"
 
 namespace carvelin {
 
 namespace {
+
+using detail::IsHeldByAnother;
+using detail::IsReservedDeviceName;
+using detail::SystemErrorCode;
+using detail::SystemPath;
+
+// How long a final rename waits in all for a file that another program
+// (a virus scanner, the search indexer, a cloud drive, a thumbnailer) holds
+// for a moment just after it was written.
+constexpr DWORD kRenameWaitMs = 500;
+constexpr DWORD kRenameStepMs = 25;
+
+// The name of path: what follows its last separator.
+std::wstring_view NameOf(std::wstring_view path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+// Whether another program holds path open without sharing its deletion:
+// a rename over it is then refused as access denied, as it is for a file
+// that may not be replaced, but opening it for deletion is refused for
+// sharing.
+bool IsHeldOpen(const std::wstring& path) {
+  const HANDLE h =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  return IsHeldByAnother(GetLastError());
+}
+
+// MoveFileExW over the target, tried again while another program holds
+// the temporary file or the target. On failure, GetLastError() says why,
+// a held file as a sharing violation.
+bool MoveOver(const std::wstring& from, const std::wstring& to) {
+  for (DWORD waited = 0;; waited += kRenameStepMs) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED && IsHeldOpen(to)) error = ERROR_SHARING_VIOLATION;
+    if (!IsHeldByAnother(error) || waited >= kRenameWaitMs) {
+      SetLastError(error);
+      return false;
+    }
+    Sleep(kRenameStepMs);
+  }
+}
 
 class Handle {
  public:
@@ -44,30 +94,7 @@ class Handle {
   HANDLE m_h;
 };
 
-// The system's error as the program reports it. The common ones become the
-// portable codes, so that a reason reads as on every other platform ("No
-// such file or directory"); the rest keep Windows' own code and words.
-std::error_code SystemCode(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-      return std::make_error_code(std::errc::no_such_file_or_directory);
-    case ERROR_ACCESS_DENIED:
-      return std::make_error_code(std::errc::permission_denied);
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return std::make_error_code(std::errc::no_space_on_device);
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return std::make_error_code(std::errc::not_enough_memory);
-    default:
-      return {static_cast<int>(error), std::system_category()};
-  }
-}
-
-FileError Error(FileError::Kind kind, DWORD error) { return {kind, SystemCode(error)}; }
+FileError Error(FileError::Kind kind, DWORD error) { return {kind, SystemErrorCode(error)}; }
 
 FileError CannotWrite(DWORD error) { return Error(FileError::Kind::kCannotWrite, error); }
 
@@ -159,10 +186,15 @@ class Win32OutputFile final : public IOutputFile {
       m_error = Portable(FileError::Kind::kCannotWrite, std::errc::permission_denied);
       return m_error;
     }
+    // The bytes reach the disk before the name does, so that a crash or a
+    // power cut never leaves the target empty in place of its old text.
+    if (!FlushFileBuffers(m_h.Get())) {
+      m_error = CannotWrite(GetLastError());
+      return m_error;
+    }
     // MoveFileExW replaces the target in one step; a target held open
     // without delete sharing is refused and stays as it was.
-    if (!m_h.Close() ||
-        !MoveFileExW(m_tempPath.c_str(), m_targetPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!m_h.Close() || !MoveOver(m_tempPath, m_targetPath)) {
       const DWORD error = GetLastError();
       // A folder under the target's name is told apart from a file that may
       // not be replaced.
@@ -188,8 +220,12 @@ class Win32FileSystem final : public detail::DiskFolders {
   FileError ReadAll(std::u16string_view pathText, FileBytes& out) override {
     out = FileBytes();
     try {
-      const std::wstring path = PathFromText(pathText);
+      const std::wstring path = SystemPath(pathText);
       if (path.empty()) return Error(FileError::Kind::kMissing, ERROR_FILE_NOT_FOUND);
+      // CON, NUL, COM1 and the like open a device, whatever their extension.
+      if (IsReservedDeviceName(NameOf(path))) {
+        return {FileError::Kind::kNotRegularFile, detail::ReservedNameCode()};
+      }
       // Shared for reading, writing and deleting: an editor that holds the
       // file open does not stop the conversion, nor the conversion the
       // editor.
@@ -203,7 +239,7 @@ class Win32FileSystem final : public detail::DiskFolders {
         if (error == ERROR_ACCESS_DENIED && IsFolderPath(path.c_str())) {
           return Portable(FileError::Kind::kNotRegularFile, std::errc::is_a_directory);
         }
-        const std::error_code code = SystemCode(error);
+        const std::error_code code = SystemErrorCode(error);
         return {code == std::errc::no_such_file_or_directory ? FileError::Kind::kMissing
                                                              : FileError::Kind::kUnreadable,
                 code};
@@ -240,7 +276,7 @@ class Win32FileSystem final : public detail::DiskFolders {
                             std::unique_ptr<IOutputFile>& out) override {
     out.reset();
     try {
-      std::wstring target = PathFromText(targetText);
+      std::wstring target = SystemPath(targetText);
       if (target.empty()) return CannotWrite(ERROR_FILE_NOT_FOUND);
       const std::size_t slash = target.find_last_of(L"\\/");
       const std::size_t nameAt = slash == std::wstring::npos ? 0 : slash + 1;
@@ -249,6 +285,9 @@ class Win32FileSystem final : public detail::DiskFolders {
       if (name.empty() || name == L"." || name == L"..") {
         return Portable(FileError::Kind::kCannotWrite, std::errc::is_a_directory);
       }
+      if (IsReservedDeviceName(name)) {
+        return {FileError::Kind::kCannotWrite, detail::ReservedNameCode()};
+      }
       // Within the 255-unit limit on a name even when the target's name is
       // already near it.
       std::wstring stem = target.substr(0, nameAt);
@@ -256,7 +295,7 @@ class Win32FileSystem final : public detail::DiskFolders {
       stem += name.substr(0, 200);
       stem += L'.';
       for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring tempPath = stem + UniqueSuffix();
+        std::wstring tempPath = SystemPath(stem + UniqueSuffix());
         Handle h(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
         if (h.IsOpen()) {
@@ -283,7 +322,7 @@ class Win32FileSystem final : public detail::DiskFolders {
   // "\\" and "/" alike, "." and ".." gone), in its plain form with a
   // trailing "\\"; the folder as given when it cannot be resolved.
   std::u16string CanonicalFolder(std::u16string_view folderText) override {
-    const std::wstring folder = folderText.empty() ? std::wstring(L".") : PathFromText(folderText);
+    const std::wstring folder = folderText.empty() ? std::wstring(L".") : SystemPath(folderText);
     if (folder.empty()) return std::u16string(folderText);
     Handle h(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));

@@ -10,28 +10,14 @@
 
 #include "platform/Folders.h"
 #include "platform/PathRules.h"
+#include "platform/SystemError_win32.h"
+#include "platform/SystemPath_win32.h"
 
 namespace carvelin::detail {
 
 namespace {
 
-FileError Error(FileError::Kind kind, DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-      return {kind, std::make_error_code(std::errc::no_such_file_or_directory)};
-    case ERROR_ACCESS_DENIED:
-      return {kind, std::make_error_code(std::errc::permission_denied)};
-    case ERROR_WRITE_PROTECT:
-      return {kind, std::make_error_code(std::errc::read_only_file_system)};
-    case ERROR_DIRECTORY:
-      return {kind, std::make_error_code(std::errc::not_a_directory)};
-    default:
-      return {kind, std::error_code(static_cast<int>(error), std::system_category())};
-  }
-}
+FileError Error(FileError::Kind kind, DWORD error) { return {kind, SystemErrorCode(error)}; }
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -64,7 +50,7 @@ FolderEntry::Kind KindOf(const WIN32_FIND_DATAW& data) {
 
 // The identity of the folder at path: its volume and file index.
 bool FolderId(std::u16string_view text, BY_HANDLE_FILE_INFORMATION& info) {
-  const std::wstring path = PathFromText(text);
+  const std::wstring path = SystemPath(text);
   if (path.empty()) return false;
   // FILE_FLAG_BACKUP_SEMANTICS opens folders; no access is asked for.
   const HANDLE h =
@@ -80,7 +66,7 @@ bool FolderId(std::u16string_view text, BY_HANDLE_FILE_INFORMATION& info) {
 
 bool IsFolderOnDisk(std::u16string_view text) noexcept {
   try {
-    const std::wstring path = PathFromText(text);
+    const std::wstring path = SystemPath(text);
     if (path.empty()) return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -92,7 +78,7 @@ bool IsFolderOnDisk(std::u16string_view text) noexcept {
 FileError ListFolderOnDisk(std::u16string_view folder, std::vector<FolderEntry>& out) noexcept {
   out.clear();
   try {
-    std::wstring pattern = PathFromText(folder);
+    std::wstring pattern = SystemPath(folder);
     if (pattern.empty() && !folder.empty())
       return Error(FileError::Kind::kMissing, ERROR_PATH_NOT_FOUND);
     if (!pattern.empty() && !IsSeparator(pattern.back())) pattern += L'\\';
@@ -128,7 +114,7 @@ FileError ListFolderOnDisk(std::u16string_view folder, std::vector<FolderEntry>&
 
 FileError CreateFoldersOnDisk(std::u16string_view folder) noexcept {
   try {
-    const std::wstring path = PathFromText(folder);
+    const std::wstring path = SystemPath(folder);
     if (path.empty()) return Error(FileError::Kind::kCannotWrite, ERROR_PATH_NOT_FOUND);
     // Every folder on the way, from the first; a drive ("C:"), a share's
     // root or a folder that is there already refuses to be made, and only

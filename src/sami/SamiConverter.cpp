@@ -12,8 +12,8 @@
 #include "sami/CaptionCleaning.h"
 #include "sami/ClassList.h"
 #include "sami/DeclaredLanguages.h"
-#include "sami/OutputNames.h"
 #include "sami/SamiTags.h"
+#include "textfile/NumberedNames.h"
 #include "textfile/TextBuffer.h"
 #include "textfile/Utf8Writer.h"
 
@@ -77,20 +77,44 @@ void WalkBody(const char16_t* text, std::int32_t length, ClassList& classes) {
 
 // Writes each output beside the input: its path without the last four
 // characters, ".", the output's name and ".srt". Keeps the first failure,
-// for the outcome.
+// for the outcome, and every output left unwritten for a file not ours.
 class FileOutput final : public ISamiOutput {
  public:
-  FileOutput(std::u16string_view path, IFileSystem& fs)
-      : m_stem(path.substr(0, path.size() < 4 ? 0 : path.size() - 4)), m_fs(fs) {}
+  FileOutput(std::u16string_view path, IFileSystem& fs, bool replace)
+      : m_stem(path.substr(0, path.size() < 4 ? 0 : path.size() - 4)),
+        m_fs(fs),
+        m_replace(replace) {}
 
   bool WriteClass(std::u16string_view outputName,
                   const std::function<void(ITextSink&)>& compose) override {
+    std::u16string name = NameOf(outputName);
+    const FileError error = WriteUtf8File(name, m_fs, compose);
+    return Took(error, std::move(name));
+  }
+  bool WriteChosen(std::u16string_view outputName,
+                   const std::function<void(ITextSink&)>& compose) override {
+    std::u16string name = NameOf(outputName);
+    const FileError error = WriteUtf8FileIfOurs(name, m_fs, compose, m_replace);
+    return Took(error, std::move(name));
+  }
+
+  const FileError& FirstError() const { return m_firstError; }
+  std::u16string& FirstFailed() { return m_firstFailed; }
+  std::vector<std::u16string>& NotReplaced() { return m_notReplaced; }
+  bool NamesIgnoreCase() override { return m_fs.NamesIgnoreCase(m_stem); }
+
+ private:
+  std::u16string NameOf(std::u16string_view outputName) const {
     std::u16string name(m_stem);
     name += u'.';
     name += outputName;
     name += u".srt";
-    const FileError error = WriteUtf8File(name, m_fs, compose);
+    return name;
+  }
+
+  bool Took(const FileError& error, std::u16string name) {
     if (!error) return true;
+    if (error.kind == FileError::Kind::kNotReplaced) m_notReplaced.push_back(name);
     if (!m_firstError) {
       m_firstError = error;
       m_firstFailed = std::move(name);
@@ -98,15 +122,12 @@ class FileOutput final : public ISamiOutput {
     return false;
   }
 
-  const FileError& FirstError() const { return m_firstError; }
-  std::u16string& FirstFailed() { return m_firstFailed; }
-  bool NamesIgnoreCase() override { return m_fs.NamesIgnoreCase(m_stem); }
-
- private:
   std::u16string_view m_stem;
   IFileSystem& m_fs;
+  bool m_replace;
   FileError m_firstError;
   std::u16string m_firstFailed;
+  std::vector<std::u16string> m_notReplaced;
 };
 
 // Composes and hands out every class's SubRip text, in class-list order,
@@ -114,9 +135,15 @@ class FileOutput final : public ISamiOutput {
 // languages, the language the class declares unless an earlier output took
 // it (A-Z case ignored), made unique by names. Every class is tried, even
 // after one has failed. Never throws.
-int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputNames& names,
+int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, NumberedNames& names,
                  ISamiOutput& out) noexcept {
   bool failed = false;
+  // Asked at most once per conversion.
+  int ignoresCase = -1;
+  const std::function<bool()> ignoreCase = [&out, &ignoresCase] {
+    if (ignoresCase < 0) ignoresCase = out.NamesIgnoreCase() ? 1 : 0;
+    return ignoresCase == 1;
+  };
   for (std::size_t i = 0; i < classes.size(); ++i) {
     CaptionTrack& track = classes.Track(i);
     try {
@@ -126,9 +153,12 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputN
         const std::u16string_view language = languages->LanguageOf(label);
         if (!language.empty() && !names.HasNameLike(language)) label = language;
       }
-      const std::u16string name = names.Take(label);
-      const bool written = out.WriteClass(
-          name, [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); });
+      const std::u16string name = names.Take(label, label.size(), ignoreCase);
+      const auto compose = [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); };
+      // Named after its class, the output is named as the converter always
+      // named it; after its language, by a choice.
+      const bool written =
+          label == classes.Name(i) ? out.WriteClass(name, compose) : out.WriteChosen(name, compose);
       if (!written) failed = true;
     } catch (const std::bad_alloc&) {
       failed = true;
@@ -141,7 +171,7 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, OutputN
 // The conversion of the file at path, as an outcome and as Convert's
 // number. They differ only for a file of fewer than 2 bytes: it loads no
 // text (Convert gives kLoadFailed), and it holds no class.
-FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const SamiOptions& options,
+FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const OutputChoices& options,
                         int& result) noexcept {
   constexpr FileOutcome::Conversion kConvert = FileOutcome::Conversion::kConvertSami;
   result = CSamiConverter::kLoadFailed;
@@ -151,14 +181,17 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const SamiOpt
       return FileOutcome::ReadFailed(kConvert, error);
     }
     if (input.m_pszText == nullptr) return FileOutcome::NoClass();
-    FileOutput out(path, fs);
+    FileOutput out(path, fs, options.replace);
     result = CSamiConverter::ConvertText(input.m_pszText, input.m_nLength, out, options);
     if (result > 0) return FileOutcome::Written(kConvert, result);
     if (result == CSamiConverter::kNoClass) return FileOutcome::NoClass();
     // Without a failed output, memory ran out (before any output, or while
     // a class's track was put in order).
     if (result == CSamiConverter::kWriteFailed && out.FirstError()) {
-      return FileOutcome::WriteFailed(kConvert, std::move(out.FirstFailed()), out.FirstError());
+      FileOutcome failed =
+          FileOutcome::WriteFailed(kConvert, std::move(out.FirstFailed()), out.FirstError());
+      failed.notReplaced = std::move(out.NotReplaced());
+      return failed;
     }
     return FileOutcome::OutOfMemory(kConvert);
   } catch (const std::bad_alloc&) {
@@ -169,20 +202,20 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const SamiOpt
 }  // namespace
 
 int CSamiConverter::Convert(std::u16string_view path, IFileSystem& fs,
-                            const SamiOptions& options) noexcept {
+                            const OutputChoices& options) noexcept {
   int result = kLoadFailed;
   [[maybe_unused]] const FileOutcome outcome = ConvertPath(path, fs, options, result);
   return result;
 }
 
 FileOutcome CSamiConverter::ConvertFile(std::u16string_view path, IFileSystem& fs,
-                                        const SamiOptions& options) noexcept {
+                                        const OutputChoices& options) noexcept {
   int result = kLoadFailed;
   return ConvertPath(path, fs, options, result);
 }
 
 int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
-                                const SamiOptions& options) noexcept {
+                                const OutputChoices& options) noexcept {
   if (length < 0 || (text == nullptr && length > 0)) return kLoadFailed;
   try {
     ClassList classes;
@@ -190,7 +223,7 @@ int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISami
     if (classes.size() == 0) return kNoClass;
     std::optional<DeclaredLanguages> languages;
     if (options.languageNames) languages.emplace(DeclaredLanguages::Read(text, length));
-    OutputNames names([&out] { return out.NamesIgnoreCase(); });
+    NumberedNames names;
     return WriteOutputs(classes, languages ? &*languages : nullptr, names, out);
   } catch (const std::bad_alloc&) {
     // Memory ran out before any output was started.

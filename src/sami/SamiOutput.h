@@ -26,6 +26,15 @@ class ISamiOutput {
   [[nodiscard]] virtual bool WriteClass(std::u16string_view name,
                                         const std::function<void(ITextSink&)>& compose) = 0;
 
+  // WriteClass for an output whose name is one of the choices' (the language
+  // its class declares) rather than the class's own: such a name is one
+  // users give their own files, so a file may not replace one that is not
+  // ours (see WriteUtf8FileIfOurs).
+  [[nodiscard]] virtual bool WriteChosen(std::u16string_view name,
+                                         const std::function<void(ITextSink&)>& compose) {
+    return WriteClass(name, compose);
+  }
+
   // True when names that differ only in A-Z case would be one output (files
   // on a disk that ignores case). Asked at most once per conversion, and
   // only when two names differ in case alone.

@@ -41,14 +41,10 @@ struct FileOutcome {
   // kWriteFailed: the path text of the output that failed, the first one
   // when several did (every other class of a SAMI file is still written).
   std::u16string output;
-
-  // One output as a run that places outputs (an output folder, a dry run)
-  // put it; the converters themselves leave placed empty.
-  struct Placed {
-    std::u16string path;       // where it was written (or would be)
-    std::u16string displaced;  // the path it was meant for, when an earlier file took it
-  };
-  std::vector<Placed> placed;
+  // kWriteFailed: every output left unwritten because a file that is not
+  // an output of ours holds its name (FileError::Kind::kNotReplaced), in
+  // the order tried.
+  std::vector<std::u16string> notReplaced;
 
   bool Succeeded() const noexcept { return kind == Kind::kSucceeded; }
 

@@ -1,6 +1,7 @@
 #include "textfile/Utf8Writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -82,6 +83,81 @@ FileError WriteUtf8File(std::u16string_view target, IFileSystem& fs,
     return file->Commit();
   } catch (const std::bad_alloc&) {
     // Out of memory; the file, if started, is discarded unwritten.
+    return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)};
+  }
+}
+
+namespace {
+
+// Takes an output's bytes and, once committed, tells same whether they are
+// exactly expected's.
+class ComparingOutput final : public IOutputFile {
+ public:
+  ComparingOutput(const FileBytes& expected, bool& same) : m_expected(expected), m_same(same) {}
+
+  bool Write(const void* data, std::size_t size) override {
+    m_equal = m_equal && size <= m_expected.size() - m_at &&
+              (size == 0 || std::memcmp(m_expected.data() + m_at, data, size) == 0);
+    m_at += size;
+    return true;
+  }
+  FileError Commit() override {
+    m_same = m_equal && m_at == m_expected.size();
+    return {};
+  }
+
+ private:
+  const FileBytes& m_expected;
+  bool& m_same;
+  std::size_t m_at = 0;
+  bool m_equal = true;
+};
+
+// Hands out a ComparingOutput for the output started.
+class ComparingFileSystem final : public IFileSystem {
+ public:
+  explicit ComparingFileSystem(const FileBytes& expected) : m_expected(expected) {}
+
+  FileError ReadAll(std::u16string_view, FileBytes&) override {
+    return {FileError::Kind::kUnreadable, std::make_error_code(std::errc::operation_not_supported)};
+  }
+  FileError CreateReplacing(std::u16string_view, std::unique_ptr<IOutputFile>& out) override {
+    try {
+      out = std::make_unique<ComparingOutput>(m_expected, m_same);
+      return {};
+    } catch (const std::bad_alloc&) {
+      out.reset();
+      return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)};
+    }
+  }
+
+  // True once the output was committed holding exactly the expected bytes.
+  bool Same() const { return m_same; }
+
+ private:
+  const FileBytes& m_expected;
+  bool m_same = false;
+};
+
+}  // namespace
+
+FileError WriteUtf8FileIfOurs(std::u16string_view target, IFileSystem& fs,
+                              const std::function<void(ITextSink&)>& compose,
+                              bool replace) noexcept {
+  if (replace) return WriteUtf8File(target, fs, compose);
+  try {
+    FileBytes existing;
+    const FileError read = fs.ReadAll(target, existing);
+    if (read.kind == FileError::Kind::kOutOfMemory) {
+      return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)};
+    }
+    if (read) return WriteUtf8File(target, fs, compose);
+    // The bytes are compared as they are composed; none of them is kept.
+    ComparingFileSystem comparing(existing);
+    if (const FileError error = WriteUtf8File(target, comparing, compose)) return error;
+    if (comparing.Same()) return {};
+    return {FileError::Kind::kNotReplaced, std::make_error_code(std::errc::file_exists)};
+  } catch (const std::bad_alloc&) {
     return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)};
   }
 }

@@ -64,4 +64,16 @@ class Utf8Writer final : public ITextSink {
 [[nodiscard]] FileError WriteUtf8File(std::u16string_view target, IFileSystem& fs,
                                       const std::function<void(ITextSink&)>& compose) noexcept;
 
+// WriteUtf8File for an output named by one of the run's choices (a declared
+// language, say) rather than as its input's format names it: such a name
+// is one users give their own files. A file already at target is replaced
+// only when replace is set; when it holds exactly the bytes compose would
+// write it is left as it is (no error); otherwise nothing is written and
+// the error is kNotReplaced. A target that cannot be read for another
+// reason is written as by WriteUtf8File, which reports what is wrong with
+// it. compose may be called twice. Never throws.
+[[nodiscard]] FileError WriteUtf8FileIfOurs(std::u16string_view target, IFileSystem& fs,
+                                            const std::function<void(ITextSink&)>& compose,
+                                            bool replace) noexcept;
+
 }  // namespace carvelin

@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "ConverterDlg.h"
 #include "FileListCtrl.h"
+#include "SingleWindow.h"
 #include "platform/PathRules.h"
 
 using namespace Qt::StringLiterals;
@@ -20,7 +21,14 @@ CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) 
 }
 
 int CConverterApp::InitInstance() {
+  // A window is open already: it takes the files, and this start ends.
+  if (HandToRunningWindow(m_files)) return 0;
   CConverterDlg dialog;
+  // Should the name not be had, this window works on its own.
+  CSingleWindowServer server;
+  static_cast<void>(server.Listen());
+  connect(&server, &CSingleWindowServer::FilesHandedOver, &dialog,
+          &CConverterDlg::OnFilesHandedOver);
   dialog.FileList().OnDropFiles(m_files);
   dialog.exec();
   return 0;

@@ -1,6 +1,7 @@
 // The application: starts the program, runs the main window until it is
 // closed, and ends with it. Files named on the command line (as a file
-// manager's "Open with" passes them) enter the list as dropped files do.
+// manager's "Open with" passes them) enter the list as dropped files do;
+// when this user's window is open already, they go to that one instead.
 #pragma once
 
 #include <QApplication>
@@ -15,8 +16,9 @@ class CConverterApp : public QApplication {
   // out, every other argument is a file to list.
   CConverterApp(int& argc, char** argv);
 
-  // Runs the main window modally and returns the program's exit status, 0,
-  // once it has been closed. Closing asks nothing.
+  // Hands the files to the window already open, if there is one; else runs
+  // the main window modally, taking files handed over meanwhile. Returns
+  // the program's exit status, 0. Closing asks nothing.
   int InitInstance();
 
   // The files named on the command line, in their order, as given, as path

@@ -1,6 +1,7 @@
 #include "ConverterDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -8,25 +9,30 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
+#include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "AboutDlg.h"
 #include "AppIdentity.h"
 #include "DialogFont.h"
 #include "DialogUnits.h"
 #include "FileListCtrl.h"
+#include "FolderOpener.h"
 #include "MessageBoxNotifier.h"
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
-#include "batch/RunView.h"
+#include "batch/RowStore.h"
+#include "platform/PathRules.h"
 #include "platform/Processors.h"
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -34,100 +40,38 @@ namespace {
 
 QString AboutItemText() { return u"Carvelin 정보(&A)..."_s; }
 
-// Brings the row the run is at into view, scrolling as little as it can.
-void KeepInView(CFileListCtrl& list, int rowsDone) {
-  const int row = carvelin::RowToKeepInView(rowsDone, list.RowCount());
-  if (row >= 0) {
-    list.scrollToItem(list.topLevelItem(row), QAbstractItemView::EnsureVisible);
-  }
+// The system's dialog for choosing several files, subtitle files shown
+// first.
+QStringList ChooseFilesInDialog(QWidget* owner, const QString& folder) {
+  return QFileDialog::getOpenFileNames(owner, u"파일 추가"_s, folder,
+                                       u"자막 파일 (*.smi *.srt);;모든 파일 (*)"_s);
 }
 
-// While installed on the application, no user input reaches any window:
-// mouse, keys, wheel, touch and context menus are dropped on their way in.
-class InputHold final : public QObject {
+}  // namespace
+
+// While it lives, no user input reaches the program's windows but a close:
+// mouse, keys, wheel, touch, context menus and shortcuts are dropped on
+// their way in, except those for the Close button. A window hands its
+// input on to its widgets, so input is held at the widget it is meant for.
+class CConverterDlg::InputHold final : public QObject {
  public:
-  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  explicit InputHold(const QWidget& passed) : m_passed(passed) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
   InputHold(const InputHold&) = delete;
   InputHold& operator=(const InputHold&) = delete;
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    return event->isInputEvent() || event->type() == QEvent::Shortcut;
-  }
-};
-
-// A Convert run as the window follows it: the busy cursor, user input held
-// off and no drops taken (a drop is not user input, so it is refused
-// apart); all of it ends before the closing message, or when the run leaves
-// by any other way. Each row is drawn the moment its file is done, a failed
-// row with its reason as its status's tooltip, and the row the run goes on
-// with is brought into view, although the run keeps the thread until it
-// ends. Meanwhile the window system's own requests are handled (repaints,
-// and a close, which stops the run after the file in progress).
-class BusyRun final : public carvelin::IRunObserver {
- public:
-  BusyRun(QWidget& window, CFileListCtrl& list, carvelin::INotifier& closingMessage, bool& running,
-          const bool& closeRequested)
-      : m_window(window),
-        m_list(list),
-        m_closingMessage(closingMessage),
-        m_running(running),
-        m_closeRequested(closeRequested),
-        m_inputHold(std::make_unique<InputHold>()) {
-    m_running = true;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    SetDropsAccepted(false);
-    KeepInView(m_list, 0);
-    QCoreApplication::processEvents();
-  }
-  ~BusyRun() override { End(); }
-  BusyRun(const BusyRun&) = delete;
-  BusyRun& operator=(const BusyRun&) = delete;
-
-  void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
-    // A row that succeeds now loses the reason of an earlier run.
-    m_list.SetStatusToolTip(row, carvelin::KoreanReason(outcome));
-    KeepInView(m_list, row + 1);
-    QCoreApplication::processEvents();
-  }
-
-  bool StopRequested() override { return m_closeRequested; }
-
-  // Files are converted on other threads meanwhile; the window goes on
-  // drawing itself.
-  void OnWait() override { QCoreApplication::processEvents(); }
-
-  void ShowMessage(std::u16string_view text) override {
-    End();
-    m_closingMessage.ShowMessage(text);
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) return true;
+    if (!event->isInputEvent() || watched->isWindowType()) return false;
+    return watched != &m_passed;
   }
 
  private:
-  void SetDropsAccepted(bool accepted) {
-    m_window.setAcceptDrops(accepted);
-    m_list.setAcceptDrops(accepted);
-    m_list.viewport()->setAcceptDrops(accepted);
-  }
-
-  void End() {
-    if (m_running) {
-      m_running = false;
-      m_inputHold.reset();
-      SetDropsAccepted(true);
-      QGuiApplication::restoreOverrideCursor();
-    }
-  }
-
-  QWidget& m_window;
-  CFileListCtrl& m_list;
-  carvelin::INotifier& m_closingMessage;
-  bool& m_running;
-  const bool& m_closeRequested;
-  std::unique_ptr<InputHold> m_inputHold;
+  const QWidget& m_passed;
 };
-
-}  // namespace
 
 // The layout is given in dialog units of the dialog's font (319 x 131 in
 // all). The controls are made in their tab order: the list, Delete, Delete
@@ -142,6 +86,8 @@ CConverterDlg::CConverterDlg(QWidget* parent)
         CAboutDlg about(this);
         about.exec();
       }),
+      m_chooseFiles([this](const QString& folder) { return ChooseFilesInDialog(this, folder); }),
+      m_openFolder(ShowInFileManager),
       m_jobs(carvelin::UsableProcessorCount()) {
   setObjectName(u"converterDialog"_s);
   setWindowTitle(ApplicationName());
@@ -152,8 +98,12 @@ CConverterDlg::CConverterDlg(QWidget* parent)
   m_fileList = new CFileListCtrl(this);
   m_fileList->setObjectName(u"fileList"_s);
   m_fileList->setGeometry(units.MapRect(7, 7, 305, 94));
+  connect(m_fileList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+    OnOpenFolder(m_fileList->indexOfTopLevelItem(item));
+  });
 
   struct Button {
+    QPushButton*& made;
     QString objectName;
     QString text;
     QRect geometry;
@@ -161,40 +111,40 @@ CConverterDlg::CConverterDlg(QWidget* parent)
     bool isDefault;
   };
   const Button buttons[] = {
-      {u"deleteButton"_s, u"삭제"_s, units.MapRect(135, 106, 38, 18), &CConverterDlg::OnDelete,
-       false},
-      {u"deleteAllButton"_s, u"전체 삭제"_s, units.MapRect(177, 106, 50, 18),
+      {m_deleteButton, u"deleteButton"_s, u"삭제"_s, units.MapRect(135, 106, 38, 18),
+       &CConverterDlg::OnDelete, false},
+      {m_deleteAllButton, u"deleteAllButton"_s, u"전체 삭제"_s, units.MapRect(177, 106, 50, 18),
        &CConverterDlg::OnDeleteAll, false},
-      {u"convertButton"_s, u"변환"_s, units.MapRect(231, 106, 38, 18), &CConverterDlg::OnConvert,
-       true},
-      {u"closeButton"_s, u"닫기"_s, units.MapRect(273, 106, 38, 18), &CConverterDlg::reject, false},
+      {m_convertButton, u"convertButton"_s, u"변환"_s, units.MapRect(231, 106, 38, 18),
+       &CConverterDlg::OnConvert, true},
+      {m_closeButton, u"closeButton"_s, u"닫기"_s, units.MapRect(273, 106, 38, 18),
+       &CConverterDlg::OnClose, false},
   };
   for (const Button& entry : buttons) {
-    auto* button = new QPushButton(entry.text, this);
-    button->setObjectName(entry.objectName);
-    button->setGeometry(entry.geometry);
-    button->setDefault(entry.isDefault);
-    connect(button, &QPushButton::clicked, this, entry.handler);
+    entry.made = new QPushButton(entry.text, this);
+    entry.made->setObjectName(entry.objectName);
+    entry.made->setGeometry(entry.geometry);
+    entry.made->setDefault(entry.isDefault);
+    connect(entry.made, &QPushButton::clicked, this, entry.handler);
   }
 
   m_aboutAction = new QAction(AboutItemText(), this);
   m_aboutAction->setObjectName(u"aboutAction"_s);
   connect(m_aboutAction, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
   addAction(m_aboutAction);
+  m_addFilesAction = new QAction(u"파일 추가(&O)..."_s, this);
+  m_addFilesAction->setObjectName(u"addFilesAction"_s);
+  m_addFilesAction->setShortcut(QKeySequence::Open);
+  connect(m_addFilesAction, &QAction::triggered, this, &CConverterDlg::OnAddFiles);
+  addAction(m_addFilesAction);
   setAcceptDrops(true);
 
   OnInitDialog();
 }
 
+CConverterDlg::~CConverterDlg() = default;
+
 void CConverterDlg::OnInitDialog() {
-#ifdef Q_OS_WIN
-  // This platform's window menu can be extended: the About item goes there too.
-  if (HMENU menu = ::GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
-    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(menu, MF_STRING, kIdmAboutBox,
-                  reinterpret_cast<LPCWSTR>(AboutItemText().utf16()));
-  }
-#endif
   // The program gives its icon to the application, whose windows all show
   // it; a window made without it builds its own.
   if (QGuiApplication::windowIcon().isNull()) {
@@ -211,36 +161,104 @@ void CConverterDlg::SetAboutRunner(std::function<void()> runAbout) {
   m_runAbout = std::move(runAbout);
 }
 
+void CConverterDlg::SetFileChooser(FileChooser chooseFiles) {
+  m_chooseFiles = std::move(chooseFiles);
+}
+
+void CConverterDlg::OnFilesHandedOver(const std::vector<std::u16string>& paths) {
+  if (m_run.Running()) return;
+  m_fileList->OnDropFiles(paths);
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  raise();
+  activateWindow();
+}
+
+void CConverterDlg::SetFolderOpener(FolderOpener openFolder) {
+  m_openFolder = std::move(openFolder);
+}
+
+void CConverterDlg::OnOpenFolder(int row) {
+  if (m_run.Running() || row < 0 || row >= m_fileList->RowCount()) return;
+  m_openFolder(m_fileList->CellText(row, carvelin::kColumnFolder) +
+               m_fileList->CellText(row, carvelin::kColumnName));
+}
+
+void CConverterDlg::OnAddFiles() {
+  if (m_run.Running()) return;
+  const QStringList chosen = m_chooseFiles(m_lastFolder);
+  if (chosen.isEmpty()) return;
+  m_lastFolder = QFileInfo(chosen.front()).absolutePath();
+  std::vector<std::u16string> paths;
+  paths.reserve(static_cast<std::size_t>(chosen.size()));
+  // The file's own bytes, as a drop gives them.
+  for (const QString& file : chosen) {
+    paths.push_back(carvelin::PathToText(QFile::encodeName(file).toStdString()));
+  }
+  m_fileList->OnDropFiles(paths);
+}
+
 void CConverterDlg::OnDelete() { m_fileList->DeleteSelected(); }
 
 void CConverterDlg::OnDeleteAll() { m_fileList->ResetList(); }
 
 void CConverterDlg::OnConvert() {
-  m_closeRequested = false;
-  {
-    BusyRun busy(*this, *m_fileList, *m_notifier, m_running, m_closeRequested);
-    carvelin::ConvertOptions options;
-    options.jobs = m_jobs;
-    carvelin::RunConvert(*m_fileList, busy, carvelin::SystemFileSystem(), options);
-  }
-  if (m_closeRequested) {
-    // Closed during the run: the run has stopped, the window goes without
-    // the closing message.
-    reject();
-  }
+  carvelin::ConvertOptions options;
+  options.jobs = m_jobs;
+  m_run.Convert(*m_fileList, *m_notifier, carvelin::SystemFileSystem(), options);
 }
 
-// During a run a close request only stops it (see OnConvert); the window
-// closes once the file in progress is done. Otherwise it closes at once,
-// asking nothing.
+void CConverterDlg::OnClose() { m_run.RequestClose(); }
+
+// During a run a close request only stops it; the window closes once the
+// files in progress are done. Otherwise it closes at once, asking nothing.
 void CConverterDlg::closeEvent(QCloseEvent* event) {
-  if (m_running) {
-    m_closeRequested = true;
+  if (m_run.Running()) {
+    m_run.RequestClose();
     event->ignore();
     return;
   }
   QDialog::closeEvent(event);
 }
+
+// The busy cursor, input held off but for a close, no drops taken (a drop
+// is not user input, so it is refused apart) and the buttons that would
+// change the list or start a run shown disabled; the focus comes back where
+// it was.
+void CConverterDlg::ShowBusy(bool busy) {
+  if (busy) {
+    m_focusBeforeRun = QApplication::focusWidget();
+    m_inputHold = std::make_unique<InputHold>(*m_closeButton);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  } else {
+    m_inputHold.reset();
+    QGuiApplication::restoreOverrideCursor();
+  }
+  for (QPushButton* button : {m_deleteButton, m_deleteAllButton, m_convertButton}) {
+    button->setEnabled(!busy);
+  }
+  setAcceptDrops(!busy);
+  m_fileList->setAcceptDrops(!busy);
+  m_fileList->viewport()->setAcceptDrops(!busy);
+  if (!busy && m_focusBeforeRun) m_focusBeforeRun->setFocus();
+}
+
+void CConverterDlg::ShowRowDone(int row, const carvelin::FileOutcome& outcome) {
+  // A row that succeeds now loses the reason of an earlier run.
+  m_fileList->SetStatusToolTip(row, carvelin::KoreanReason(outcome));
+}
+
+void CConverterDlg::KeepRowInView(int row) {
+  if (QTreeWidgetItem* item = m_fileList->topLevelItem(row)) {
+    m_fileList->scrollToItem(item, QAbstractItemView::EnsureVisible);
+  }
+}
+
+// The run keeps the thread until it ends; each row is drawn the moment its
+// file is done, and the window system's requests (repaints, a close) are
+// handled meanwhile.
+void CConverterDlg::HandlePendingEvents() { QCoreApplication::processEvents(); }
+
+void CConverterDlg::CloseWindow() { reject(); }
 
 void CConverterDlg::OnHelpInfo() { m_runAbout(); }
 
@@ -248,6 +266,8 @@ std::unique_ptr<QMenu> CConverterDlg::CreateContextMenu() {
   auto menu = std::make_unique<QMenu>(this);
   // A menu is a window of its own and would take the toolkit's font.
   menu->setFont(font());
+  menu->addAction(m_addFilesAction);
+  menu->addSeparator();
   menu->addAction(m_aboutAction);
   return menu;
 }
@@ -286,14 +306,3 @@ void CConverterDlg::keyPressEvent(QKeyEvent* event) {
       QDialog::keyPressEvent(event);
   }
 }
-
-#ifdef Q_OS_WIN
-bool CConverterDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-  const auto* msg = static_cast<const MSG*>(message);
-  if (msg->message == WM_SYSCOMMAND && OnSysCommand(static_cast<unsigned>(msg->wParam))) {
-    *result = 0;
-    return true;
-  }
-  return QDialog::nativeEvent(eventType, message, result);
-}
-#endif

@@ -18,9 +18,6 @@ class DialogUnits {
   // by 52 and rounded, and the font's height.
   static DialogUnits FromFont(const QFont& font);
 
-  int BaseX() const { return m_baseX; }
-  int BaseY() const { return m_baseY; }
-
   // Each of the four values is converted on its own and rounded to the
   // nearest pixel, halves up (a width is not derived from two converted edges).
   QRect MapRect(int x, int y, int width, int height) const;

@@ -1,7 +1,9 @@
 #include "FileListCtrl.h"
 
+#include <QApplication>
+#include <QBrush>
 #include <QByteArray>
-#include <QDir>
+#include <QColor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -10,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPalette>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <algorithm>
@@ -17,7 +21,9 @@
 #include <memory>
 #include <utility>
 
+#include "ShownPathText.h"
 #include "TextBridge.h"
+#include "batch/StatusText.h"
 #include "platform/PathRules.h"
 #include "platform/ShortcutResolver.h"
 
@@ -43,15 +49,11 @@ constexpr std::array<Column, 3> kColumns{{
 // percent escapes, and those need not be UTF-8, so they are decoded as bytes
 // rather than as text.
 std::u16string LocalPath(const QUrl& url) {
-#ifdef Q_OS_WIN
-  return carvelin::PathToText(QDir::toNativeSeparators(url.toLocalFile()).toStdWString());
-#else
   if (!url.host().isEmpty()) {
     return carvelin::PathToText(QFile::encodeName(url.toLocalFile()).toStdString());
   }
   return carvelin::PathToText(
       QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
-#endif
 }
 
 bool HasLocalFile(const QMimeData* data) {
@@ -62,30 +64,71 @@ bool HasLocalFile(const QMimeData* data) {
   return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-// Folders of one collection often share a long beginning and differ only at
-// their end, so a folder is shortened in its middle.
-class MiddleElidingDelegate final : public QStyledItemDelegate {
+// A row as tall as its text and the style's focus frame margins above and
+// below it, so that the focus frame does not touch the glyphs.
+class PaddedRowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QWidget* view = option.widget;
+    const QStyle* style = view != nullptr ? view->style() : QApplication::style();
+    size.rheight() += 2 * style->pixelMetric(QStyle::PM_FocusFrameVMargin, &option, view);
+    return size;
+  }
+};
+
+// Folders of one collection often share a long beginning and differ only at
+// their end, so a folder is shortened in its middle.
+class MiddleElidingDelegate final : public PaddedRowDelegate {
+ public:
+  using PaddedRowDelegate::PaddedRowDelegate;
+
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    PaddedRowDelegate::initStyleOption(option, index);
     option->textElideMode = Qt::ElideMiddle;
   }
 };
 
+// Red that reads on the list's background: the usual error red of light
+// themes, a lighter one on dark ones.
+QColor ErrorColour(const QPalette& palette) {
+  return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x7B, 0x63)
+                                                         : QColor(0xC0, 0x1C, 0x28);
+}
+
 // A row whose name and folder cells show their whole text as a tooltip, so
-// a cut-off cell can still be read. The status cell's tooltip is its own.
+// a cut-off cell can still be read. The status cell's tooltip is its own,
+// and a failed status shows in the error colour as well as in words.
 class FileRow final : public QTreeWidgetItem {
  public:
   QVariant data(int column, int role) const override {
     if (role == Qt::ToolTipRole && column != carvelin::kColumnStatus) {
       return QTreeWidgetItem::data(column, Qt::DisplayRole);
     }
+    if (role == Qt::ForegroundRole && column == carvelin::kColumnStatus &&
+        treeWidget() != nullptr && carvelin::IsFailureStatus(text(column).toStdU16String())) {
+      return QBrush(ErrorColour(treeWidget()->palette()));
+    }
     return QTreeWidgetItem::data(column, role);
   }
 };
+
+// Where a name or folder cell keeps its path text when it shows it decoded
+// (see ShownPathText); the status cell shows its own text.
+constexpr int kPathTextRole = Qt::UserRole;
+
+void SetCell(QTreeWidgetItem& item, int column, std::u16string_view text) {
+  if (column == carvelin::kColumnStatus) {
+    item.setText(column, ToQString(text));
+    return;
+  }
+  const std::u16string shown = ShownPathText(text);
+  item.setData(column, kPathTextRole, shown == text ? QVariant() : QVariant(ToQString(text)));
+  item.setText(column, ToQString(shown));
+}
 
 QString EmptyListHint() { return u"자막 파일(.smi, .srt)을 여기로 끌어 놓으세요"_s; }
 
@@ -96,6 +139,7 @@ CFileListCtrl::CFileListCtrl(QWidget* parent) : QTreeWidget(parent) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   setTextElideMode(Qt::ElideRight);
+  setItemDelegate(new PaddedRowDelegate(this));
   setItemDelegateForColumn(carvelin::kColumnFolder, new MiddleElidingDelegate(this));
 }
 
@@ -132,32 +176,34 @@ void CFileListCtrl::OnDropFiles(const std::vector<std::u16string>& paths) {
     if (!target.empty()) {
       path = std::move(target);
     }
-    if (FindFile(path) < 0) {
+    if (FindFile(path) == carvelin::kNotListed) {
       AddFile(path);
     }
   }
 }
 
 std::u16string CFileListCtrl::ResolveShortcut(std::u16string_view path) {
-  return carvelin::ResolveShortcut(path);
+  return carvelin::ResolveShortcut(path).path;
 }
 
-int CFileListCtrl::FindFile(std::u16string_view path) const { return m_logic.FindFile(path); }
+int CFileListCtrl::FindFile(std::u16string_view path) const { return m_fileList.FindFile(path); }
 
-void CFileListCtrl::AddFile(std::u16string_view path) { m_logic.AddFile(path); }
+void CFileListCtrl::AddFile(std::u16string_view path) { m_fileList.AddFile(path); }
 
-int CFileListCtrl::DeleteSelected() { return m_logic.DeleteSelected(); }
+int CFileListCtrl::DeleteSelected() { return m_fileList.DeleteSelected().deleted; }
 
 int CFileListCtrl::RowCount() const { return topLevelItemCount(); }
 
 std::u16string CFileListCtrl::CellText(int row, int column) const {
   const QTreeWidgetItem* item = topLevelItem(row);
-  return item != nullptr ? ToU16String(item->text(column)) : std::u16string();
+  if (item == nullptr) return {};
+  const QVariant pathText = item->data(column, kPathTextRole);
+  return ToU16String(pathText.isValid() ? pathText.toString() : item->text(column));
 }
 
 void CFileListCtrl::AppendRow(std::u16string_view name) {
   auto item = std::make_unique<FileRow>();
-  item->setText(carvelin::kColumnName, ToQString(name));
+  SetCell(*item, carvelin::kColumnName, name);
   for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) {
     item->setTextAlignment(i, kColumns[static_cast<std::size_t>(i)].alignment);
   }
@@ -169,7 +215,7 @@ void CFileListCtrl::AppendRow(std::u16string_view name) {
 
 void CFileListCtrl::SetCellText(int row, int column, std::u16string_view text) {
   if (QTreeWidgetItem* item = topLevelItem(row)) {
-    item->setText(column, ToQString(text));
+    SetCell(*item, column, text);
   }
 }
 

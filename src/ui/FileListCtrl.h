@@ -71,5 +71,6 @@ class CFileListCtrl : public QTreeWidget, public carvelin::IRowStore {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  carvelin::FileList m_logic{*this};
+  // The listed paths and the acceptance and duplicate tests, over these rows.
+  carvelin::FileList m_fileList{*this};
 };

@@ -1,74 +1,106 @@
 #include "ConverterDlg.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
+#include <cstddef>
 #include <cwchar>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "AboutDlg.h"
+#include "Dpi.h"
 #include "MessageBoxNotifier.h"
 #include "Resource.h"
+#include "WindowPlacement.h"
 #include "batch/ConvertRun.h"
 #include "batch/OutcomeText.h"
-#include "batch/RunView.h"
+#include "batch/StatusText.h"
+#include "platform/PathRules.h"
 #include "platform/Processors.h"
 
 namespace {
 
 bool IsInside(HWND window, HWND dialog) { return window == dialog || IsChild(dialog, window); }
 
+// A failed row's status is drawn in red as well as said in words: the
+// usual error red on a light window colour, a lighter one on a dark one.
+LRESULT DrawStatus(const CFileListCtrl& list, NMLVCUSTOMDRAW& draw) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+      if (draw.iSubItem != carvelin::kColumnStatus ||
+          !carvelin::IsFailureStatus(list.CellText(row, carvelin::kColumnStatus))) {
+        return CDRF_DODEFAULT;
+      }
+      const COLORREF window = GetSysColor(COLOR_WINDOW);
+      const int lightness =
+          (GetRValue(window) * 299 + GetGValue(window) * 587 + GetBValue(window) * 114) / 1000;
+      draw.clrText = lightness < 128 ? RGB(0xFF, 0x7B, 0x63) : RGB(0xC0, 0x1C, 0x28);
+      return CDRF_NEWFONT;
+    }
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
+
+// The system's dialog for choosing several files, subtitle files shown
+// first. A choice of one file gives its path; of more, their folder and then
+// each name, all in one buffer.
+std::vector<std::u16string> ChooseFilesInDialog(HWND owner, const std::u16string& folder) {
+  std::vector<wchar_t> buffer(1 << 16, L'\0');
+  const std::wstring initial(folder.begin(), folder.end());
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = L"자막 파일 (*.smi, *.srt)\0*.smi;*.srt\0모든 파일 (*.*)\0*.*\0";
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.lpstrInitialDir = initial.empty() ? nullptr : initial.c_str();
+  dialog.Flags =
+      OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&dialog)) return {};
+  std::vector<std::u16string> parts;
+  for (const wchar_t* part = buffer.data(); *part != L'\0'; part += std::wcslen(part) + 1) {
+    parts.push_back(carvelin::PathToText(part));
+  }
+  if (parts.size() <= 1) return parts;
+  std::u16string base = parts.front();
+  if (!carvelin::IsPathSeparator(base.back())) base += u'\\';
+  std::vector<std::u16string> files;
+  for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(base + parts[i]);
+  return files;
+}
+
+// Explorer with the file's folder open and the file selected.
+void ShowInExplorer(const std::u16string& path) {
+  const std::wstring arguments = L"/select,\"" + std::wstring(path.begin(), path.end()) + L"\"";
+  ShellExecuteW(nullptr, L"open", L"explorer.exe", arguments.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
+// Posted once the window is shown: tells which folders of the command line
+// were not listed.
+constexpr UINT kWmRefusedFolders = WM_APP + 1;
+
+HICON LoadMainIcon(int width, int height) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                       IMAGE_ICON, width, height, 0));
+}
+
 }  // namespace
 
-// A Convert run as the window follows it: the busy cursor, each row drawn
-// the moment its file is done, a failed row with its reason as its tooltip,
-// and the row at work kept in view. Between two files the window handles
-// what keeps it alive (painting, its frame, a close); a close stops the run
-// before the next file, without the closing message.
-class BusyRun final : public carvelin::IRunObserver {
- public:
-  explicit BusyRun(CConverterDlg& dialog)
-      : m_dialog(dialog), m_oldCursor(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {
-    m_dialog.m_running = true;
-    m_dialog.m_fileList.KeepInView(carvelin::RowToKeepInView(0, m_dialog.m_fileList.RowCount()));
-  }
-  ~BusyRun() override { End(); }
-  BusyRun(const BusyRun&) = delete;
-  BusyRun& operator=(const BusyRun&) = delete;
-
-  void OnRowDone(int row, std::u16string_view, const carvelin::FileOutcome& outcome) override {
-    CFileListCtrl& list = m_dialog.m_fileList;
-    // A row that succeeds now loses the reason of an earlier run.
-    list.SetRowToolTip(row, carvelin::KoreanReason(outcome));
-    list.KeepInView(carvelin::RowToKeepInView(row + 1, list.RowCount()));
-    m_dialog.PumpDuringRun();
-  }
-
-  bool StopRequested() override { return m_dialog.m_closeRequested; }
-
-  // While files are converted side by side and none is done yet.
-  void OnWait() override { m_dialog.PumpDuringRun(); }
-
-  void ShowMessage(std::u16string_view text) override {
-    End();
-    m_dialog.m_notifier->ShowMessage(text);
-  }
-
- private:
-  void End() {
-    if (m_busy) {
-      m_busy = false;
-      m_dialog.m_running = false;
-      SetCursor(m_oldCursor != nullptr ? m_oldCursor : LoadCursorW(nullptr, IDC_ARROW));
-    }
-  }
-
-  CConverterDlg& m_dialog;
-  HCURSOR m_oldCursor;
-  bool m_busy = true;
-};
-
-CConverterDlg::CConverterDlg() : m_jobs(carvelin::UsableProcessorCount()) {
+CConverterDlg::CConverterDlg()
+    : m_chooseFiles(
+          [this](const std::u16string& folder) { return ChooseFilesInDialog(m_hWnd, folder); }),
+      m_openFolder(ShowInExplorer),
+      m_jobs(carvelin::UsableProcessorCount()) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   // The big icon at the system's icon size, the small one at its small
   // size, both from icon group 128.
@@ -122,6 +154,11 @@ bool CConverterDlg::PreTranslateMessage(const MSG& msg) {
     OnHelpInfo();
     return true;
   }
+  if (msg.wParam == 'O' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0 &&
+      GetKeyState(VK_MENU) >= 0) {
+    OnAddFiles();
+    return true;
+  }
   return false;
 }
 
@@ -151,13 +188,64 @@ void CConverterDlg::OnInitDialog() {
       AppendMenuW(menu, MF_STRING, kIdmAboutBox, text);
     }
   }
-  SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+  m_dpi = carvelin::win::WindowDpi(m_hWnd);
+  SetIcons();
   m_fileList.Attach(GetDlgItem(m_hWnd, IDC_FILE_LIST));
   m_fileList.ResetList();
   // Drops anywhere on the window reach the list.
   DragAcceptFiles(m_hWnd, TRUE);
-  m_fileList.AddPaths(std::exchange(m_initialFiles, {}));
+  carvelin::win::CentreWindow(m_hWnd);
+  AddCommandLine(std::exchange(m_initialFiles, {}));
+}
+
+void CConverterDlg::SetIcons() {
+  // The big icon at the system's icon size, the small one at its small
+  // size, both at the window's DPI and from icon group 128.
+  const int big = carvelin::win::MetricForDpi(SM_CXICON, m_dpi);
+  const int small = carvelin::win::MetricForDpi(SM_CXSMICON, m_dpi);
+  if (HICON icon = LoadMainIcon(big, big)) {
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    if (m_hIcon != nullptr) DestroyIcon(m_hIcon);
+    m_hIcon = icon;
+  }
+  if (HICON icon = LoadMainIcon(small, small)) {
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    if (m_hSmallIcon != nullptr) DestroyIcon(m_hSmallIcon);
+    m_hSmallIcon = icon;
+  }
+}
+
+void CConverterDlg::AddCommandLine(const std::vector<std::u16string>& paths) {
+  // A folder is not listed, as a dropped one is not; unlike a drop, which
+  // the user sees go nowhere, the command line hears why.
+  std::vector<std::u16string> files;
+  m_refusedFolders.clear();
+  for (const std::u16string& path : paths) {
+    if (carvelin::SystemFileSystem().IsFolder(path)) {
+      m_refusedFolders.push_back(path);
+    } else {
+      files.push_back(path);
+    }
+  }
+  m_fileList.AddPaths(files);
+  if (!m_refusedFolders.empty()) PostMessageW(m_hWnd, kWmRefusedFolders, 0, 0);
+}
+
+void CConverterDlg::TellRefusedFolders() {
+  if (m_refusedFolders.empty()) return;
+  std::u16string text = u"폴더는 목록에 넣을 수 없습니다. 폴더 안의 자막 파일을 넣으세요.\n";
+  for (const std::u16string& folder : std::exchange(m_refusedFolders, {})) {
+    text += u'\n';
+    text += folder;
+  }
+  m_notifier->ShowMessage(text);
+}
+
+void CConverterDlg::OnDpiChanged(UINT dpi) {
+  if (dpi == 0 || dpi == m_dpi) return;
+  m_fileList.ScaleColumns(m_dpi, dpi);
+  m_dpi = dpi;
+  SetIcons();
 }
 
 INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -177,6 +265,9 @@ INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case IDCANCEL:
           Close();
           return TRUE;
+        case IDM_ADD_FILES:
+          OnAddFiles();
+          return TRUE;
         default:
           return FALSE;
       }
@@ -192,8 +283,21 @@ INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       OnHelpInfo();
       return TRUE;
+    case WM_CONTEXTMENU:
+      OnContextMenu(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return TRUE;
+    case kWmRefusedFolders:
+      TellRefusedFolders();
+      return TRUE;
+    case WM_DPICHANGED:
+      // The columns and icons follow the new scale; the dialog manager then
+      // moves the window to the rectangle the system suggests and lays
+      // its controls out at the new font.
+      OnDpiChanged(HIWORD(wParam));
+      m_fileList.ShowFolders();
+      return FALSE;
     case WM_DROPFILES:
-      if (m_running) {
+      if (m_run.Running()) {
         DragFinish(reinterpret_cast<HDROP>(wParam));
       } else {
         m_fileList.OnDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -229,6 +333,15 @@ bool CConverterDlg::OnNotify(const NMHDR& header) {
     }
     return false;
   }
+  if (header.code == NM_DBLCLK) {
+    OnOpenFolder(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+    return true;
+  }
+  if (header.code == NM_CUSTOMDRAW) {
+    auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, DrawStatus(m_fileList, draw));
+    return true;
+  }
   if (header.code == LVN_GETINFOTIPW) {
     // The reason a row failed; nothing for a row without one.
     auto& tip = const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header));
@@ -245,28 +358,56 @@ bool CConverterDlg::OnNotify(const NMHDR& header) {
 }
 
 void CConverterDlg::OnConvert() {
-  if (m_running) return;
-  m_fileList.SetAcceptDrops(false);
-  {
-    BusyRun busy(*this);
-    carvelin::ConvertOptions options;
-    options.jobs = m_jobs;
-    carvelin::RunConvert(m_fileList, busy, carvelin::SystemFileSystem(), options);
-  }
-  m_fileList.SetAcceptDrops(true);
-  if (m_closeRequested) Close();
+  carvelin::ConvertOptions options;
+  options.jobs = m_jobs;
+  m_run.Convert(m_fileList, *m_notifier, carvelin::SystemFileSystem(), options);
 }
 
 void CConverterDlg::OnDelete() {
-  if (!m_running) m_fileList.DeleteSelected();
+  if (!m_run.Running()) m_fileList.DeleteSelected();
 }
 
 void CConverterDlg::OnDeleteAll() {
-  if (!m_running) m_fileList.ResetList();
+  if (!m_run.Running()) m_fileList.ResetList();
+}
+
+void CConverterDlg::OnAddFiles() {
+  if (m_run.Running()) return;
+  const std::vector<std::u16string> chosen = m_chooseFiles(m_lastFolder);
+  if (chosen.empty()) return;
+  const std::size_t separator = carvelin::LastPathSeparator(chosen.front());
+  if (separator != std::u16string::npos) m_lastFolder = chosen.front().substr(0, separator + 1);
+  m_fileList.AddPaths(chosen);
+}
+
+void CConverterDlg::OnOpenFolder(int row) {
+  if (m_run.Running() || row < 0 || row >= m_fileList.RowCount()) return;
+  m_openFolder(m_fileList.CellText(row, carvelin::kColumnFolder) +
+               m_fileList.CellText(row, carvelin::kColumnName));
+}
+
+void CConverterDlg::OnContextMenu(int x, int y) {
+  if (m_run.Running()) return;
+  wchar_t text[64] = {};
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  if (LoadStringW(GetModuleHandleW(nullptr), IDS_ADD_FILES, text, 64) > 0) {
+    AppendMenuW(menu, MF_STRING, IDM_ADD_FILES, text);
+  }
+  if (x == -1 && y == -1) {
+    // From the keyboard (Shift+F10, the menu key): at the window's middle.
+    RECT frame{};
+    GetWindowRect(m_hWnd, &frame);
+    x = (frame.left + frame.right) / 2;
+    y = (frame.top + frame.bottom) / 2;
+  }
+  // The chosen item comes back as WM_COMMAND.
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, m_hWnd, nullptr);
+  DestroyMenu(menu);
 }
 
 void CConverterDlg::OnHelpInfo() {
-  if (!m_running) CAboutDlg::DoModal(m_hWnd);
+  if (!m_run.Running()) CAboutDlg::DoModal(m_hWnd);
 }
 
 bool CConverterDlg::OnSysCommand(UINT id) {
@@ -275,26 +416,55 @@ bool CConverterDlg::OnSysCommand(UINT id) {
   return true;
 }
 
-void CConverterDlg::Close() {
-  if (m_running) {
-    m_closeRequested = true;
-    return;
-  }
+void CConverterDlg::Close() { m_run.RequestClose(); }
+
+void CConverterDlg::CloseWindow() {
   if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
 }
 
-void CConverterDlg::PumpDuringRun() {
+// The busy cursor, drops refused and the buttons that would change the list
+// or start a run shown disabled; the focus comes back where it was.
+void CConverterDlg::ShowBusy(bool busy) {
+  if (busy) {
+    m_focusBeforeRun = GetFocus();
+    m_cursorBeforeRun = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  } else {
+    SetCursor(m_cursorBeforeRun != nullptr ? m_cursorBeforeRun : LoadCursorW(nullptr, IDC_ARROW));
+  }
+  m_fileList.SetAcceptDrops(!busy);
+  for (const int id : {IDC_DELETE, IDC_DELETE_ALL, IDC_CONVERT}) {
+    EnableWindow(GetDlgItem(m_hWnd, id), busy ? FALSE : TRUE);
+  }
+  if (!busy && m_focusBeforeRun != nullptr && IsWindow(m_focusBeforeRun)) {
+    SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_focusBeforeRun), TRUE);
+  }
+}
+
+void CConverterDlg::ShowRowDone(int row, const carvelin::FileOutcome& outcome) {
+  // A row that succeeds now loses the reason of an earlier run.
+  m_fileList.SetRowToolTip(row, carvelin::KoreanReason(outcome));
+}
+
+void CConverterDlg::KeepRowInView(int row) { m_fileList.KeepInView(row); }
+
+void CConverterDlg::HandlePendingEvents() {
   // Painting, the frame (moving, minimising, the close box), the system
-  // keys (Alt+F4) and a posted close. Clicks and keys in the window wait in
-  // the queue. The count bounds a window that would never stop painting.
+  // keys (Alt+F4), a posted close and the Close button's own mouse and
+  // keys. Clicks and keys elsewhere in the window wait in the queue. The
+  // count bounds a window that would never stop painting.
+  const HWND closeButton = GetDlgItem(m_hWnd, IDCANCEL);
   MSG msg;
   for (int handled = 0; handled < 1000; ++handled) {
     if (!PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) &&
         !PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE) &&
         !PeekMessageW(&msg, nullptr, WM_SYSKEYDOWN, WM_SYSDEADCHAR, PM_REMOVE) &&
-        !PeekMessageW(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+        !PeekMessageW(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE) &&
+        !(closeButton != nullptr &&
+          (PeekMessageW(&msg, closeButton, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE) ||
+           PeekMessageW(&msg, closeButton, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)))) {
       return;
     }
+    if (m_hWnd != nullptr && msg.hwnd == closeButton && IsDialogMessageW(m_hWnd, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -24,11 +24,20 @@ class CFileListCtrl final : public carvelin::IRowStore {
   void Attach(HWND list);
   HWND Handle() const { return m_list; }
 
-  // Gives the list its report look: columns "파일명" (220 px), "경로"
-  // (200 px) and "진행" (80 px, centred), several rows selectable, whole-row
-  // selection, tooltips; empties it and accepts drops again. Column widths
-  // the user changed return to those values.
+  // Gives the list its report look: columns "파일명", "경로" and "진행"
+  // (centred), several rows selectable, whole-row selection, tooltips;
+  // empties it and accepts drops again. The columns fill the list at its
+  // font and DPI: the status wide enough for "재기록성공", the name and the
+  // folder sharing the rest as 220 to 200. Column widths the user changed
+  // return to those.
   void ResetList();
+
+  // The column widths after the window moved from fromDpi to toDpi.
+  void ScaleColumns(UINT fromDpi, UINT toDpi);
+
+  // Shows each row's folder anew in its column's width, shortened in the
+  // middle when it is too long (the folder's cell text stays whole).
+  void ShowFolders();
 
   // Brings in every file of the drop, in the drop's order, and releases it;
   // while drops are not accepted, only releases it.
@@ -72,6 +81,16 @@ class CFileListCtrl final : public carvelin::IRowStore {
   void KeepInView(int row);
 
  private:
+  struct ColumnWidths {
+    int name = 0;
+    int folder = 0;
+    int status = 0;
+  };
+  ColumnWidths FittingWidths() const;
+  std::u16string ShownFolder(std::u16string_view folder, HDC dc, int width) const;
+  // Writes text into the list's cell as it is shown.
+  void ShowCell(int row, int column, std::u16string_view text);
+
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
 
@@ -79,5 +98,8 @@ class CFileListCtrl final : public carvelin::IRowStore {
   bool m_acceptDrops = true;
   // One tooltip text per row, in row order.
   std::vector<std::u16string> m_toolTips;
-  carvelin::FileList m_logic{*this};
+  // Each row's folder, whole, in row order: the list shows it shortened.
+  std::vector<std::u16string> m_folders;
+  // The listed paths and the acceptance and duplicate tests, over these rows.
+  carvelin::FileList m_fileList{*this};
 };

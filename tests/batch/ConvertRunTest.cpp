@@ -68,7 +68,8 @@ class RecordingFileSystem final : public MemoryFileSystem {
 class RecordingObserver final : public IRunObserver {
  public:
   explicit RecordingObserver(Log& log) : m_log(log) {}
-  void OnRowDone(int row, std::u16string_view path, const FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view path, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     m_log.push_back(u"done " + std::u16string(1, static_cast<char16_t>(u'0' + row)) + u" " +
                     std::u16string(path));
     outcomes.push_back(outcome);

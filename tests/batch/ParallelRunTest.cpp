@@ -41,7 +41,8 @@ constexpr char kSamiOther[] =
 // started the run.
 class RecordingObserver final : public IRunObserver {
  public:
-  void OnRowDone(int row, std::u16string_view path, const FileOutcome& outcome) override {
+  void OnRowDone(int row, std::u16string_view path, const RowResult& result) override {
+    const FileOutcome& outcome = result.outcome;
     Check();
     done.push_back(std::to_string(row) + " " + TextToOutputBytes(path) + " " +
                    std::to_string(static_cast<int>(outcome.kind)) + " " +
@@ -181,7 +182,7 @@ TEST(ParallelRun, SlowFirstFileHoldsTheRunWithinAFewHundredRows) {
   class Observer final : public IRunObserver {
    public:
     Observer(const CountingRowStore& rows, int& highest) : m_rows(rows), m_highest(highest) {}
-    void OnRowDone(int row, std::u16string_view, const FileOutcome&) override {
+    void OnRowDone(int row, std::u16string_view, const RowResult&) override {
       if (row == 0) m_highest = m_rows.highest;
     }
     void ShowMessage(std::u16string_view) override {}
@@ -218,7 +219,7 @@ TEST(ParallelRun, StopLeavesEachFileWholeOrUntouched) {
     class Observer final : public IRunObserver {
      public:
       explicit Observer(int stopAfter) : m_stopAfter(stopAfter) {}
-      void OnRowDone(int row, std::u16string_view, const FileOutcome&) override {
+      void OnRowDone(int row, std::u16string_view, const RowResult&) override {
         if (row >= m_stopAfter) m_stop = m_stopAfter >= 0;
       }
       bool StopRequested() override { return m_stopAfter < 0 || m_stop; }

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/Formats.h"
 #include "batch/RowConflicts.h"
+#include "sami/SamiFormat.h"
+#include "srt/SrtFormat.h"
 
 namespace carvelin {
 namespace {
@@ -14,14 +17,13 @@ struct Row {
   std::u16string_view outputFolder = {};  // beside the input when empty
 };
 
-// Rows ending in "srt" are SubRip rows, as in the run.
+// Each row of the format the run gives its name.
 std::vector<int> Waits(const std::vector<Row>& rows) {
   RowConflicts conflicts;
   std::vector<int> waits;
   for (const Row& row : rows) {
-    const bool subRip =
-        row.name.size() >= 3 && (row.name.ends_with(u"srt") || row.name.ends_with(u"SRT"));
-    waits.push_back(conflicts.Add(row.folder, row.name, subRip, row.outputFolder));
+    waits.push_back(conflicts.Add(row.folder, row.name, FormatOfRow(row.name).reach(row.name, {}),
+                                  row.outputFolder));
   }
   return waits;
 }
@@ -87,13 +89,14 @@ TEST(RowConflicts, RowWaitsForTheLastEarlierRowThatTouchesItsFiles) {
 // waits for none of them, but still for the rows not forgotten.
 TEST(RowConflicts, ForgottenRowsAreWaitedForNoMore) {
   RowConflicts conflicts;
-  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", true), -1);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"b.smi", false), -1);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.srt", true), 0);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", SubRipFormat().reach(u"a.srt", {})), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"b.smi", SamiFormat().reach(u"b.smi", {})), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.srt", SubRipFormat().reach(u"a.UTF8.srt", {})), 0);
   conflicts.ForgetBefore(2);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"b.KRCC.srt", true), -1);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.UTF8.srt", true), 2);
-  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", true), 2);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"b.KRCC.srt", SubRipFormat().reach(u"b.KRCC.srt", {})), -1);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.UTF8.UTF8.srt", SubRipFormat().reach(u"a.UTF8.UTF8.srt", {})),
+            2);
+  EXPECT_EQ(conflicts.Add(u"/s/", u"a.srt", SubRipFormat().reach(u"a.srt", {})), 2);
 }
 
 }  // namespace

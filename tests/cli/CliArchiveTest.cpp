@@ -1,6 +1,9 @@
 // carvelin-cli over archives, in-process: whole folders, an output folder,
 // a dry run and the progress line.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -186,6 +189,25 @@ TEST_F(CliArchiveTest, ADryRunTellsTheOutputsAndWritesNothing) {
 }
 
 #if !defined(_WIN32)
+// A pipe, a device or a dangling link under a subtitle's name is met by a
+// walk: one line each on standard error, and no failure of the run (named
+// directly, such a path fails as it always has).
+TEST_F(CliArchiveTest, WhatIsNoFileUnderASubtitleNameIsToldAndPassedOver) {
+  ASSERT_EQ(::mkfifo("Shows/S01/pipe.srt", 0600), 0);
+  fs::create_symlink("nowhere.smi", "Shows/S02/dangling.smi");
+  fs::create_symlink("S02", "Shows/folder-link.srt");
+  const CliResult r = RunCliOn({"-r", "Shows/"});
+  EXPECT_EQ(r.out, kShowsConverted);
+  EXPECT_EQ(r.err,
+            "carvelin-cli: Shows/folder-link.srt: not a file (a pipe, a device or a dangling "
+            "link); passed over\n"
+            "carvelin-cli: Shows/S01/pipe.srt: not a file (a pipe, a device or a dangling link); "
+            "passed over\n"
+            "carvelin-cli: Shows/S02/dangling.smi: not a file (a pipe, a device or a dangling "
+            "link); passed over\n");
+  EXPECT_EQ(r.status, kExitSuccess);
+}
+
 // A link to a file of the walked folder lists that file once: a second row
 // would write its outputs again, or under a number with an output folder.
 TEST_F(CliArchiveTest, AFileMetAlsoThroughALinkIsConvertedOnce) {
@@ -281,6 +303,67 @@ TEST(CliReadOnlySource, AFolderThatCannotBeListedIsReportedAndTheOthersConverted
   EXPECT_EQ(r.out, "재기록성공\tdisc/a.srt\n재기록성공\tdisc/open/c.srt\n");
   EXPECT_EQ(r.err, "carvelin-cli: disc/locked/: cannot list the folder: Permission denied\n");
   EXPECT_EQ(r.status, kExitFailure);
+}
+
+// An output folder that is the walked folder, or holds it, would put the
+// outputs among the files walked (and the walk leaves the output folder
+// out, so nothing would be converted, silently): such a folder argument is
+// refused, the others go on (a dry run still exits 0, as it does for any
+// argument it refuses). One below the walked folder is fine: it is not
+// walked.
+TEST_F(CliArchiveTest, AnOutputFolderThatHoldsTheWalkedFolderIsRefused) {
+  const std::vector<std::string> before = Tree(".");
+  struct Case {
+    std::vector<std::string> args;
+    std::string refused;  // the folder argument, as printed
+    std::string outputDir;
+  };
+  const Case cases[] = {
+      {{"-r", "-o", "Shows", "Shows"}, "Shows", "Shows/"},
+      {{"-r", "-o", ".", "."}, ".", "./"},
+      {{"-r", "-o", "Shows", "Shows/S01"}, "Shows/S01", "Shows/"},
+      {{"-r", "-n", "-o", "Shows", "Shows/S02/"}, "Shows/S02/", "Shows/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[3]);
+    const CliResult r = RunCliOn(c.args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "carvelin-cli: " + c.refused + ": the output folder " + P(c.outputDir) +
+                         " is this folder or holds it; its outputs would be written among the "
+                         "files walked\n");
+    EXPECT_EQ(r.status, c.args[1] == "-n" ? kExitSuccess : kExitFailure);
+    EXPECT_EQ(Tree("."), before);
+  }
+  const CliResult others = RunCliOn({"-r", "-o", "Shows", "Shows/S01", "extra/a"});
+  EXPECT_EQ(others.out, "재기록성공\textra/a/x.srt\n");
+  EXPECT_EQ(others.status, kExitFailure);
+  const CliResult below = RunCliOn({"-r", "-o", "Shows/out", "Shows/S02"});
+  EXPECT_EQ(below.out, "재기록성공\tShows/S02/deep/x.srt\n");
+  EXPECT_EQ(below.status, kExitSuccess);
+}
+
+// The dry run checks the output folder as the run would make it: a file on
+// its way is refused as the run refuses it; a folder that can be made is
+// not made.
+TEST_F(CliArchiveTest, ADryRunRefusesAnOutputFolderThatCannotBeMade) {
+  folder.Write("afile", "a file");
+  const std::vector<std::string> before = Tree(".");
+  for (const std::string dir : {"afile", "afile/below", "Shows/a.srt/x"}) {
+    SCOPED_TRACE(dir);
+    const CliResult dry = RunCliOn({"-n", "-o", dir, "extra/a/x.srt"});
+    const CliResult real = RunCliOn({"-o", dir, "extra/a/x.srt"});
+    // The folder ends in the separator it was given with, the system's own
+    // when it has none; the reason is the system's own words.
+    const std::string shown = dir + (dir.find('/') == std::string::npos ? P("/") : "/");
+    const std::string refused = "carvelin-cli: " + shown + ": cannot make the output folder: ";
+    EXPECT_EQ(dry.out, "");
+    EXPECT_TRUE(dry.err.starts_with(refused)) << dry.err;
+    EXPECT_TRUE(real.err.starts_with(refused)) << real.err;
+    EXPECT_EQ(dry.status, kExitFailure);
+    EXPECT_EQ(real.status, kExitFailure);
+  }
+  EXPECT_EQ(RunCliOn({"-n", "-o", "new/deeper", "extra/a/x.srt"}).status, kExitSuccess);
+  EXPECT_EQ(Tree("."), before);
 }
 
 TEST(CliArchiveOptions, UsageErrors) {

@@ -9,8 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/CliFixtures.h"
@@ -249,6 +255,107 @@ TEST_F(CliBinaryTest, AnInterruptFinishesTheFilesInProgressAndLeavesNoTemporaryF
         EXPECT_EQ(folder.Read("archive/e" + std::to_string(i) + ".UTF8.srt"), expected) << i;
       }
     }
+  }
+}
+
+// Starts the binary on args with the signals as a shell leaves them and
+// its output streams to /dev/null; the process id, or 0.
+pid_t Start(const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  std::string program = CARVELIN_CLI_PATH;
+  std::vector<std::string> copies(args);
+  std::vector<char*> argv{program.data()};
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return spawned == 0 ? pid : 0;
+}
+
+// kill -9 at any moment of a run that replaces outputs, or a second Ctrl+C,
+// kill or hang-up while the files in progress finish: every output is its
+// earlier bytes or its new ones, whole. kill -9 may leave a temporary of
+// ours beside an output, and the next write of that output removes it; a
+// second signal leaves none. After one more run every output is new and
+// nothing else is left.
+TEST_F(CliBinaryTest, KilledRunsLeaveEveryOutputWholeAndNoTemporaryAfterTheNextRun) {
+  constexpr int kFiles = 300;
+  constexpr int kAttempts = 30;
+  const std::string fresh = std::string("\xEF\xBB\xBF") + testing::kSrtWithCue;
+  const std::string earlier = "an earlier output, whole";
+  fs::create_directory(folder / "archive");
+  for (int i = 0; i < kFiles; ++i) {
+    folder.Write("archive/e" + std::to_string(i) + ".srt", testing::kSrtWithCue);
+  }
+  const std::vector<std::string> args{"-r", dir + "archive"};
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunBinary(args).status, 0);
+  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started);
+
+  const auto strays = [&] {
+    std::set<std::string> found;
+    for (const std::string& name : Names(folder / "archive")) {
+      if (name.front() == '.') found.insert(name);
+    }
+    return found;
+  };
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::int64_t> moment(0, runTime.count());
+  const int signals[] = {SIGKILL, SIGINT, SIGTERM, SIGHUP};
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const int signal = signals[attempt % 4];
+    SCOPED_TRACE("attempt " + std::to_string(attempt) + ", signal " + std::to_string(signal));
+    for (int i = 0; i < kFiles; ++i) {
+      folder.Write("archive/e" + std::to_string(i) + ".UTF8.srt", earlier);
+    }
+    const std::set<std::string> before = strays();
+    const pid_t pid = Start(args);
+    ASSERT_NE(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    kill(pid, signal);
+    if (signal != SIGKILL) kill(pid, signal);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    // A run that ended before the signal came exits as usual.
+    EXPECT_TRUE((WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signal) ||
+                (WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0))
+        << wstatus;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::optional<std::string> output =
+          folder.Read("archive/e" + std::to_string(i) + ".UTF8.srt");
+      EXPECT_TRUE(output == fresh || output == earlier) << i << ": " << output.value_or("none");
+    }
+    const std::set<std::string> after = strays();
+    for (const std::string& name : after) {
+      EXPECT_TRUE(name.find(".UTF8.srt.carvelin-") != std::string::npos) << name;
+      if (signal != SIGKILL) {
+        EXPECT_TRUE(before.contains(name)) << name << " left by a second signal";
+      }
+    }
+  }
+  ASSERT_EQ(RunBinary(args).status, 0);
+  EXPECT_EQ(strays(), std::set<std::string>());
+  for (int i = 0; i < kFiles; ++i) {
+    EXPECT_EQ(folder.Read("archive/e" + std::to_string(i) + ".UTF8.srt"), fresh) << i;
   }
 }
 

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/CliFixtures.h"
+#include "support/HeldFile_win32.h"
 #include "support/ShellShortcut_win32.h"
 #include "support/TempFolder.h"
 
@@ -106,6 +111,16 @@ TEST_F(CliProcessTest, ExitStatusesAndStreams) {
   const CliResult version = RunCli(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("carvelin-cli ") + CARVELIN_VERSION + "\n");
+  // "/?" is the help, as for every Windows command, with Windows examples;
+  // after "--" it is a FILE.
+  const CliResult help = RunCli(folder, {"/?"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: carvelin-cli")) << help.out;
+  EXPECT_NE(help.out.find("chcp 65001"), std::string::npos);
+  EXPECT_NE(help.out.find("130 when Ctrl+C"), std::string::npos);
+  const CliResult file = RunCli(folder, {"--", "/?"});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.err, "carvelin-cli: /?: not a subtitle file (.srt or .smi)\n");
 }
 
 // Korean names come through the UTF-16 command line whole, whatever the
@@ -191,19 +206,124 @@ TEST_F(CliProcessTest, ReasonsForWindowsFailures) {
   folder.Write("locked.srt", testing::kSrtWithCue);
   const fs::path lockedOutput = folder.Write("locked.UTF8.srt", "kept");
   ASSERT_TRUE(SetFileAttributesW(lockedOutput.c_str(), FILE_ATTRIBUTE_READONLY));
-  const CliResult r =
-      RunCli(folder, {"missing.srt", "folder.srt", "NUL.srt", "locked.srt", "good.srt"});
+  folder.Write("held.srt", testing::kSrtWithCue);
+  const fs::path heldOutput = folder.Write("held.UTF8.srt", "kept");
+  CliResult r;
+  {
+    const testing::HeldByAnotherProcess scanner(heldOutput, 5000);
+    ASSERT_TRUE(scanner.Held());
+    r = RunCli(folder, {"missing.srt", "folder.srt", "NUL.srt", "con.smi", "locked.srt", "held.srt",
+                        "good.srt"});
+  }
   SetFileAttributesW(lockedOutput.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "재기록실패\tmissing.srt\n재기록실패\tfolder.srt\n재기록실패\tNUL.srt\n"
-            "재기록실패\tlocked.srt\n재기록성공\tgood.srt\n");
+            "변환실패\tcon.smi\n재기록실패\tlocked.srt\n재기록실패\theld.srt\n"
+            "재기록성공\tgood.srt\n");
+  const std::string device =
+      ": cannot read: a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1-9, LPT1-9)\n";
   EXPECT_EQ(r.err,
             "carvelin-cli: missing.srt: cannot read: No such file or directory\n"
             "carvelin-cli: folder.srt: cannot read: Is a directory\n"
-            "carvelin-cli: NUL.srt: cannot read: not a regular file\n"
-            "carvelin-cli: locked.srt: cannot write locked.UTF8.srt: Permission denied\n");
+            "carvelin-cli: NUL.srt" +
+                device + "carvelin-cli: con.smi" + device +
+                "carvelin-cli: locked.srt: cannot write locked.UTF8.srt: Permission denied\n"
+                "carvelin-cli: held.srt: cannot write held.UTF8.srt: in use by another program\n");
   EXPECT_EQ(folder.Read("locked.UTF8.srt"), "kept");
+  EXPECT_EQ(folder.Read("held.UTF8.srt"), "kept");
+}
+
+// A subtitle file of many cues, so that converting a few hundred of them
+// takes long enough to be interrupted.
+std::string LongSrt(int cues) {
+  std::string text;
+  for (int i = 0; i < cues; ++i) {
+    const int s = i * 2;
+    char line[96];
+    std::snprintf(line, sizeof line, "%d\r\n00:%02d:%02d,000 --> 00:%02d:%02d,500\r\n", i + 1,
+                  s / 60 % 60, s % 60, s / 60 % 60, s % 60);
+    text += line;
+    text += "A line of caption text, long enough to take a moment\r\n\r\n";
+  }
+  return text;
+}
+
+// Ctrl+C sent to the running program as the console sends it: the files in
+// progress are finished and told, no further file starts, no temporary file
+// stays, and the status says the run was interrupted.
+TEST_F(CliProcessTest, CtrlCStopsTheRunWithEveryFileWhole) {
+  const std::string srt = LongSrt(3000);
+  constexpr int kFiles = 300;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "ep" + std::to_string(1000 + i) + ".srt";
+    if (i == 0) fs::create_directory(folder / "run");
+    folder.Write(fs::path("run") / name, srt);
+  }
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  const fs::path outPath = folder / "break-stdout";
+  const fs::path errPath = folder / "break-stderr";
+  const HANDLE out = InheritableFile(outPath);
+  const HANDLE err = InheritableFile(errPath);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  std::wstring commandLine = L"\"" + Wide(CARVELIN_CLI_PATH) + L"\" -j2 -r run";
+  PROCESS_INFORMATION process{};
+  const std::wstring workFolder = folder.Path().wstring();
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             workFolder.c_str(), &startup, &process));
+  // Not before: a child would inherit it and ignore Ctrl+C too.
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  // Once the first files are told, the break comes in the middle of the run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    if (fs::file_size(outPath, ec) > 0 && !ec) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // To every process of the console, this one (which ignores it) included:
+  // wine 8 sends an event to no single process group.
+  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+  WaitForSingleObject(process.hProcess, 60000);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(out);
+  CloseHandle(err);
+  FreeConsole();
+  SetConsoleCtrlHandler(nullptr, FALSE);
+  EXPECT_EQ(code, 130u);
+
+  const std::string told = folder.Read("break-stdout").value_or("");
+  std::size_t lines = 0;
+  for (const char c : told) lines += c == '\n' ? 1 : 0;
+  const std::optional<std::string> whole = [&] {
+    testing::TempFolder one;
+    one.Write("one.srt", srt);
+    RunCli(one, {"one.srt"});
+    return one.Read("one.UTF8.srt");
+  }();
+  ASSERT_TRUE(whole.has_value());
+  std::size_t outputs = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder / "run")) {
+    const std::wstring name = entry.path().filename().wstring();
+    if (name.ends_with(L".UTF8.srt")) {
+      ++outputs;
+      EXPECT_TRUE(folder.Read(fs::path("run") / name) == whole) << Utf8(name) << " is cut off";
+    } else {
+      // Nothing but the inputs and the outputs: no temporary file.
+      EXPECT_TRUE(name.starts_with(L"ep") && name.ends_with(L".srt") && name.size() == 10)
+          << Utf8(name);
+    }
+  }
+  EXPECT_GT(lines, 0u);
+  EXPECT_LT(outputs, static_cast<std::size_t>(kFiles)) << "the run was not stopped";
+  EXPECT_EQ(lines, outputs) << told;
 }
 
 // A shell shortcut given on the command line is listed as its target.

@@ -55,7 +55,7 @@ TEST_F(CliTest, UsageErrorsConvertNothing) {
       {{"--"}, "carvelin-cli: no FILE given"},
       {{"--bogus", dir + "good.srt"}, "carvelin-cli: unknown option '--bogus'"},
       {{dir + "good.srt", "-x"}, "carvelin-cli: unknown option '-x'"},
-      {{dir + "good.srt", "--help=1"}, "carvelin-cli: unknown option '--help=1'"},
+      {{dir + "good.srt", "--help=1"}, "carvelin-cli: option '--help' takes no value"},
       {{"-j0", dir + "good.srt"}, "carvelin-cli: invalid number of jobs '0'"},
       {{"--jobs=", dir + "good.srt"}, "carvelin-cli: invalid number of jobs ''"},
       {{"-j", "x", dir + "good.srt"}, "carvelin-cli: invalid number of jobs 'x'"},
@@ -279,6 +279,50 @@ TEST(CliLanguageNames, SamiOutputsAreNamedAfterTheirLanguages) {
   EXPECT_EQ(byLanguage.at("movie.en.srt"), byClass.at("movie.ENCC.srt"));
   EXPECT_EQ(byLanguage.at("movie.XXCC.srt"), byClass.at("movie.XXCC.srt"));
   EXPECT_EQ(byLanguage.at("good.UTF8.srt"), byClass.at("good.UTF8.srt"));
+}
+
+// An output named after a language meets the user's own Movie.en.srt: it
+// is not replaced (the dry run says so), the other outputs are written, and
+// the file fails; its own earlier output, or --replace, lets it be written.
+TEST(CliLanguageNames, AFileNotOursIsNotReplaced) {
+  constexpr char kDeclared[] =
+      "<SAMI><HEAD><STYLE>.KRCC {lang: ko-KR} .ENCC {lang: en-US}</STYLE></HEAD><BODY>\r\n"
+      "<SYNC Start=1000><P Class=KRCC>안녕<P Class=ENCC>Hello\r\n</BODY></SAMI>\r\n";
+  constexpr char kUsers[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\nmine\r\n";
+  testing::MemoryFileSystem fs;
+  fs.Put("Movie.smi", kDeclared);
+  fs.Put("Movie.en.srt", kUsers);
+  fs.Put("Movie.ENCC.srt", kUsers);
+  constexpr char kReason[] =
+      "carvelin-cli: Movie.smi: Movie.en.srt exists and is not this conversion's output; "
+      "--replace replaces it\n";
+
+  const CliResult dry = RunInProcess({"-n", "--lang-names", "Movie.smi"}, fs);
+  EXPECT_EQ(dry.out, "Movie.smi\tMovie.ko.srt\nMovie.smi\tMovie.en.srt\twould not replace\n");
+  EXPECT_EQ(dry.err, kReason);
+  EXPECT_EQ(dry.status, kExitSuccess) << "a dry run ends well once it has told";
+  EXPECT_FALSE(fs.Get("Movie.ko.srt").has_value());
+
+  const CliResult run = RunInProcess({"--lang-names", "Movie.smi"}, fs);
+  EXPECT_EQ(run.out, "변환실패\tMovie.smi\n");
+  EXPECT_EQ(run.err, kReason);
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(fs.Get("Movie.en.srt"), kUsers);
+  const std::optional<std::string> korean = fs.Get("Movie.ko.srt");
+  ASSERT_TRUE(korean.has_value());
+
+  // Named after its class, an output replaces what is there, as ever.
+  EXPECT_EQ(RunInProcess({"Movie.smi"}, fs).status, kExitSuccess);
+  const std::optional<std::string> english = fs.Get("Movie.ENCC.srt");
+  EXPECT_NE(english, kUsers);
+
+  EXPECT_EQ(RunInProcess({"--lang-names", "--replace", "Movie.smi"}, fs).status, kExitSuccess);
+  EXPECT_EQ(fs.Get("Movie.en.srt"), english);
+  // Now it holds this conversion's output: a run without --replace leaves it.
+  const CliResult again = RunInProcess({"--lang-names", "Movie.smi"}, fs);
+  EXPECT_EQ(again.out, "변환성공\tMovie.smi\n");
+  EXPECT_EQ(again.status, kExitSuccess);
+  EXPECT_EQ(fs.Get("Movie.ko.srt"), korean);
 }
 
 // A disk that fills up while the output is written: the output is named as

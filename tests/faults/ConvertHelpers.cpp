@@ -13,7 +13,7 @@ namespace {
 
 class SilentObserver final : public IRunObserver {
  public:
-  void OnRowDone(int, std::u16string_view, const FileOutcome&) override {}
+  void OnRowDone(int, std::u16string_view, const RowResult&) override {}
   void ShowMessage(std::u16string_view) override {}
 };
 

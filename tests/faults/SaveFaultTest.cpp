@@ -13,6 +13,8 @@
 #include "batch/ConvertRun.h"
 #include "batch/StatusText.h"
 #include "platform/PathRules.h"
+#include "sami/SamiFormat.h"
+#include "srt/SrtFormat.h"
 #include "support/TempFolder.h"
 
 namespace carvelin::testing {
@@ -31,7 +33,9 @@ using Statuses = std::vector<std::u16string>;
 std::string CleanEnccOutput() {
   TempFolder folder;
   folder.Write("in.smi", kSami);
-  EXPECT_EQ(ConvertSamiFile(PathToText((folder / "in.smi").native())).count, 2);
+  EXPECT_EQ(
+      SamiFormat().convert(PathToText((folder / "in.smi").native()), SystemFileSystem(), {}).count,
+      2);
   return folder.Read("in.ENCC.srt").value_or("");
 }
 
@@ -52,7 +56,8 @@ TEST(SaveFaults, OutputNameTakenByFolder) {
     folder.Write(std::filesystem::path(name) / "keep", kEarlierOutput);
   }
 
-  const FileOutcome outcome = ConvertSamiFile(PathToText((folder / "in.smi").native()));
+  const FileOutcome outcome =
+      SamiFormat().convert(PathToText((folder / "in.smi").native()), SystemFileSystem(), {});
   EXPECT_EQ(outcome.kind, FileOutcome::Kind::kWriteFailed);
   EXPECT_EQ(outcome.output, PathToText((folder / "in.KRCC.srt").native()));
   EXPECT_EQ(outcome.error.system, std::errc::is_a_directory);
@@ -113,7 +118,9 @@ TEST(SaveFaults, SrtWriteFails) {
     TempFolder scratch;
     scratch.Write("in.srt", input);
     FaultyFileSystem counting;
-    ASSERT_TRUE(ConvertSrtFile(PathToText((scratch / "in.srt").native()), counting).Succeeded());
+    ASSERT_TRUE(SubRipFormat()
+                    .convert(PathToText((scratch / "in.srt").native()), counting, {})
+                    .Succeeded());
     writes = counting.writeCalls;
   }
   ASSERT_GE(writes, 2) << "the output should take several writes";
@@ -169,7 +176,8 @@ TEST(SaveFaults, SamiWriteFails) {
     fs.failWriteAt = c.failWriteAt;
     fs.failCommit = c.failCommit;
 
-    const FileOutcome outcome = ConvertSamiFile(PathToText((folder / "in.smi").native()), fs);
+    const FileOutcome outcome =
+        SamiFormat().convert(PathToText((folder / "in.smi").native()), fs, {});
     EXPECT_EQ(outcome.kind, FileOutcome::Kind::kWriteFailed);
     // The first output that failed is named, even when the next failed too.
     EXPECT_EQ(outcome.output, PathToText((folder / "in.KRCC.srt").native()));

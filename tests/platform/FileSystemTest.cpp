@@ -294,5 +294,56 @@ TEST(SystemFileSystemSave, TargetThatAppearsMeanwhileIsReplaced) {
   EXPECT_EQ(Names(dir), std::set<std::string>{"out.srt"});
 }
 
+// A killed run can leave a temporary of ours beside an output it was
+// replacing (between naming the new bytes and renaming them over the old
+// ones). The next write of that output removes it; names that are not
+// ours, or are the temporaries of another output, stay.
+TEST(SystemFileSystemSave, LeftoverTemporaryGoesWithTheNextWriteOfItsTarget) {
+  struct Case {
+    const char* name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".out.srt.carvelin-Ab3xYz", true},
+      {".out.srt.carvelin-000000", true},
+      {".out.srt.carvelin-Ab3xY", false},    // five letters: not ours
+      {".out.srt.carvelin-Ab3xYz9", false},  // seven
+      {".out.srt.carvelin-Ab3-Yz", false},
+      {".other.srt.carvelin-Ab3xYz", false},  // another output's
+      {".out.srt.PdcnhS", false},             // a user's, or an older program's
+      {"out.srt.carvelin-Ab3xYz", false},
+  };
+  TempFolder dir;
+  dir.Write("out.srt", "earlier");
+  std::set<std::string> expected{"out.srt"};
+  for (const Case& c : cases) {
+    dir.Write(c.name, "left");
+    if (!c.removed) expected.insert(c.name);
+  }
+  std::unique_ptr<IOutputFile> file;
+  ASSERT_FALSE(SystemFileSystem().CreateReplacing(Text(dir / "out.srt"), file));
+  EXPECT_TRUE(file->Write("new", 3));
+  EXPECT_FALSE(file->Commit());
+  EXPECT_EQ(dir.Read("out.srt"), "new");
+  EXPECT_EQ(Names(dir), expected);
+}
+
+// Whether names ignore case is asked of the folder itself, whether it holds
+// files, is empty (a file of ours is made and removed for the question) or
+// is not made yet (the folder above it answers). This disk keeps case
+// apart; the disks that ignore it are tried in the command-line tests.
+TEST(SystemFileSystemCase, TheFolderIsAskedAndKeepsNothing) {
+  TempFolder dir;
+  fs::create_directory(dir / "empty");
+  fs::create_directory(dir / "full");
+  dir.Write("full/Movie.smi", "");
+  IFileSystem& system = SystemFileSystem();
+  EXPECT_FALSE(system.NamesIgnoreCase(Text(dir / "empty" / "x.srt")));
+  EXPECT_FALSE(system.NamesIgnoreCase(Text(dir / "full" / "x.srt")));
+  EXPECT_FALSE(system.NamesIgnoreCase(Text(dir / "not" / "made" / "x.srt")));
+  EXPECT_TRUE(fs::is_empty(dir / "empty"));
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"empty", "full"}));
+}
+
 }  // namespace
 }  // namespace carvelin

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PathRules.h"
+#include "platform/SystemError_win32.h"
+#include "platform/SystemPath_win32.h"
+#include "support/HeldFile_win32.h"
 #include "support/TempFolder.h"
 
 namespace carvelin {
@@ -111,8 +115,10 @@ TEST(Win32FileSystem, SharingViolations) {
     FileError error;
     EXPECT_EQ(Read(path, &error), "");
     EXPECT_EQ(error.kind, FileError::Kind::kUnreadable);
-    EXPECT_EQ(error.system, std::error_code(ERROR_SHARING_VIOLATION, std::system_category()));
-    EXPECT_EQ(Save(path, "new").kind, FileError::Kind::kCannotWrite);
+    EXPECT_EQ(error.system, std::errc::device_or_resource_busy);
+    const FileError saved = Save(path, "new");
+    EXPECT_EQ(saved.kind, FileError::Kind::kCannotWrite);
+    EXPECT_EQ(saved.system, std::errc::device_or_resource_busy);
   }
   EXPECT_EQ(dir.Read("in.srt"), "bytes");
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::wstring>{L"in.srt"}));
@@ -123,6 +129,112 @@ TEST(Win32FileSystem, SharingViolations) {
     EXPECT_EQ(Read(path, &error), "bytes");
     EXPECT_FALSE(error);
   }
+}
+
+// A scanner or indexer that holds a just-written target for a moment does
+// not fail the save: the rename is tried again for a short while. One that
+// holds it longer fails it as in use, with the old bytes kept and no
+// temporary file left.
+TEST(Win32FileSystem, RenameWaitsForAProgramThatHoldsTheTarget) {
+  TempFolder dir;
+  const fs::path target = dir.Write("out.srt", "old");
+  {
+    const testing::HeldByAnotherProcess scanner(target, 50);
+    ASSERT_TRUE(scanner.Held());
+    EXPECT_FALSE(Save(target, "new"));
+  }
+  EXPECT_EQ(dir.Read("out.srt"), "new");
+  {
+    const testing::HeldByAnotherProcess indexer(target, 1500);
+    ASSERT_TRUE(indexer.Held());
+    const FileError error = Save(target, "newer");
+    EXPECT_EQ(error.kind, FileError::Kind::kCannotWrite);
+    EXPECT_EQ(error.system, std::errc::device_or_resource_busy);
+  }
+  EXPECT_EQ(dir.Read("out.srt"), "new");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::wstring>{L"out.srt"}));
+}
+
+// The names Windows keeps for devices, with any extension, are refused
+// with a reason of their own, for reading and for writing; names that only
+// look like them are files like any other.
+TEST(Win32FileSystem, ReservedDeviceNames) {
+  for (const wchar_t* name : {L"con", L"CON.smi", L"nul.srt", L"Aux.KRCC.srt", L"prn.txt",
+                              L"com1.srt", L"LPT9.smi", L"con .srt", L"com\u00B9.srt"}) {
+    EXPECT_TRUE(detail::IsReservedDeviceName(name)) << fs::path(name).string();
+  }
+  for (const wchar_t* name : {L"console.srt", L"com0.srt", L"com10.srt", L"lpt.srt", L"xnul.srt",
+                              L"nul_.srt", L"co.srt", L".con.srt", L""}) {
+    EXPECT_FALSE(detail::IsReservedDeviceName(name)) << fs::path(name).string();
+  }
+  TempFolder dir;
+  FileError error;
+  EXPECT_EQ(Read(dir / "con.smi", &error), "");
+  EXPECT_EQ(error.kind, FileError::Kind::kNotRegularFile);
+  EXPECT_EQ(error.system, detail::ReservedNameCode());
+  const FileError saved = Save(dir / "nul.KRCC.srt", "text");
+  EXPECT_EQ(saved.kind, FileError::Kind::kCannotWrite);
+  EXPECT_EQ(saved.system, detail::ReservedNameCode());
+  EXPECT_NE(saved.system.message().find("device"), std::string::npos);
+  EXPECT_TRUE(Names(dir.Path()).empty());
+}
+
+// The errors without a portable code keep the system's own text, whole and
+// as UTF-8, in the user's language (the suite runs once more under a
+// Korean locale).
+TEST(Win32FileSystem, SystemErrorTextIsTheSystemsOwn) {
+  for (const DWORD code : {ERROR_NOT_READY, ERROR_CRC, ERROR_INVALID_HANDLE}) {
+    wchar_t* text = nullptr;
+    ASSERT_NE(FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                             reinterpret_cast<wchar_t*>(&text), 0, nullptr),
+              0u);
+    std::wstring expected(text);
+    LocalFree(text);
+    while (!expected.empty() && (expected.back() == L'\n' || expected.back() == L'\r' ||
+                                 expected.back() == L'.' || expected.back() == L' ')) {
+      expected.pop_back();
+    }
+    const std::string message = detail::SystemErrorCode(code).message();
+    EXPECT_EQ(fs::path(std::u8string(message.begin(), message.end())).wstring(), expected);
+  }
+  // Where the user's language is Korean, the text is Korean, not question
+  // marks or the ANSI code page's bytes read as UTF-8.
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_KOREAN) {
+    const std::string message = detail::SystemErrorCode(ERROR_INVALID_HANDLE).message();
+    const std::wstring wide = fs::path(std::u8string(message.begin(), message.end())).wstring();
+    EXPECT_TRUE(std::any_of(wide.begin(), wide.end(), [](wchar_t c) {
+      return c >= 0xAC00 && c <= 0xD7A3;
+    })) << message;
+  }
+}
+
+// The long form of a path past 260 units: made absolute, separators and
+// "." or ".." resolved, "\\?\UNC\" for a share; short paths as given.
+TEST(Win32FileSystem, LongPathsTakeTheirLongForm) {
+  const std::wstring a(120, L'a');
+  const std::wstring b(150, L'b');
+  struct Case {
+    std::wstring path;
+    std::wstring expected;
+  };
+  const Case cases[] = {
+      {L"C:\\short\\x.srt", L"C:\\short\\x.srt"},
+      {L"C:/" + a + L"/" + b, L"\\\\?\\C:\\" + a + L"\\" + b},
+      {L"C:\\" + a + L"\\.\\x\\..\\" + b, L"\\\\?\\C:\\" + a + L"\\" + b},
+      {L"\\\\server\\share\\" + a + L"\\" + b, L"\\\\?\\UNC\\server\\share\\" + a + L"\\" + b},
+      {L"\\\\?\\C:\\" + a + L"\\" + b, L"\\\\?\\C:\\" + a + L"\\" + b},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(detail::SystemPath(c.path), c.expected) << fs::path(c.path).string();
+  }
+  const std::wstring relative = a + L"\\" + b;
+  wchar_t current[MAX_PATH] = {};
+  ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  std::wstring folder = current;
+  if (!folder.ends_with(L'\\')) folder += L'\\';
+  EXPECT_EQ(detail::SystemPath(relative), L"\\\\?\\" + folder + relative);
 }
 
 TEST(Win32FileSystem, RefusesWhatIsNoDiskFile) {
@@ -197,6 +309,11 @@ TEST(Win32FileSystem, KoreanAndLongNames) {
   ASSERT_GT(longFile.size(), 400u);
   EXPECT_FALSE(Save(longFile, "long"));
   EXPECT_EQ(Read(longFile), "long");
+  // Spelled with '/' and "..", which only the plain form resolves itself.
+  std::wstring spelled = longFile;
+  for (wchar_t& c : spelled) c = c == L'\\' ? L'/' : c;
+  spelled.insert(longFolder.size(), L"/../" + longFolder.substr(longFolder.size() - 100));
+  EXPECT_EQ(Read(spelled), "long");
   const std::wstring prefixed = L"\\\\?\\" + longFile;
   EXPECT_TRUE(DeleteFileW(prefixed.c_str()));
   for (int i = 0; i < 3; ++i) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "sami/OutputNames.h"
 #include "sami/SamiConverter.h"
 #include "sami/SamiOutput.h"
 #include "sami/SamiTestSupport.h"
@@ -68,79 +67,6 @@ TEST(LanguageNames, EachLanguageNamesOneOutput) {
     names.pop_back();
     EXPECT_EQ(names, c.names);
   }
-}
-
-struct NameCase {
-  const char* name;
-  bool ignoreCase;
-  std::initializer_list<std::u16string_view> labels;
-  const char* names;
-  bool caseOnlyClash;
-};
-
-TEST(OutputNames, NoTwoOutputsNameOneFile) {
-  const NameCase cases[] = {
-      {"distinct labels stay", true, {u"KRCC", u"ENCC", u""}, "KRCC ENCC ", false},
-      {"case kept apart where names keep it apart", false, {u"KR", u"kr", u"Kr"}, "KR kr Kr", true},
-      {"case folded where names ignore it",
-       true,
-       {u"KR", u"kr", u"Kr", u"EN"},
-       "KR kr.2 Kr.3 EN",
-       true},
-      {"equal labels clash on any file system",
-       false,
-       {u"ko", u"ko", u"ko"},
-       "ko ko.2 ko.3",
-       false},
-      {"the smallest number that names no output",
-       true,
-       {u"KR", u"KR.2", u"kr", u"KR.4", u"Kr"},
-       "KR KR.2 kr.3 KR.4 Kr.5",
-       true},
-      {"a number taken by a label of the same case",
-       false,
-       {u"KR", u"KR.2", u"KR"},
-       "KR KR.2 KR.3",
-       false},
-      {"numbers count per label", true, {u"A", u"a", u"B", u"b", u"A"}, "A a.2 B b.2 A.3", true},
-  };
-  for (const NameCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    int asked = 0;
-    OutputNames names([&] {
-      ++asked;
-      return c.ignoreCase;
-    });
-    std::string out;
-    for (const std::u16string_view label : c.labels) out += Utf8(names.Take(label)) + ' ';
-    out.pop_back();
-    EXPECT_EQ(out, c.names);
-    EXPECT_EQ(asked, c.caseOnlyClash ? 1 : 0) << "the file system is asked once, when it matters";
-  }
-}
-
-TEST(OutputNames, NamesAreFoundInAnyCase) {
-  OutputNames names([] { return false; });
-  EXPECT_FALSE(names.HasNameLike(u"kr"));
-  EXPECT_EQ(names.Take(u"KR"), u"KR");
-  EXPECT_EQ(names.Take(u"KR"), u"KR.2");
-  EXPECT_TRUE(names.HasNameLike(u"kr"));
-  EXPECT_TRUE(names.HasNameLike(u"Kr.2"));
-  EXPECT_FALSE(names.HasNameLike(u"k"));
-  EXPECT_FALSE(names.HasNameLike(u"kr.3"));
-}
-
-// Many names in one table: it grows, and every name is still found.
-TEST(OutputNames, ManyNamesStayDistinct) {
-  OutputNames names([] { return true; });
-  for (int i = 0; i < 5000; ++i) {
-    std::u16string label = u"C";
-    AppendDecimal(label, static_cast<std::uint64_t>(i));
-    ASSERT_EQ(names.Take(label), label);
-  }
-  EXPECT_EQ(names.Take(u"c4999"), u"c4999.2");
-  EXPECT_EQ(names.Take(u"C0"), u"C0.2");
-  EXPECT_TRUE(names.HasNameLike(u"c2500"));
 }
 
 }  // namespace

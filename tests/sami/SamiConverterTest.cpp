@@ -29,7 +29,7 @@ using Files = std::map<std::string, std::string>;
 // but the input afterwards.
 int ConvertBytes(std::string_view input, Files& outputs,
                  const std::function<void(testing::MemoryFileSystem&)>& setUp = {},
-                 const SamiOptions& options = {}) {
+                 const OutputChoices& options = {}) {
   testing::MemoryFileSystem fs;
   fs.Put(kInputName, std::string(input));
   if (setUp) setUp(fs);

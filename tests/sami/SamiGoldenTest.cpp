@@ -1,8 +1,10 @@
 // Whole conversions of real files, compared byte for byte with the
 // expected outputs in the test data: <case>.smi must give exactly the files
 // <case>.<CLASS>.srt beside it, and nothing else; a case named noclass-...
-// must give 0 and write nothing. The same captions in each encoding the
-// loader reads come out as the same files.
+// must give 0 and write nothing. The cases of the folder lang-names are
+// converted with their outputs named after the classes' languages. The
+// same captions in each encoding the loader reads come out as the same
+// files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@ const fs::path kDataDir = fs::path(CARVELIN_TEST_DATA_DIR) / "sami";
 constexpr std::string_view kInputSuffix = ".smi";
 constexpr std::string_view kOutputSuffix = ".srt";
 constexpr std::string_view kNoClassPrefix = "noclass-";
+constexpr std::string_view kLanguageNamesFolder = "lang-names/";
 
 std::optional<std::string> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,21 +51,25 @@ std::vector<std::string> FileNames(const fs::path& folder) {
   return names;
 }
 
+// The cases as "<case>" or "lang-names/<case>".
 std::vector<std::string> GoldenCases() {
   std::vector<std::string> cases;
-  for (const std::string& name : FileNames(kDataDir)) {
-    if (name.ends_with(kInputSuffix)) {
-      cases.push_back(name.substr(0, name.size() - kInputSuffix.size()));
+  for (const std::string_view folder : {std::string_view(), kLanguageNamesFolder}) {
+    for (const std::string& name : FileNames(kDataDir / folder)) {
+      if (name.ends_with(kInputSuffix)) {
+        cases.push_back(std::string(folder) + name.substr(0, name.size() - kInputSuffix.size()));
+      }
     }
   }
   return cases;
 }
 
-// The expected outputs of a case: <case>.<CLASS>.srt, the class possibly
-// empty. Case names hold no dot, so no case takes another's outputs.
-std::vector<std::string> ExpectedOutputs(const std::string& name) {
+// The expected outputs of a case: <case>.<CLASS>.srt beside its input, the
+// class possibly empty. Case names hold no dot, so no case takes another's
+// outputs.
+std::vector<std::string> ExpectedOutputs(const fs::path& folder, const std::string& name) {
   std::vector<std::string> outputs;
-  for (const std::string& file : FileNames(kDataDir)) {
+  for (const std::string& file : FileNames(folder)) {
     if (file.starts_with(name + ".") && file.ends_with(kOutputSuffix)) outputs.push_back(file);
   }
   return outputs;
@@ -70,24 +77,30 @@ std::vector<std::string> ExpectedOutputs(const std::string& name) {
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
-  std::replace(name.begin(), name.end(), '-', '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '-' || c == '/'; }, '_');
   return name;
 }
 
 class SamiGolden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SamiGolden, ConvertsToTheExpectedFiles) {
-  const std::string inputName = GetParam() + std::string(kInputSuffix);
-  const std::optional<std::string> input = ReadBytes(kDataDir / inputName);
+  const fs::path casePath = kDataDir / GetParam();
+  const fs::path dataFolder = casePath.parent_path();
+  const std::string name = casePath.filename().string();
+  const std::string inputName = name + std::string(kInputSuffix);
+  const std::optional<std::string> input = ReadBytes(dataFolder / inputName);
   ASSERT_TRUE(input.has_value());
-  const std::vector<std::string> expected = ExpectedOutputs(GetParam());
-  const bool noClass = GetParam().starts_with(kNoClassPrefix);
+  const std::vector<std::string> expected = ExpectedOutputs(dataFolder, name);
+  const bool noClass = name.starts_with(kNoClassPrefix);
   ASSERT_EQ(expected.empty(), noClass) << "a case has expected outputs exactly when it has classes";
 
   testing::TempFolder folder;
   const fs::path path = folder.Write(inputName, *input);
+  const OutputChoices options{.languageNames = GetParam().starts_with(kLanguageNamesFolder)};
   CSamiConverter converter;
-  EXPECT_EQ(converter.Convert(PathToText(path.native())), static_cast<int>(expected.size()));
+  EXPECT_EQ(converter.Convert(PathToText(path.native()), SystemFileSystem(), options),
+            static_cast<int>(expected.size()));
 
   std::vector<std::string> names = expected;
   names.push_back(inputName);
@@ -96,7 +109,7 @@ TEST_P(SamiGolden, ConvertsToTheExpectedFiles) {
   EXPECT_EQ(folder.Read(inputName), input);
   for (const std::string& output : expected) {
     SCOPED_TRACE(output);
-    EXPECT_EQ(folder.Read(output), ReadBytes(kDataDir / output));
+    EXPECT_EQ(folder.Read(output), ReadBytes(dataFolder / output));
   }
 }
 
@@ -140,12 +153,28 @@ TEST(SamiEncodings, LanguageNamesGiveTheSameFilesUnderLanguageCodes) {
   }
 }
 
-// Real files from elsewhere, when CARVELIN_SAMPLE_DIR names a folder of
-// them: no expected outputs, only what every output must be. Skipped
-// otherwise.
+// The folder of real files: CARVELIN_SAMPLE_DIR in the environment, else
+// the one the build found beside the project, else none.
+std::string SampleDir() {
+  if (const char* dir = std::getenv("CARVELIN_SAMPLE_DIR"); dir != nullptr && *dir != '\0') {
+    return dir;
+  }
+#if defined(CARVELIN_SAMPLE_DIR)
+  return CARVELIN_SAMPLE_DIR;
+#else
+  return {};
+#endif
+}
+
+// Real files from elsewhere: no expected outputs, only what every output
+// must be.
 TEST(SamiSamples, OutputsAreWellFormed) {
-  const char* dir = std::getenv("CARVELIN_SAMPLE_DIR");
-  if (dir == nullptr || !fs::is_directory(dir)) GTEST_SKIP() << "CARVELIN_SAMPLE_DIR is not set";
+  const std::string dir = SampleDir();
+  if (dir.empty() || !fs::is_directory(dir)) {
+    GTEST_SKIP() << "no folder of sample files: none at ../shared/samples beside the project "
+                    "when it was configured, and CARVELIN_SAMPLE_DIR names none"
+                 << (dir.empty() ? std::string() : " (" + dir + " is not a folder)");
+  }
   for (const std::string& name : FileNames(dir)) {
     if (!name.ends_with(kInputSuffix)) continue;
     SCOPED_TRACE(name);

@@ -33,6 +33,7 @@ class HeldFileSystem final : public IFileSystem {
   FileError ReadAll(std::u16string_view path, FileBytes& out) override;
   FileError CreateReplacing(std::u16string_view target, std::unique_ptr<IOutputFile>& out) override;
   bool NamesIgnoreCase(std::u16string_view path) noexcept override;
+  void FinishRun() noexcept override { m_inner.FinishRun(); }
   std::u16string CanonicalFolder(std::u16string_view folder) override;
   bool IsFolder(std::u16string_view path) noexcept override;
   FileError ListFolder(std::u16string_view folder, std::vector<FolderEntry>& out) override;

@@ -163,5 +163,47 @@ TEST(TextBufferSave, FailureLeavesEarlierFileAlone) {
   }
 }
 
+// An output named by a choice replaces only what it would write itself, or
+// anything when told to; it compares without starting a file, and a file
+// in its place that differs by one byte, or is a prefix, is not ours.
+TEST(WriteUtf8FileIfOurs, ReplacesOnlyItsOwnBytesUnlessTold) {
+  const std::u16string text = MixedText(3 * Utf8Writer::kFirstBlockSize);
+  const std::string ours = Expected(text);
+  std::string oneByteOff = ours;
+  oneByteOff.back() ^= 1;
+  struct Case {
+    const char* name;
+    std::optional<std::string> there;  // none: no file of that name
+    bool replace;
+    FileError::Kind error;
+    bool started;  // a file was started to replace it
+  };
+  const Case cases[] = {
+      {"no file there", std::nullopt, false, FileError::Kind::kNone, true},
+      {"its own bytes are left", ours, false, FileError::Kind::kNone, false},
+      {"a byte differs", oneByteOff, false, FileError::Kind::kNotReplaced, false},
+      {"a prefix of it", ours.substr(0, ours.size() - 1), false, FileError::Kind::kNotReplaced,
+       false},
+      {"longer than it", ours + "x", false, FileError::Kind::kNotReplaced, false},
+      {"an empty file", std::string(), false, FileError::Kind::kNotReplaced, false},
+      {"replaced when told", oneByteOff, true, FileError::Kind::kNone, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs;
+    if (c.there) fs.Put("out.srt", *c.there);
+    // Starting a file fails, so a start shows as kCannotWrite.
+    fs.failCreate = true;
+    const auto compose = [&](ITextSink& sink) { sink.Append(text); };
+    const FileError error = WriteUtf8FileIfOurs(u"out.srt", fs, compose, c.replace);
+    EXPECT_EQ(error.kind, c.started ? FileError::Kind::kCannotWrite : c.error);
+    EXPECT_EQ(fs.Get("out.srt"), c.there);
+    if (!c.started) continue;
+    fs.failCreate = false;
+    EXPECT_FALSE(WriteUtf8FileIfOurs(u"out.srt", fs, compose, c.replace));
+    EXPECT_EQ(Mismatch(fs, "out.srt", text), "");
+  }
+}
+
 }  // namespace
 }  // namespace carvelin

@@ -1,12 +1,14 @@
 // The application object: its identity, and the command line, whose file
 // arguments (after the toolkit's own options) enter the list as drops do.
 
+#include <QFile>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "ConverterApp.h"
 #include "ConverterDlg.h"
+#include "StartupOptions.h"
 #include "platform/PathRules.h"
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,7 @@ class TestConverterApp : public QObject {
  private slots:
   void identity();
   void fileArgumentsAreKept();
+  void startupOptions();
 
  private:
   const CConverterApp& m_app;
@@ -34,6 +37,12 @@ void TestConverterApp::identity() {
   // The main window shows the program's icon.
   CConverterDlg dialog;
   QCOMPARE(dialog.windowIcon().availableSizes(), sizes);
+  // A desktop on X11 matches the window to its .desktop entry by the class
+  // of WM_CLASS, which the toolkit takes from the application's name.
+  QFile entry(QStringLiteral(CARVELIN_DESKTOP_FILE));
+  QVERIFY(entry.open(QIODevice::ReadOnly));
+  const QByteArrayList lines = entry.readAll().split('\n');
+  QVERIFY(lines.contains("StartupWMClass=" + QCoreApplication::applicationName().toUtf8()));
 }
 
 // Bytes as the system gave them: the second name is not UTF-8.
@@ -43,6 +52,28 @@ void TestConverterApp::fileArgumentsAreKept() {
     files.append(QByteArray::fromStdString(carvelin::PathFromText(file)));
   }
   QCOMPARE(files.join('|'), QByteArray("/subs/a.srt|caf\xE9.smi|notes.txt"));
+}
+
+// Only --help, -h and --version before "--" answer without the window.
+void TestConverterApp::startupOptions() {
+  struct Case {
+    std::vector<const char*> args;
+    const char* startsWith;  // null: the window opens
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: carvelin [FILE...]\n"},
+      {{"a.srt", "-h"}, "Usage: carvelin [FILE...]\n"},
+      {{"--version", "--help"}, "carvelin " CARVELIN_VERSION "\n"},
+      {{"a.srt"}, nullptr},
+      {{"--", "--help"}, nullptr},
+      {{"--helpx", "-help"}, nullptr},
+      {{}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> output = StartupOutput(c.args);
+    QCOMPARE(output.has_value(), c.startsWith != nullptr);
+    if (output) QVERIFY2(output->starts_with(c.startsWith), output->c_str());
+  }
 }
 
 int main(int, char** argv) {

@@ -17,6 +17,8 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QUrl>
+#include <atomic>
+#include <thread>
 
 #ifdef CARVELIN_HAVE_QPA
 #include <qpa/qwindowsysteminterface.h>
@@ -27,6 +29,7 @@
 #include "DialogUnits.h"
 #include "FileListCtrl.h"
 #include "MessageBoxNotifier.h"
+#include "SingleWindow.h"
 #include "UiTestSupport.h"
 #include "batch/OutcomeText.h"
 #include "batch/StatusText.h"
@@ -62,6 +65,16 @@ bool DrawsInTheMiddle(CFileListCtrl& list) {
   return false;
 }
 
+// The texts of the window's enabled buttons, in their order.
+QString EnabledButtons(const QWidget& window) {
+  QStringList texts;
+  for (const char* name : {"deleteButton", "deleteAllButton", "convertButton", "closeButton"}) {
+    const auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+    if (button != nullptr && button->isEnabled()) texts.append(button->text());
+  }
+  return texts.join(u' ');
+}
+
 // Stands in for the modal message box: records what it was asked to show,
 // and what the window looked like at that moment, then answers at once.
 class RecordingNotifier final : public carvelin::INotifier {
@@ -78,7 +91,8 @@ class RecordingNotifier final : public carvelin::INotifier {
     m_messages.append(ToQString(text));
     m_rowsSeen = Rows(m_list);
     m_busySeen = QGuiApplication::overrideCursor() != nullptr ||
-                 !m_list.viewport()->acceptDrops() || !m_list.window()->acceptDrops();
+                 !m_list.viewport()->acceptDrops() || !m_list.window()->acceptDrops() ||
+                 EnabledButtons(*m_list.window()) != u"삭제 전체 삭제 변환 닫기"_s;
     m_rowsInView = RowsInView(m_list);
   }
 
@@ -121,10 +135,12 @@ class TestConverterDlg : public QObject {
   void convertRunsEveryRowAndShowsTheMessage();
   void convertOnEmptyListOnlyShowsTheMessage();
   void failedRowsCarryTheirReasonAsTooltip();
+  void failedStatusIsDrawnInTheErrorColour();
   void closingMessageIsAPlainBox();
   void closingMessageFitsItsCaption();
   void statusShowsWhileTheRunIsBusy();
   void runKeepsTheRowInProgressInView();
+  void closeDuringARunStopsItAfterTheFileInProgress_data();
   void closeDuringARunStopsItAfterTheFileInProgress();
   void closeDuringAParallelRunLeavesEachFileWholeOrUntouched();
   void emptyListShowsAHint();
@@ -134,6 +150,9 @@ class TestConverterDlg : public QObject {
   void aboutCommands_data();
   void aboutCommands();
   void contextMenuHoldsTheAboutItem();
+  void addFilesAsksForFilesAndListsThemAsDropped();
+  void doubleClickShowsTheFileInItsFolder();
+  void secondStartHandsItsFilesToTheWindow();
   void closingAsksNothing_data();
   void closingAsksNothing();
   void fontDrawsEveryKoreanText();
@@ -407,6 +426,36 @@ void TestConverterDlg::failedRowsCarryTheirReasonAsTooltip() {
                         u"folder.srt|재기록실패"_s, u"blocked.srt|재기록성공"_s}));
 }
 
+// A failed row's status is drawn in red as well as said in words; a row
+// that succeeds on the next run loses the colour.
+void TestConverterDlg::failedStatusIsDrawnInTheErrorColour() {
+  QVERIFY(m_tree.Write(u"good.srt"_s, kGoodSrt));
+  QVERIFY(m_tree.Write(u"nocue.srt"_s, "just words\r\n"));
+  m_list->OnDropFiles(m_tree.Paths({u"good.srt"_s, u"nocue.srt"_s}));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  // Whether any pixel of the row's status cell is clearly red.
+  const auto redIn = [this](int row) {
+    const QRect cell = m_list->visualRect(m_list->model()->index(row, carvelin::kColumnStatus));
+    const QImage image = m_list->viewport()->grab(cell).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > c.green() + 80 && c.red() > c.blue() + 80) return true;
+      }
+    }
+    return false;
+  };
+
+  m_dialog->OnConvert();
+  QCOMPARE(redIn(0), false);
+  QCOMPARE(redIn(1), true);
+
+  QVERIFY(m_tree.Write(u"nocue.srt"_s, kGoodSrt));
+  m_dialog->OnConvert();
+  QCOMPARE(redIn(1), false);
+}
+
 void TestConverterDlg::convertOnEmptyListOnlyShowsTheMessage() {
   QTest::mouseClick(Button("convertButton"), Qt::LeftButton);
   QCOMPARE(m_messages, QStringList{u"작업 완료"_s});
@@ -491,19 +540,20 @@ void TestConverterDlg::statusShowsWhileTheRunIsBusy() {
     const int row = m_list->indexOfTopLevelItem(item);
     const QCursor* cursor = QGuiApplication::overrideCursor();
     seen.append(
-        u"%1:%2 cursor=%3 drops=%4 next=%5 drawn=%6"_s.arg(row)
+        u"%1:%2 cursor=%3 drops=%4 next=%5 drawn=%6 enabled=%7"_s.arg(row)
             .arg(column)
             .arg(cursor != nullptr && cursor->shape() == Qt::WaitCursor ? u"wait"_s : u"normal"_s)
             .arg(m_list->viewport()->acceptDrops() || m_dialog->acceptDrops() ? u"on"_s : u"off"_s)
             .arg(row + 1 < m_list->RowCount() ? ToQString(m_list->CellText(row + 1, 2)) : u"-"_s)
-            .arg(paintsAtLastStatus < counter.paints ? u"yes"_s : u"no"_s));
+            .arg(paintsAtLastStatus < counter.paints ? u"yes"_s : u"no"_s)
+            .arg(EnabledButtons(*m_dialog)));
     paintsAtLastStatus = counter.paints;
   });
   m_dialog->OnConvert();
 
-  QCOMPARE(seen, (QStringList{u"0:2 cursor=wait drops=off next= drawn=yes"_s,
-                              u"1:2 cursor=wait drops=off next= drawn=yes"_s,
-                              u"2:2 cursor=wait drops=off next=- drawn=yes"_s}));
+  QCOMPARE(seen, (QStringList{u"0:2 cursor=wait drops=off next= drawn=yes enabled=닫기"_s,
+                              u"1:2 cursor=wait drops=off next= drawn=yes enabled=닫기"_s,
+                              u"2:2 cursor=wait drops=off next=- drawn=yes enabled=닫기"_s}));
   QVERIFY2(counter.paints > paintsAtLastStatus, "the last status was not drawn before the message");
   QCOMPARE(m_busyAtMessage, false);
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -542,16 +592,29 @@ void TestConverterDlg::runKeepsTheRowInProgressInView() {
   QCOMPARE(m_rowsAtMessage.back().endsWith(u"/39.srt|재기록성공"_s), true);
 }
 
-// The window manager's close request and the user's keys, queued as the
-// window system queues them while the second file is converted: the run
-// (of one job, so that which files have started is known) stops after that
-// file with both its outputs whole, the rows after it keep an empty status,
-// no closing message shows, the window closes; the Delete key pressed
-// meanwhile (every row selected) removes nothing.
+// The window manager's close request, or a click on Close, and the user's
+// keys, queued as the window system queues them while the second file is
+// converted: the run (of one job, so that which files have started is
+// known) stops after that file with both its outputs whole, the rows after
+// it keep an empty status, no closing message shows, the window closes; the
+// Delete key pressed meanwhile (every row selected) removes nothing. Once
+// the run is over the buttons and keys work again, the focus where it was.
+void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress_data() {
+  QTest::addColumn<bool>("byButton");
+  QTest::newRow("close box") << false;
+  QTest::newRow("Close button") << true;
+}
+
 void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
 #ifndef CARVELIN_HAVE_QPA
   QSKIP("needs the toolkit's platform interface (qt6-base-private-dev)");
 #else
+  QFETCH(bool, byButton);
+  int choices = 0;
+  m_dialog->SetFileChooser([&](const QString&) {
+    ++choices;
+    return QStringList{};
+  });
   const QStringList names{u"stop/1.srt"_s, u"stop/2.smi"_s, u"stop/3.srt"_s, u"stop/4.smi"_s};
   QVERIFY(m_tree.MakeFolder(u"stop"_s));
   QVERIFY(m_tree.Write(names[0], kGoodSrt));
@@ -574,7 +637,23 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
                                              Qt::NoModifier);
       QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Delete,
                                              Qt::NoModifier);
-      QWindowSystemInterface::handleCloseEvent(window);
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, Qt::Key_O,
+                                             Qt::ControlModifier, u"o"_s);
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_O,
+                                             Qt::ControlModifier, u"o"_s);
+      if (byButton) {
+        QPushButton* close = Button("closeButton");
+        // The window system speaks in the screen's own pixels.
+        const qreal ratio = window->devicePixelRatio();
+        const QPointF at = QPointF(close->mapTo(m_dialog.get(), close->rect().center())) * ratio;
+        const QPointF global = QPointF(close->mapToGlobal(close->rect().center())) * ratio;
+        QWindowSystemInterface::handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonRelease);
+      } else {
+        QWindowSystemInterface::handleCloseEvent(window);
+      }
     }
   });
   m_dialog->OnConvert();
@@ -582,6 +661,7 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
   QCOMPARE(Rows(*m_list, m_tree.Text(u"stop/"_s)),
            (QStringList{u"1.srt|재기록성공"_s, u"2.smi|변환성공"_s, u"3.srt"_s, u"4.smi"_s}));
   QCOMPARE(m_messages, QStringList{});
+  QCOMPARE(choices, 0);
   QCOMPARE(m_dialog->isVisible(), false);
   QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -593,6 +673,8 @@ void TestConverterDlg::closeDuringARunStopsItAfterTheFileInProgress() {
   QCOMPARE(QFileInfo(m_tree.Text(u"stop/2.KRCC.srt"_s)).size() > 0, true);
 
   // Keys work again once the run is over.
+  QCOMPARE(EnabledButtons(*m_dialog), u"삭제 전체 삭제 변환 닫기"_s);
+  QCOMPARE(m_dialog->focusWidget(), m_list);
   m_dialog->show();
   QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
   m_list->setFocus();
@@ -745,11 +827,112 @@ void TestConverterDlg::contextMenuHoldsTheAboutItem() {
   const std::unique_ptr<QMenu> menu = m_dialog->CreateContextMenu();
   QCOMPARE(menu->font(), m_dialog->font());
   QCOMPARE(QFontInfo(menu->font()).family(), QFontInfo(m_dialog->font()).family());
-  const QList<QAction*> actions = menu->actions();
-  QCOMPARE(actions.size(), 1);
-  QCOMPARE(actions.front()->text(), u"Carvelin 정보(&A)..."_s);
-  actions.front()->trigger();
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    texts.append(action->isSeparator() ? u"-"_s : action->text());
+  }
+  QCOMPARE(texts, (QStringList{u"파일 추가(&O)..."_s, u"-"_s, u"Carvelin 정보(&A)..."_s}));
+  menu->actions().back()->trigger();
   QCOMPARE(m_aboutRuns, 1);
+}
+
+// Ctrl+O and the menu item ask for files, starting where the last choice
+// was made; the chosen files enter the list as dropped files do (a file
+// that is no subtitle file, or listed already, is passed over). A cancelled
+// choice changes nothing, and a new window starts afresh.
+void TestConverterDlg::addFilesAsksForFilesAndListsThemAsDropped() {
+  QVERIFY(m_tree.MakeFolder(u"sub"_s));
+  QStringList asked;
+  QList<QStringList> answers{
+      {m_tree.Text(u"sub/a.smi"_s), m_tree.Text(u"sub/notes.txt"_s), m_tree.Text(u"sub/b.SRT"_s)},
+      {},
+      {m_tree.Text(u"c.srt"_s), m_tree.Text(u"sub/a.smi"_s)},
+  };
+  const auto chooser = [&](const QString& folder) {
+    asked.append(folder);
+    return answers.takeFirst();
+  };
+  m_dialog->SetFileChooser(chooser);
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+
+  QTest::keyClick(m_list, Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"sub/a.smi"_s, u"sub/b.SRT"_s}));
+  const std::unique_ptr<QMenu> menu = m_dialog->CreateContextMenu();
+  menu->actions().front()->trigger();
+  menu->actions().front()->trigger();
+  QCOMPARE(Rows(*m_list, m_tree.Root()), (QStringList{u"sub/a.smi"_s, u"sub/b.SRT"_s, u"c.srt"_s}));
+  const QString sub = QFileInfo(m_tree.Text(u"sub/a.smi"_s)).absolutePath();
+  QCOMPARE(asked, (QStringList{QString(), sub, sub}));
+
+  CConverterDlg another;
+  another.SetFileChooser(chooser);
+  answers.append(QStringList{});
+  another.OnAddFiles();
+  QCOMPARE(asked.back(), QString());
+}
+
+// A double-click on a row shows that row's file, by its path text, in the
+// file manager; one beside the rows shows nothing.
+void TestConverterDlg::doubleClickShowsTheFileInItsFolder() {
+  QStringList shown;
+  m_dialog->SetFolderOpener([&](std::u16string_view path) { shown.append(ToQString(path)); });
+  m_list->OnDropFiles(m_tree.Paths({u"a.smi"_s, u"b.srt"_s}));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+
+  const QRect second = m_list->visualItemRect(m_list->topLevelItem(1));
+  // A double-click is a click and then the second press of the same button.
+  const auto doubleClick = [this](QPoint at) {
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  };
+  doubleClick(second.center());
+  doubleClick(QPoint(second.center().x(), m_list->viewport()->height() - 2));
+  QCOMPARE(shown, QStringList{m_tree.Text(u"b.srt"_s)});
+}
+
+// A second start hands its files to the window listening (a relative one
+// from the second start's working folder): they are listed as drops are;
+// during a run they are refused as drops are, and the second start still
+// ends. With no window listening, a start keeps its files.
+void TestConverterDlg::secondStartHandsItsFilesToTheWindow() {
+  const QString name = u"carvelin-test-%1"_s.arg(QCoreApplication::applicationPid());
+  CSingleWindowServer server;
+  QVERIFY(server.Listen(name));
+  connect(&server, &CSingleWindowServer::FilesHandedOver, m_dialog.get(),
+          &CConverterDlg::OnFilesHandedOver);
+  QVERIFY(m_tree.Write(u"a.srt"_s, kGoodSrt));
+  m_dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+  // The second start runs apart from the window's thread, as another
+  // process would.
+  const auto handOver = [&](std::vector<std::u16string> paths) {
+    std::atomic<int> taken{-1};
+    std::thread start([&] { taken = HandToRunningWindow(paths, name) ? 1 : 0; });
+    const bool answered = QTest::qWaitFor([&] { return taken >= 0; }, 10000);
+    start.join();
+    return answered && taken == 1;
+  };
+
+  QVERIFY(handOver({m_tree.Paths({u"a.srt"_s}).front(), u"rel.smi", u"notes.txt"}));
+  QTRY_COMPARE(m_list->RowCount(), 2);
+  QCOMPARE(Rows(*m_list, m_tree.Root()).front(), u"a.srt"_s);
+  QCOMPARE(ToQString(m_list->CellText(1, carvelin::kColumnFolder) +
+                     m_list->CellText(1, carvelin::kColumnName)),
+           QDir::currentPath() + u"/rel.smi"_s);
+
+  bool handedDuringRun = false;
+  connect(m_list, &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem*, int column) {
+    if (column == carvelin::kColumnStatus && !handedDuringRun) {
+      handedDuringRun = handOver({u"/elsewhere/b.srt"_s.toStdU16String()});
+    }
+  });
+  m_dialog->OnConvert();
+  QCOMPARE(handedDuringRun, true);
+  QCOMPARE(m_list->RowCount(), 2);
+
+  QCOMPARE(HandToRunningWindow({u"/x.srt"_s.toStdU16String()}, name + u"-none"_s), false);
 }
 
 void TestConverterDlg::closingAsksNothing_data() {

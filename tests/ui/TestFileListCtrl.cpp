@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QUrl>
@@ -29,6 +30,9 @@ class TestFileListCtrl : public QObject {
   void linkIsListedAsItsTarget();
   void dropEventCarriesLocalFilesOnly();
   void dropKeepsNonUtf8NameBytes();
+  void namesNotUtf8ShowAsCp949_data();
+  void namesNotUtf8ShowAsCp949();
+  void rowsHaveRoomForTheFocusFrame();
   void deleteSelectedRemovesExactlyThoseRows_data();
   void deleteSelectedRemovesExactlyThoseRows();
   void deleteKeyRemovesTheSelection_data();
@@ -191,6 +195,54 @@ void TestFileListCtrl::dropKeepsNonUtf8NameBytes() {
   const std::u16string listed =
       m_list->CellText(0, carvelin::kColumnFolder) + m_list->CellText(0, carvelin::kColumnName);
   QCOMPARE(carvelin::PathFromText(listed), folder + name);
+}
+
+// A name or folder that is not UTF-8 shows decoded as CP949 when it is that;
+// the row still gives back its own bytes.
+void TestFileListCtrl::namesNotUtf8ShowAsCp949_data() {
+  QTest::addColumn<QByteArray>("path");
+  QTest::addColumn<QString>("folderShown");
+  QTest::addColumn<QString>("nameShown");
+  QTest::newRow("CP949 name") << QByteArray("/s/\xC7\xD1\xB1\xDB \xC0\xDA\xB8\xB7.smi") << u"/s/"_s
+                              << u"한글 자막.smi"_s;
+  QTest::newRow("CP949 folder") << QByteArray("/\xC0\xDA\xB8\xB7/a.srt") << u"/자막/"_s
+                                << u"a.srt"_s;
+  QTest::newRow("UTF-8 stays") << QByteArray("/s/\xED\x95\x9C.srt") << u"/s/"_s << u"한.srt"_s;
+  // E9 begins a CP949 pair, but E9 2E maps to nothing.
+  QTest::newRow("neither") << QByteArray("/s/caf\xE9.srt") << u"/s/"_s
+                           << ToQString(carvelin::PathToText("caf\xE9.srt"));
+}
+
+void TestFileListCtrl::namesNotUtf8ShowAsCp949() {
+  QFETCH(QByteArray, path);
+  QFETCH(QString, folderShown);
+  QFETCH(QString, nameShown);
+  m_list->OnDropFiles({carvelin::PathToText(path.toStdString())});
+  QCOMPARE(m_list->RowCount(), 1);
+  const QTreeWidgetItem* row = m_list->topLevelItem(0);
+  QCOMPARE(row->text(carvelin::kColumnFolder), folderShown);
+  QCOMPARE(row->text(carvelin::kColumnName), nameShown);
+  QCOMPARE(row->toolTip(carvelin::kColumnName), nameShown);
+  const std::u16string listed =
+      m_list->CellText(0, carvelin::kColumnFolder) + m_list->CellText(0, carvelin::kColumnName);
+  QCOMPARE(QByteArray::fromStdString(carvelin::PathFromText(listed)), path);
+  // Listed already, by its bytes.
+  m_list->OnDropFiles({carvelin::PathToText(path.toStdString())});
+  QCOMPARE(m_list->RowCount(), 1);
+}
+
+// Rows leave the style's focus frame margin above and below their text.
+void TestFileListCtrl::rowsHaveRoomForTheFocusFrame() {
+  m_list->OnDropFiles({u"/s/a.srt"_s.toStdU16String(), u"/s/b.srt"_s.toStdU16String()});
+  m_list->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+  const int margin =
+      m_list->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, m_list.get());
+  QVERIFY(margin > 0);
+  const QRect first = m_list->visualItemRect(m_list->topLevelItem(0));
+  QVERIFY2(first.height() >= m_list->fontMetrics().height() + 2 * margin,
+           qPrintable(QString::number(first.height())));
+  QCOMPARE(m_list->visualItemRect(m_list->topLevelItem(1)).top(), first.bottom() + 1);
 }
 
 void TestFileListCtrl::deleteSelectedRemovesExactlyThoseRows_data() {

@@ -1,0 +1,64 @@
+#include "sami/SamiFormat.h"
+
+#include <utility>
+
+#include "sami/SamiConverter.h"
+
+namespace carvelin {
+
+namespace {
+
+constexpr std::u16string_view kSrt = u".srt";
+
+// Every output is the stem, ".", a label and ".srt"; the labels are known
+// only once the file is read.
+OutputReach Reach(std::u16string_view name, const OutputChoices&) {
+  if (name.size() < 4) return {};
+  std::u16string family(name.substr(0, name.size() - 4));
+  family += u'.';
+  return {true, std::move(family), true};
+}
+
+// NAME "." X ".srt" for any X, dots and the empty text included: every '.'
+// that leaves room for the ".srt" after it may end a SAMI file's stem.
+void OwnerStems(std::u16string_view name, const OutputChoices&, bool ignoreAsciiCase,
+                std::vector<std::u16string_view>& stems) {
+  if (!NameEndsWith(name, kSrt, ignoreAsciiCase)) return;
+  const std::size_t lastDot = name.size() - kSrt.size();
+  for (std::size_t dot = name.find(u'.'); dot < lastDot; dot = name.find(u'.', dot + 1)) {
+    stems.push_back(name.substr(0, dot));
+  }
+}
+
+FileOutcome Convert(std::u16string_view path, IFileSystem& fs,
+                    const OutputChoices& choices) noexcept {
+  CSamiConverter converter;
+  return converter.ConvertFile(path, fs, choices);
+}
+
+// The labels come from the classes the file holds (and their languages).
+// A class's own name is ours by its shape whatever the choices, so the
+// outputs a run without them writes count too: a folder converted once
+// without --lang-names and then with it does not take the first outputs
+// for inputs.
+std::vector<std::u16string> OutputsOf(std::u16string_view path, IFileSystem& fs,
+                                      const OutputChoices& choices) {
+  std::vector<std::u16string> outputs = OutputsOfDryRun(Convert, path, fs, choices);
+  if (choices.languageNames) {
+    OutputChoices byClass = choices;
+    byClass.languageNames = false;
+    for (std::u16string& output : OutputsOfDryRun(Convert, path, fs, byClass)) {
+      outputs.push_back(std::move(output));
+    }
+  }
+  return outputs;
+}
+
+constexpr InputFormat kSami{
+    u".smi", FileOutcome::Conversion::kConvertSami, Reach, OwnerStems, OutputsOf, Convert};
+
+}  // namespace
+
+const InputFormat& SamiFormat() noexcept { return kSami; }
+
+}  // namespace carvelin
