@@ -63,7 +63,7 @@ bench-media: deps
 	build-bench/carvelin-speech-accuracy build-bench/films-5db
 	build-bench/carvelin-make-films build-bench/films-0db tests/data/media 0
 	build-bench/carvelin-speech-accuracy build-bench/films-0db
-	build-bench/carvelin-media-bench build-bench/films
+	build-bench/carvelin-media-bench build-bench/films tests/data/media
 
 compare: build bench
 	scripts/install-deps --with-compare

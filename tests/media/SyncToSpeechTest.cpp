@@ -95,8 +95,8 @@ TEST(SyncToSpeech, BringsAnotherReleasesCuesBackToTheSpeech) {
         errors.push_back(std::abs(synced.start - expected[i].start));
       }
       std::sort(errors.begin(), errors.end());
-      const auto close = std::count_if(errors.begin(), errors.end(),
-                                       [](std::int64_t e) { return e <= 200; });
+      const auto close =
+          std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 200; });
       EXPECT_GE(static_cast<double>(close), 0.9 * static_cast<double>(errors.size()))
           << f.film << " " << m.offset << ": median error " << errors[errors.size() / 2] << " ms";
     }
