@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cues/Cue.h"
 #include "platform/FileSystem.h"
 #include "sami/CaptionTrack.h"
 #include "sami/SamiOutput.h"
@@ -127,6 +128,10 @@ class CSamiConverter : public CSamiSingleOperations {
   // CR, CR. Hours take as many digits as they need. Nothing for a track
   // without text. Throws what sink throws.
   static void ComposeSrt(const CaptionTrack& track, ITextSink& sink);
+  // The cues that ComposeSrt writes for the ordered track, as values for the
+  // steps on cues: each entry with text, from its start to the next entry's
+  // start (or 10 seconds on, for the last entry). May throw std::bad_alloc.
+  static CueList TrackCues(const CaptionTrack& track);
 };
 
 }  // namespace carvelin
