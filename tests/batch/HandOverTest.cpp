@@ -44,8 +44,7 @@ TEST(HandOver, SizeIsKnownOnceTheHeaderIsThere) {
   for (std::size_t n = 0; n < kHandOverHeaderSize; ++n) {
     EXPECT_EQ(HandOverSize(std::string_view(message).substr(0, n)), std::nullopt) << n;
   }
-  EXPECT_EQ(HandOverSize(std::string_view(message).substr(0, kHandOverHeaderSize)),
-            message.size());
+  EXPECT_EQ(HandOverSize(std::string_view(message).substr(0, kHandOverHeaderSize)), message.size());
   // A start that can never be ours is refused at once, before its header
   // is whole; so is a size the header cannot have.
   EXPECT_EQ(HandOverSize("GET "), 0u);
@@ -63,16 +62,16 @@ TEST(HandOver, MalformedMessagesAreRefusedWhole) {
   };
   const std::string cases[] = {
       "",
-      good.substr(0, good.size() - 1),           // cut short
-      good + std::string(1, '\0'),               // a byte left over
-      with(0, 'X'),                              // not our mark
+      good.substr(0, good.size() - 1),              // cut short
+      good + std::string(1, '\0'),                  // a byte left over
+      with(0, 'X'),                                 // not our mark
       with(4, static_cast<char>(good.size() + 2)),  // the size says more
-      with(8, 3),                                // more paths than it holds
-      with(8, 1),                                // fewer: bytes left over
-      with(8, '\xFF'),                           // a count beyond any message
-      with(12, 0),                               // an empty path
-      with(12, 9),                               // a path longer than the rest
-      with(16, 0),                               // a zero unit inside a path
+      with(8, 3),                                   // more paths than it holds
+      with(8, 1),                                   // fewer: bytes left over
+      with(8, '\xFF'),                              // a count beyond any message
+      with(12, 0),                                  // an empty path
+      with(12, 9),                                  // a path longer than the rest
+      with(16, 0),                                  // a zero unit inside a path
   };
   for (const std::string& message : cases) {
     EXPECT_EQ(DecodeHandOver(message), std::nullopt)

@@ -1,0 +1,161 @@
+// One window per user: carvelin.exe started as Explorer starts it, while
+// this test's window is open and marked as the user's, hands its files to
+// that window and ends. The window lists them as drops (a relative one from
+// the start's own working folder), and refuses them during a run, the start
+// still ending; a WM_COPYDATA that is not a hand-over message lists nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ConverterDlg.h"
+#include "Resource.h"
+#include "SingleWindow.h"
+#include "batch/HandOver.h"
+#include "batch/RowStore.h"
+#include "cli/CliFixtures.h"
+#include "platform/PathRules.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SilentNotifier final : public carvelin::INotifier {
+ public:
+  void ShowMessage(std::u16string_view) override {}
+};
+
+std::wstring Wide(const char* utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+// Runs carvelin.exe with args in folder until it ends, this thread taking
+// the messages sent to its windows meanwhile (without taking any posted
+// one, which may be a run's). Its exit status, or -1 when it had to be
+// ended after 30 seconds.
+int RunSecondStart(const fs::path& folder, const std::vector<std::wstring>& args) {
+  std::wstring commandLine = L"\"" + Wide(CARVELIN_WINDOW_PATH) + L"\"";
+  for (const std::wstring& arg : args) commandLine += L" \"" + arg + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const std::wstring workFolder = folder.wstring();
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      workFolder.c_str(), &startup, &process)) {
+    return -2;
+  }
+  CloseHandle(process.hThread);
+  int status = -1;
+  for (int waited = 0; waited < 30000; waited += 20) {
+    if (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 20, QS_SENDMESSAGE) ==
+        WAIT_OBJECT_0) {
+      DWORD code = 0;
+      GetExitCodeProcess(process.hProcess, &code);
+      status = static_cast<int>(code);
+      break;
+    }
+    // Takes the messages other threads send, and leaves the queue as it is.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_APP + 0x3FFF, WM_APP + 0x3FFF, PM_NOREMOVE);
+  }
+  if (status == -1) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hProcess);
+  return status;
+}
+
+// Does what it is given once, when the first row's status is set: during
+// a run, before the next file starts.
+class OnFirstStatus {
+ public:
+  explicit OnFirstStatus(std::function<void()> action) {
+    s_action = std::move(action);
+    m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnFirstStatus::Hook, nullptr, GetCurrentThreadId());
+  }
+  ~OnFirstStatus() {
+    UnhookWindowsHookEx(m_hook);
+    s_action = nullptr;
+  }
+  OnFirstStatus(const OnFirstStatus&) = delete;
+  OnFirstStatus& operator=(const OnFirstStatus&) = delete;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == LVM_SETITEMTEXTW && call->wParam == 0 &&
+        reinterpret_cast<const LVITEMW*>(call->lParam)->iSubItem == carvelin::kColumnStatus &&
+        s_action) {
+      const std::function<void()> action = std::exchange(s_action, nullptr);
+      action();
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline std::function<void()> s_action;
+  HHOOK m_hook;
+};
+
+std::vector<std::wstring> Names(CFileListCtrl& files) {
+  std::vector<std::wstring> names;
+  for (int row = 0; row < files.RowCount(); ++row) {
+    const std::u16string path =
+        files.CellText(row, carvelin::kColumnFolder) + files.CellText(row, carvelin::kColumnName);
+    names.emplace_back(path.begin(), path.end());
+  }
+  return names;
+}
+
+// One test for the whole story: the window holds this user's name, which
+// no other window of the tests may hold at the same time.
+TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindowAndEnds) {
+  carvelin::testing::TempFolder folder;
+  folder.Write("a.srt", carvelin::testing::kSrtWithCue);
+  folder.Write("b.srt", carvelin::testing::kSrtWithCue);
+  const std::wstring dir = folder.Path().wstring() + L"\\";
+  const carvelin::win::SingleWindow single;
+  CConverterDlg dialog;
+  dialog.SetNotifier(std::make_unique<SilentNotifier>());
+  dialog.SetHandOverName(single.Name());
+  dialog.SetJobs(1);
+  ASSERT_TRUE(dialog.Create({carvelin::PathToText(dir + L"a.srt")}));
+
+  EXPECT_EQ(RunSecondStart(folder.Path(), {L"rel.smi", dir + L"notes.txt", dir + L"A.SRT"}), 0);
+  dialog.PumpMessages();
+  EXPECT_EQ(Names(dialog.FileList()), (std::vector<std::wstring>{dir + L"a.srt", dir + L"rel.smi"}));
+  // With nothing to hand over, a start still only brings the window up.
+  EXPECT_EQ(RunSecondStart(folder.Path(), {}), 0);
+
+  // During a run the files are refused, as a drop then is, and the start
+  // ends all the same.
+  int duringRun = -3;
+  {
+    const OnFirstStatus handOver(
+        [&] { duringRun = RunSecondStart(folder.Path(), {dir + L"b.srt"}); });
+    SendMessageW(GetDlgItem(dialog.Handle(), IDC_CONVERT), BM_CLICK, 0, 0);
+  }
+  EXPECT_EQ(duringRun, 0);
+  EXPECT_EQ(dialog.FileList().RowCount(), 2);
+
+  // Data of another kind, or a message that is not whole, lists nothing.
+  const std::string message = carvelin::EncodeHandOver({carvelin::PathToText(dir + L"b.srt")});
+  for (const auto& [kind, size] : {std::pair{ULONG_PTR{1}, message.size()},
+                                   std::pair{carvelin::win::kHandOverCopyData, message.size() - 1}}) {
+    std::string bytes = message;
+    COPYDATASTRUCT data{kind, static_cast<DWORD>(size), bytes.data()};
+    SendMessageW(dialog.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  }
+  EXPECT_EQ(dialog.FileList().RowCount(), 2);
+}
+
+}  // namespace
