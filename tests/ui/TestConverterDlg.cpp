@@ -200,7 +200,8 @@ void TestConverterDlg::windowHasItsCaptionFrameAndIcon() {
   QCOMPARE(Button("convertButton")->isDefault(), true);
   const QIcon icon = m_dialog->windowIcon();
   const QList<QSize> iconSizes = icon.availableSizes();
-  for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
+  for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+    const QSize size(side, side);
     QVERIFY2(iconSizes.contains(size), qPrintable(u"no %1 px icon"_s.arg(size.width())));
     // The play mark, white, sits in the upper half at every size.
     const QImage image = icon.pixmap(size, 1.0).toImage();

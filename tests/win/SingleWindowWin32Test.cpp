@@ -132,7 +132,8 @@ TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindowAndEnds) {
 
   EXPECT_EQ(RunSecondStart(folder.Path(), {L"rel.smi", dir + L"notes.txt", dir + L"A.SRT"}), 0);
   dialog.PumpMessages();
-  EXPECT_EQ(Names(dialog.FileList()), (std::vector<std::wstring>{dir + L"a.srt", dir + L"rel.smi"}));
+  EXPECT_EQ(Names(dialog.FileList()),
+            (std::vector<std::wstring>{dir + L"a.srt", dir + L"rel.smi"}));
   // With nothing to hand over, a start still only brings the window up.
   EXPECT_EQ(RunSecondStart(folder.Path(), {}), 0);
 
@@ -149,8 +150,9 @@ TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindowAndEnds) {
 
   // Data of another kind, or a message that is not whole, lists nothing.
   const std::string message = carvelin::EncodeHandOver({carvelin::PathToText(dir + L"b.srt")});
-  for (const auto& [kind, size] : {std::pair{ULONG_PTR{1}, message.size()},
-                                   std::pair{carvelin::win::kHandOverCopyData, message.size() - 1}}) {
+  for (const auto& [kind, size] :
+       {std::pair{ULONG_PTR{1}, message.size()},
+        std::pair{carvelin::win::kHandOverCopyData, message.size() - 1}}) {
     std::string bytes = message;
     COPYDATASTRUCT data{kind, static_cast<DWORD>(size), bytes.data()};
     SendMessageW(dialog.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
