@@ -1,6 +1,6 @@
 # Front door for people: `make run` and `make test` set up everything they need.
 .PHONY: all deps build run test format format-check test-release test-asan test-tsan bench compare fuzz fuzz-smoke screenshot clean \
-        web-deps web web-serve test-web compare-web screenshot-web \
+        web-deps web web-serve web-cli test-web compare-web screenshot-web \
         deps-windows windows test-windows compare-windows windows-zip windows-msi screenshot-windows
 
 FUZZ_SECONDS ?= 60
@@ -68,8 +68,9 @@ screenshot: build
 # into this system and removes it again (as root, or with sudo); a release
 # puts the package (and the Windows zip where it can be built) into dist/.
 .PHONY: package test-package release
-package: build
+package: build web
 	scripts/install-deps --with-package
+	cmake --preset release -DCARVELIN_WEB_SITE=$(CURDIR)/build-web/site
 	cmake --build --preset release --target package
 
 test-package: package
@@ -97,14 +98,20 @@ web: web-deps
 web-serve: web
 	$(WEB_PYTHON) scripts/serve_site.py build-web/site --port $(WEB_PORT)
 
-# The page in headless Chromium against carvelin-cli's outputs, and the
-# core's own test under Node.
-test-web: web build
+# carvelin-cli alone, the reference of the page's tests and benchmark.
+web-cli: deps
+	cmake --preset release
+	cmake --build --preset release --target carvelin-cli
+
+# The core's own test under Node, the page in headless Chromium (Selenium)
+# and in Firefox ESR (puppeteer-core), each against carvelin-cli's outputs.
+test-web: web web-cli
 	node tests/web/core-test.js build-web/src/web/carvelin.js build/carvelin-cli
 	$(WEB_PYTHON) tests/web/page_test.py --site build-web/site --cli build/carvelin-cli
+	node tests/web/firefox-test.js build-web/site build/carvelin-cli
 
 # The page against carvelin-cli on the single-file inputs of make compare.
-compare-web: web build
+compare-web: web web-cli
 	cmake --preset bench
 	cmake --build --preset bench --target carvelin-bench-inputs
 	$(WEB_PYTHON) bench/compare-web --site build-web/site --cli build/carvelin-cli \
@@ -140,8 +147,8 @@ test-windows: windows build
 compare-windows: windows build
 	scripts/compare-windows build/carvelin-cli build-windows/carvelin-cli.exe
 
-windows-zip: windows
-	scripts/windows-zip build-windows $(WINDOWS_ZIP)
+windows-zip: windows web
+	scripts/windows-zip build-windows $(WINDOWS_ZIP) build-web/site
 
 # The installer (wixl): per user without an administrator, or per machine
 # with msiexec /i carvelin.msi ALLUSERS=1.

@@ -49,6 +49,16 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright
               ${PROJECT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The web page (make web builds it into build-web/site), for use offline:
+# /usr/share/carvelin/web/index.html opened in a browser. Its _headers file
+# is for static hosts only.
+set(CARVELIN_WEB_SITE "" CACHE PATH
+    "The web page's folder (build-web/site) that the package carries; empty: none")
+if(CARVELIN_WEB_SITE)
+  install(DIRECTORY ${CARVELIN_WEB_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/carvelin/web
+          PATTERN _headers EXCLUDE)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME carvelin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -63,8 +73,10 @@ language class that it names, and rewrites each SubRip file as a clean copy
 whose cues are numbered from one. Inputs may be UTF-16, UTF-8 or CP949, the
 Korean code page; every output is UTF-8 with a byte-order mark.
 
-The package holds the window, which converts the files dropped on it, and
-the carvelin-cli command, which does the same from the command line.")
+The package holds the window, which converts the files dropped on it, the
+carvelin-cli command, which does the same from the command line, and the
+web page, which converts inside a browser when opened from
+/usr/share/carvelin/web/index.html.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_CARVELIN_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CarvelinStripPackage.cmake)

@@ -1,9 +1,10 @@
 // The SubRip rewrite from input bytes to output bytes: an output is written
-// exactly when a cue is found, and the outcome counts them; it begins with
-// the byte-order mark, is well-formed UTF-8 with CR LF line ends, ends in a
-// blank line, numbers its cues 1..n each with a timing line in the strict
-// form, shows no caption line that looks blank; and rewriting the output
-// gives the same file again.
+// exactly when a cue with caption text is found, and the outcome counts
+// them; it begins with the byte-order mark, is well-formed UTF-8 with CR LF
+// line ends, ends in a blank line, numbers its cues 1..n each with a timing
+// line in the strict form and caption text, shows no caption line that looks
+// blank; the rewrite's cues as values write the same text; and rewriting
+// the output gives the same file again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <string_view>
 
 #include "FuzzChecks.h"
+#include "cues/CueWriters.h"
+#include "srt/SrtCues.h"
 #include "srt/SrtRewriter.h"
 #include "support/MemoryFileSystem.h"
 #include "text/CharRules.h"
@@ -85,7 +88,7 @@ std::int32_t RequireNumberedCues(std::u16string_view text) {
     Require(behind == u'\r' || behind == u' ' || behind == u'\t',
             "the timing line ends or goes on after a blank");
     const std::size_t lineEnd = cue.find(u'\r');
-    if (lineEnd == std::u16string_view::npos) continue;
+    Require(lineEnd != std::u16string_view::npos, "every cue has caption text");
     for (std::u16string_view lines = cue.substr(lineEnd + 1); !lines.empty();) {
       const std::size_t lineLength = std::min(lines.find(u'\r'), lines.size());
       Require(!LooksBlank(lines.substr(0, lineLength)), "no caption line looks blank");
@@ -121,6 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     carvelin::StringSink sink;
     cues = CSrtRewriter::RewriteText(loaded.m_pszText, loaded.m_nLength, sink);
     Require(cues == RequireNumberedCues(sink.Text()), "RewriteText counts the cues it writes");
+    const carvelin::CueList values = carvelin::RewrittenCues(loaded.m_pszText, loaded.m_nLength);
+    Require(values.size() == static_cast<std::size_t>(cues), "the rewrite's cues as values");
+    carvelin::StringSink again;
+    carvelin::WriteSubRip(values, again);
+    Require(again.Text() == sink.Text(), "the cues as values write the rewrite's text");
     if (result == 1) {
       const std::string body = carvelin::CTextBuffer::EncodeUtf8(
           sink.Text().data(), static_cast<std::int32_t>(sink.Text().size()));

@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
+#include "batch/Formats.h"
 #include "platform/PathRules.h"
-#include "text/CharRules.h"
 
 namespace carvelin {
 
@@ -14,17 +14,6 @@ namespace {
 std::ptrdiff_t LastIndexOf(std::u16string_view text, char16_t c) {
   const std::size_t at = text.rfind(c);
   return at == std::u16string_view::npos ? -1 : static_cast<std::ptrdiff_t>(at);
-}
-
-// True when ext is one whole entry of kAcceptedExtensions, compared exactly.
-bool IsAcceptedExtension(std::u16string_view ext) {
-  std::u16string_view rest = kAcceptedExtensions;
-  while (true) {
-    const std::size_t end = rest.find(u';');
-    if (rest.substr(0, end) == ext) return true;
-    if (end == std::u16string_view::npos) return false;
-    rest.remove_prefix(end + 1);
-  }
 }
 
 }  // namespace
@@ -39,8 +28,11 @@ int FileList::FindFile(std::u16string_view path) const noexcept {
         (slash != std::u16string_view::npos && static_cast<std::ptrdiff_t>(slash) >= dot)) {
       return kNotSubtitleFile;
     }
-    const std::u16string ext = ToAsciiLower(path.substr(static_cast<std::size_t>(dot) + 1));
-    if (!IsAcceptedExtension(ext)) return kNotSubtitleFile;
+    // The extension holds its one '.' first, so it ends in a format's
+    // extension only when it is that whole extension.
+    if (FormatOfFile(path.substr(static_cast<std::size_t>(dot))) == nullptr) {
+      return kNotSubtitleFile;
+    }
 
     // Compared as the file system compares names: exactly on POSIX, where
     // names that differ in case are different files, ignoring case on
@@ -65,7 +57,7 @@ void FileList::Reindex(int rowCount) const {
   m_indexedRows = rowCount;
 }
 
-void FileList::AddFile(std::u16string_view path) noexcept {
+bool FileList::AddFile(std::u16string_view path) noexcept {
   const std::size_t slash = LastPathSeparator(path);
   const std::size_t split = slash == std::u16string_view::npos ? 0 : slash + 1;
   const std::u16string_view name = path.substr(split);
@@ -83,36 +75,39 @@ void FileList::AddFile(std::u16string_view path) noexcept {
       if (row >= 0 && m_rows.RowCount() > row) m_rows.DeleteRow(row);
     } catch (const std::bad_alloc&) {
     }
-    return;
+    return false;
   }
   // The index follows only when it described exactly the rows before this
   // one; otherwise it is built again on the next look-up.
   if (row != m_indexedRows) {
     m_indexedRows = -1;
-    return;
+    return true;
   }
   try {
     m_firstRow.emplace(path, row);
     m_indexedRows = row + 1;
   } catch (const std::bad_alloc&) {
+    // The row stands; only the index is built again.
     m_indexedRows = -1;
   }
+  return true;
 }
 
-int FileList::DeleteSelected() noexcept {
-  int deleted = 0;
+FileList::Deletion FileList::DeleteSelected() noexcept {
+  Deletion result;
   try {
     const std::vector<int> selected = m_rows.SelectedRows();
     // Each deletion moves the later rows up by one, so the j-th selected row
     // now stands j places above where it was.
     for (const int row : selected) {
-      m_rows.DeleteRow(row - deleted);
-      ++deleted;
+      m_rows.DeleteRow(row - result.deleted);
+      ++result.deleted;
     }
   } catch (const std::bad_alloc&) {
+    result.outOfMemory = true;
   }
   // The row count has changed, so the next look-up builds the index again.
-  return deleted;
+  return result;
 }
 
 }  // namespace carvelin

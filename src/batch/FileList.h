@@ -13,9 +13,6 @@
 
 namespace carvelin {
 
-// The extensions of subtitle files, in lower case, separated by ';'.
-inline constexpr std::u16string_view kAcceptedExtensions = u"srt;smi";
-
 // FindFile's result for a path that is not a subtitle file.
 inline constexpr int kNotSubtitleFile = 99999;
 // FindFile's result for a subtitle file that is not listed yet.
@@ -35,10 +32,10 @@ class FileList {
  public:
   explicit FileList(IRowStore& rows) : m_rows(rows) {}
 
-  // kNotSubtitleFile when the path's file name has no '.', or the text after
-  // its last '.', with A-Z lower-cased, is not one whole entry of
-  // kAcceptedExtensions; else the index of the first row whose folder +
-  // name names the same file as path (compared exactly on POSIX, ignoring
+  // kNotSubtitleFile when the path's file name has no '.', or the text from
+  // its last '.' on, A-Z case ignored, is not the extension of one of the
+  // input formats (InputFormats); else the index of the first row whose
+  // folder + name names the same file as path (compared exactly on POSIX, ignoring
   // case on Windows: SamePathText); else kNotListed. kFindOutOfMemory when
   // memory runs out.
   [[nodiscard]] int FindFile(std::u16string_view path) const noexcept;
@@ -46,12 +43,20 @@ class FileList {
   // Appends a row: the name after the last separator ('/', and on Windows
   // '\\' too), the folder up to and including it (empty when there is
   // none). Tests nothing itself: callers add a path only when FindFile gave
-  // kNotListed. When memory runs out no row is left behind.
-  void AddFile(std::u16string_view path) noexcept;
+  // kNotListed. False when memory ran out: the path is not listed then, and
+  // a row made without its folder is deleted again (a store that cannot
+  // delete it either keeps it, a row of the working folder).
+  bool AddFile(std::u16string_view path) noexcept;
 
-  // Deletes the selected rows, the others keeping their order; returns how
-  // many were deleted (0 when none is selected).
-  int DeleteSelected() noexcept;
+  struct Deletion {
+    // How many rows went (0 when none is selected).
+    int deleted = 0;
+    // True when memory ran out first: the selected rows after the first
+    // `deleted` ones are still listed.
+    bool outOfMemory = false;
+  };
+  // Deletes the selected rows, the others keeping their order.
+  Deletion DeleteSelected() noexcept;
 
  private:
   // Paths are told apart as the file system tells names apart.

@@ -1,6 +1,7 @@
 #include "batch/FolderWalk.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -141,8 +142,10 @@ void WalkFolder(IFileSystem& fs, std::u16string_view folder, std::u16string_view
       if (own[i]) continue;
       std::u16string found = path + files[i]->name;
       if (files[i]->kind == FolderEntry::Kind::kLinkToFile) {
-        std::u16string target = ResolveShortcut(found);
-        if (!target.empty()) found = std::move(target);
+        ShortcutTarget target = ResolveShortcut(found);
+        // Not knowing the target is not a reason to read through the link.
+        if (target.outOfMemory) throw std::bad_alloc();
+        if (!target.path.empty()) found = std::move(target.path);
       }
       out.push_back({std::move(found), relative});
     }

@@ -92,7 +92,9 @@ std::u16string EnglishReason(const FileOutcome& outcome) {
     case Kind::kReadFailed:
       return EnglishReadReason(outcome.error);
     case Kind::kNoCue:
-      return u"no cue found (no timing line such as 00:00:01,000 --> 00:00:02,000)";
+      return u"no cue found (no timing line such as 00:00:01,000 --> 00:00:02,000 with caption "
+             u"text "
+             u"after it)";
     case Kind::kNoClass:
       return u"no language class found (no P tag names a Class)";
     case Kind::kWriteFailed: {

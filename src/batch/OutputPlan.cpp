@@ -1,6 +1,7 @@
 #include "batch/OutputPlan.h"
 
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,14 +39,16 @@ class PlacedFileSystem final : public IFileSystem {
   // Where the output that the converter named target went.
   std::u16string PlacedPath(std::u16string_view target) const {
     const std::size_t i = Find(target);
-    return i < m_placed.size() ? m_placed[i].path : Moved(target);
+    return i < m_placed.size() ? m_placed[i].path : InPlannedFolder(target);
   }
 
   // Marks the output the converter named target as not written, for a
-  // file not ours at its place.
+  // file not ours at its place, and gives its path back to the plan.
   void MarkNotReplaced(std::u16string_view target) {
     const std::size_t i = Find(target);
-    if (i < m_placed.size()) m_placed[i].notReplaced = true;
+    if (i >= m_placed.size()) return;
+    m_placed[i].notReplaced = true;
+    m_plan.Release(m_placed[i].path);
   }
 
   FileError ReadAll(std::u16string_view path, FileBytes& out) override {
@@ -80,16 +83,16 @@ class PlacedFileSystem final : public IFileSystem {
     try {
       // The output's folder may not be made yet (always so in a dry run):
       // the nearest folder on its way that is there is asked instead.
-      std::u16string moved = Moved(path);
-      std::size_t folder = FolderLength(moved);
-      while (folder > 0 && !m_fs.IsFolder(std::u16string_view(moved).substr(0, folder))) {
-        folder = FolderLength(std::u16string_view(moved).substr(0, folder - 1));
+      std::u16string placedPath = InPlannedFolder(path);
+      std::size_t folder = FolderLength(placedPath);
+      while (folder > 0 && !m_fs.IsFolder(std::u16string_view(placedPath).substr(0, folder))) {
+        folder = FolderLength(std::u16string_view(placedPath).substr(0, folder - 1));
       }
-      if (folder == FolderLength(moved)) return m_fs.NamesIgnoreCase(moved);
+      if (folder == FolderLength(placedPath)) return m_fs.NamesIgnoreCase(placedPath);
       // A name in that folder (the working folder when none is there).
-      moved.resize(folder);
-      moved += u'x';
-      return m_fs.NamesIgnoreCase(moved);
+      placedPath.resize(folder);
+      placedPath += u'x';
+      return m_fs.NamesIgnoreCase(placedPath);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -108,7 +111,7 @@ class PlacedFileSystem final : public IFileSystem {
   const std::u16string& PlaceOf(std::u16string_view target) {
     const std::size_t i = Find(target);
     if (i < m_placed.size()) return m_placed[i].path;
-    const std::u16string wanted = Moved(target);
+    const std::u16string wanted = InPlannedFolder(target);
     std::u16string path = m_plan.Claim(wanted, [&] { return NamesIgnoreCase(wanted); });
     m_targets.emplace(std::u16string(target), m_placed.size());
     std::u16string displaced = path == wanted ? std::u16string() : wanted;
@@ -116,11 +119,12 @@ class PlacedFileSystem final : public IFileSystem {
     return m_placed.back().path;
   }
 
-  // The converter's path beside the input, as the plan's folder spells it.
-  std::u16string Moved(std::u16string_view path) const {
-    std::u16string moved(m_folder);
-    moved += path.substr(m_inputFolder < path.size() ? m_inputFolder : path.size());
-    return moved;
+  // The converter's path beside the input, put in the plan's folder for
+  // the row instead (before any numbering).
+  std::u16string InPlannedFolder(std::u16string_view path) const {
+    std::u16string placed(m_folder);
+    placed += path.substr(m_inputFolder < path.size() ? m_inputFolder : path.size());
+    return placed;
   }
 
   IFileSystem& m_fs;
@@ -150,7 +154,20 @@ std::u16string OutputPlan::Claim(std::u16string_view wanted,
                                  const std::function<bool()>& ignoreCase) {
   if (!m_numberClashes) return std::u16string(wanted);
   const std::lock_guard lock(m_mutex);
+  if (const auto released = m_released.find(std::u16string(wanted)); released != m_released.end()) {
+    m_released.erase(released);
+    return std::u16string(wanted);
+  }
   return m_taken.Take(wanted, NumberPlace(wanted), ignoreCase);
+}
+
+void OutputPlan::Release(std::u16string_view path) noexcept {
+  if (!m_numberClashes) return;
+  try {
+    const std::lock_guard lock(m_mutex);
+    m_released.emplace(path);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 RowResult ConvertPlaced(std::u16string_view path, const InputFormat& format, IFileSystem& fs,
@@ -166,7 +183,7 @@ RowResult ConvertPlaced(std::u16string_view path, const InputFormat& format, IFi
     }
     result.placed = std::move(placed.Placed());
     return result;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {FileOutcome::OutOfMemory(format.conversion), {}};
   }
 }

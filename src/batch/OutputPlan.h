@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "batch/RowResult.h"
 #include "platform/FileSystem.h"
@@ -50,6 +51,13 @@ class OutputPlan {
   // several threads. May throw std::bad_alloc.
   std::u16string Claim(std::u16string_view wanted, const std::function<bool()>& ignoreCase);
 
+  // Gives back a path Claim gave whose output was not written, a file not
+  // ours being there: no output of the run took it, so the next output
+  // that wants it gets it as it is, and meets that file as this one did,
+  // instead of a number. Safe to call from several threads. Never throws
+  // (without memory to note it the path stays taken).
+  void Release(std::u16string_view path) noexcept;
+
  private:
   const bool m_dryRun;
   const bool m_numberClashes;
@@ -57,6 +65,8 @@ class OutputPlan {
   std::unordered_map<std::u16string, std::u16string> m_folders;
   std::mutex m_mutex;
   NumberedNames m_taken;
+  // Paths Claim gave and Release gave back, each to be given once more.
+  std::unordered_set<std::u16string> m_released;
 };
 
 // The file of a listed row converted by format through fs with its outputs

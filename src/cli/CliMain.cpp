@@ -181,12 +181,16 @@ bool BuildList(const CliSettings& settings, IFileSystem& fs, FileList& list, Out
     if (found == kFindOutOfMemory) outOfMemory(path);
     if (found != kNotListed) return;
     if (!listed.insert(folders.PathOf(path)).second && walked) return;
-    list.AddFile(path);
+    if (!list.AddFile(path)) return outOfMemory(path);
     if (settings.outputDir) plan.Place(path, outputDir + std::u16string(relativeFolder));
   };
   for (const std::u16string& given : settings.files) {
-    const std::u16string target = ResolveShortcut(given);
-    const std::u16string& path = target.empty() ? given : target;
+    const ShortcutTarget target = ResolveShortcut(given);
+    if (target.outOfMemory) {
+      outOfMemory(given);
+      continue;
+    }
+    const std::u16string& path = target.path.empty() ? given : target.path;
     if (settings.recursive && fs.IsFolder(path)) {
       std::vector<FoundFile> found;
       if (settings.outputDir && HoldsFolder(fs, outputDir, path)) {

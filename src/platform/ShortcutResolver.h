@@ -7,12 +7,19 @@
 
 namespace carvelin {
 
+struct ShortcutTarget {
+  // The target's path, or empty: no shortcut, or one to nothing or to no
+  // file-system path, and the caller keeps the path as it was given.
+  std::u16string path;
+  // True when memory ran out before the path was known to be a shortcut or
+  // not: path is empty, and the given path must not be taken for a file.
+  bool outOfMemory = false;
+};
+
 // When path names a shortcut, the path of its target: on POSIX the
 // canonical absolute path of a symbolic link's final target, every link
 // resolved; on Windows the target of a .lnk file as the shell reads it, or
-// the final path of a symbolic link or junction. Otherwise (no shortcut, a
-// shortcut to nothing or to no file-system path) the empty string, and the
-// caller keeps the path as it was given. Never throws.
-std::u16string ResolveShortcut(std::u16string_view path);
+// the final path of a symbolic link or junction.
+[[nodiscard]] ShortcutTarget ResolveShortcut(std::u16string_view path) noexcept;
 
 }  // namespace carvelin

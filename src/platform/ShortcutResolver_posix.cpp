@@ -7,7 +7,7 @@
 
 namespace carvelin {
 
-std::u16string ResolveShortcut(std::u16string_view path) {
+ShortcutTarget ResolveShortcut(std::u16string_view path) noexcept {
   try {
     if (path.empty()) return {};
     const std::filesystem::path link = PathFromText(path);
@@ -19,9 +19,9 @@ std::u16string ResolveShortcut(std::u16string_view path) {
     // stays, and its conversion fails.
     const std::filesystem::path target = std::filesystem::canonical(link, ec);
     if (ec) return {};
-    return PathToText(target.native());
+    return {PathToText(target.native()), false};
   } catch (const std::bad_alloc&) {
-    return {};
+    return {{}, true};
   }
 }
 

@@ -110,23 +110,23 @@ std::u16string FinalPath(const std::wstring& path) {
 
 }  // namespace
 
-std::u16string ResolveShortcut(std::u16string_view pathText) {
+ShortcutTarget ResolveShortcut(std::u16string_view pathText) noexcept {
   try {
     if (pathText.empty()) return {};
     const std::wstring path = detail::SystemPath(pathText);
     if (path.empty()) return {};
     // The shell knows its shortcuts by their extension; other files are not
     // handed to the link object at all.
-    if (EndsWithIgnoreAsciiCase(pathText, u".lnk")) return ShellLinkTarget(path);
+    if (EndsWithIgnoreAsciiCase(pathText, u".lnk")) return {ShellLinkTarget(path), false};
     // Only the last component counts: a path through a linked folder is not
     // itself a shortcut and stays as it was given.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
       return {};
     }
-    return FinalPath(path);
+    return {FinalPath(path), false};
   } catch (const std::bad_alloc&) {
-    return {};
+    return {{}, true};
   }
 }
 

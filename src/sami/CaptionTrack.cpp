@@ -102,4 +102,17 @@ void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
   }
 }
 
+CueList CSamiConverter::TrackCues(const CaptionTrack& track) {
+  CueList cues;
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const CaptionEntry entry = track[i];
+    if (entry.text.empty()) continue;
+    Cue& cue = cues.emplace_back();
+    cue.start = entry.start;
+    cue.end = i + 1 < track.size() ? track[i + 1].start : cue.start + kLastCaptionLength;
+    cue.text.assign(entry.text);
+  }
+  return cues;
+}
+
 }  // namespace carvelin

@@ -10,16 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "cues/Cue.h"
 #include "platform/FileSystem.h"
 #include "sami/CaptionTrack.h"
 #include "sami/SamiOutput.h"
+#include "sami/SingleOperations.h"
 #include "textfile/FileOutcome.h"
 #include "textfile/OutputChoices.h"
 #include "textfile/TextSink.h"
 
 namespace carvelin {
 
-class CSamiConverter {
+// The single operations of the walk (SingleOperations.h) are its members
+// too.
+class CSamiConverter : public CSamiSingleOperations {
  public:
   // What Convert and ConvertText return, besides a number of classes > 0.
   // The input could not be loaded (or memory ran out before any output was
@@ -80,22 +84,6 @@ class CSamiConverter {
   // no "<" with a ">" after it lies before end (open may then be written).
   [[nodiscard]] static int FindTag(const char16_t* text, std::int32_t end, std::int32_t start,
                                    std::int32_t& open, std::int32_t& close) noexcept;
-  // The first tag from start whose name begins with "sync" (any case):
-  // 1 with its positions, or 0. Every tag from start is looked at in turn,
-  // so a tag inside another tag's brackets is never seen.
-  [[nodiscard]] static int FindSyncTag(const char16_t* text, std::int32_t end, std::int32_t start,
-                                       std::int32_t& open, std::int32_t& close) noexcept;
-  // The same for the first tag whose name begins with "P" or "p" (a PRE or
-  // PARAM tag too; never a closing tag).
-  [[nodiscard]] static int FindParagraphTag(const char16_t* text, std::int32_t end,
-                                            std::int32_t start, std::int32_t& open,
-                                            std::int32_t& close) noexcept;
-  // The position of the "<" of the first body end tag from start, or end
-  // when there is none. A body end tag is named "/body" or "/sami" (any
-  // case) and nothing more: the name is followed by ">" or white space, so
-  // that the "</SAMIParam>" of a header does not end the body.
-  [[nodiscard]] static std::int32_t FindBodyEnd(const char16_t* text, std::int32_t end,
-                                                std::int32_t start) noexcept;
   // The number made of the decimal digits among the units first..end - 1,
   // joined in order, every other unit skipped; 0 when first >= end.
   // Unsigned 32-bit: it wraps modulo 2^32.
@@ -131,30 +119,19 @@ class CSamiConverter {
   // The same into caption, with working storage reused from buffers.
   static void CleanCaptionText(const char16_t* text, std::int32_t first, std::int32_t last,
                                CleaningBuffers& buffers, std::u16string& caption);
-  // Finds the first "<" from start before end. Returns 0, changing nothing,
-  // when there is none (or start >= end). Otherwise returns 1 with open at
-  // the "<", close at the first ">" after it or at end - 1 when none
-  // follows, and inner holding the units between them (up to end when no
-  // ">" follows), untrimmed. May throw std::bad_alloc.
-  static int ReadTagText(const char16_t* text, std::int32_t end, std::int32_t start,
-                         std::int32_t& open, std::int32_t& close, std::u16string& inner);
 
   // Caption tracks and SubRip composition.
 
-  // The index of the first class in classList equal to name (exact, case
-  // kept), or 0 when none is: such a caption goes to the first track.
-  [[nodiscard]] static std::int32_t FindTrackIndex(const std::vector<std::u16string>& classList,
-                                                   std::u16string_view name) noexcept;
-  // Puts a copy of entry into the ordered track: after every entry that
-  // orders before it or equal to it; an entry equal to the track's last
-  // entry is dropped. May throw std::bad_alloc.
-  static void InsertEntry(CaptionTrack& track, CaptionEntry entry);
   // Writes the SubRip text of the ordered track to sink: for each entry
   // with text, its number from 1, CR, the timing line from its start to the
   // next entry's start (or 10 seconds on, for the last entry), CR, its text,
   // CR, CR. Hours take as many digits as they need. Nothing for a track
   // without text. Throws what sink throws.
   static void ComposeSrt(const CaptionTrack& track, ITextSink& sink);
+  // The cues that ComposeSrt writes for the ordered track, as values for the
+  // steps on cues: each entry with text, from its start to the next entry's
+  // start (or 10 seconds on, for the last entry). May throw std::bad_alloc.
+  static CueList TrackCues(const CaptionTrack& track);
 };
 
 }  // namespace carvelin

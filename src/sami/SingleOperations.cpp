@@ -1,7 +1,6 @@
-// The converter's operations that its walk does not call one by one, for
-// tests and benchmarks that take a single step. The walk (SamiConverter.cpp)
-// does all of them in one pass over the text; each operation here is a thin
-// form of the fast path it runs, so that every rule has one implementation:
+// The walk (SamiConverter.cpp) does all of the single operations in one
+// pass over the text; each operation here is a thin form of the fast path
+// it runs, so that every rule has one implementation:
 //   FindSyncTag, FindParagraphTag, FindBodyEnd
 //       the walk's tag loop, FindTag and then KindOfTag (SamiTags.h) from the
 //       same start, stopped at the first tag of one kind where the walk
@@ -25,6 +24,8 @@
 // walk's outputs on random files (SamiConvertReference.RandomFiles), and
 // tracks filed entry by entry give those filed in bulk and those of a plain
 // ordered insertion (CaptionTracksReference.InsertionAndBulkFilingAgree).
+#include "sami/SingleOperations.h"
+
 #include <algorithm>
 
 #include "sami/CaptionCleaning.h"
@@ -50,25 +51,27 @@ int FindTagOfKind(const char16_t* text, std::int32_t end, std::int32_t start, st
 
 }  // namespace
 
-int CSamiConverter::FindSyncTag(const char16_t* text, std::int32_t end, std::int32_t start,
-                                std::int32_t& open, std::int32_t& close) noexcept {
+int CSamiSingleOperations::FindSyncTag(const char16_t* text, std::int32_t end, std::int32_t start,
+                                       std::int32_t& open, std::int32_t& close) noexcept {
   return FindTagOfKind(text, end, start, open, close, detail::TagKind::kSync);
 }
 
-int CSamiConverter::FindParagraphTag(const char16_t* text, std::int32_t end, std::int32_t start,
-                                     std::int32_t& open, std::int32_t& close) noexcept {
+int CSamiSingleOperations::FindParagraphTag(const char16_t* text, std::int32_t end,
+                                            std::int32_t start, std::int32_t& open,
+                                            std::int32_t& close) noexcept {
   return FindTagOfKind(text, end, start, open, close, detail::TagKind::kParagraph);
 }
 
-std::int32_t CSamiConverter::FindBodyEnd(const char16_t* text, std::int32_t end,
-                                         std::int32_t start) noexcept {
+std::int32_t CSamiSingleOperations::FindBodyEnd(const char16_t* text, std::int32_t end,
+                                                std::int32_t start) noexcept {
   std::int32_t open = 0;
   std::int32_t close = 0;
   return FindTagOfKind(text, end, start, open, close, detail::TagKind::kBodyEnd) == 1 ? open : end;
 }
 
-int CSamiConverter::ReadTagText(const char16_t* text, std::int32_t end, std::int32_t start,
-                                std::int32_t& open, std::int32_t& close, std::u16string& inner) {
+int CSamiSingleOperations::ReadTagText(const char16_t* text, std::int32_t end, std::int32_t start,
+                                       std::int32_t& open, std::int32_t& close,
+                                       std::u16string& inner) {
   if (start >= end) return 0;
   const std::u16string_view range(text + start, static_cast<std::size_t>(end - start));
   const char16_t* lt = detail::FindUnit(range.data(), range.data() + range.size(), u'<');
@@ -82,13 +85,13 @@ int CSamiConverter::ReadTagText(const char16_t* text, std::int32_t end, std::int
   return 1;
 }
 
-std::int32_t CSamiConverter::FindTrackIndex(const std::vector<std::u16string>& classList,
-                                            std::u16string_view name) noexcept {
+std::int32_t CSamiSingleOperations::FindTrackIndex(const std::vector<std::u16string>& classList,
+                                                   std::u16string_view name) noexcept {
   const auto found = std::find(classList.begin(), classList.end(), name);
   return found == classList.end() ? 0 : static_cast<std::int32_t>(found - classList.begin());
 }
 
-void CSamiConverter::InsertEntry(CaptionTrack& track, CaptionEntry entry) {
+void CSamiSingleOperations::InsertEntry(CaptionTrack& track, CaptionEntry entry) {
   // Collecting an entry into an ordered track and ordering it again files
   // the entry where the ordered insertion puts it, and drops it when it
   // equals the last entry.

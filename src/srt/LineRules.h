@@ -9,19 +9,10 @@
 
 #include <cstdint>
 
+#include "cues/BlankLine.h"
 #include "text/CharRules.h"
 
 namespace carvelin::detail {
-
-// True for the units that a blank line may hold: white space and the C0
-// controls and DEL. (The zero-width space, the byte-order mark and the C1
-// controls other than U+0085 are not blank: they are kept as text.)
-constexpr bool IsBlankUnit(char16_t u) {
-  if (u <= 0x0020) return true;
-  // Visible ASCII and most other text (Hangul, CJK) fail at the next test.
-  if (u < 0x007F || u > 0x3000) return false;
-  return u == 0x007F || IsWhiteSpace(u);
-}
 
 // The first place at or after p that holds a CR or a unit that is not
 // blank, or length.

@@ -246,48 +246,70 @@ void WriteCueLine(const char16_t* text, std::int32_t length, const CueLine& line
   cueWriter.WriteHead(strict);
 }
 
-// Writes the cues from the timing line first on. Each cue consumes at least
-// the shortest loose times of a text of at most INT32_MAX units, so the
-// counter cannot overflow.
+// Where the caption of the cue whose timing line is line (lineLength units
+// long) begins: behind the line and the blank lines after it.
+std::int32_t CaptionStart(const char16_t* text, std::int32_t length, const CueLine& line,
+                          std::int32_t lineLength) {
+  std::int32_t pos = line.at + lineLength;
+  // Blank lines between a timing line and its text are dropped.
+  while (pos < length && detail::IsBlankUnit(text[pos])) {
+    const std::int32_t blankEnd = detail::BlankLineEnd(text, length, pos);
+    if (blankEnd < 0) break;
+    pos = blankEnd;
+  }
+  return pos;
+}
+
+// The first cue from the timing line first on that has caption text, or one
+// whose at is kNotFound. A cue without text is never written, so a file of
+// such cues starts no output.
+CueLine FirstCueWithText(const char16_t* text, std::int32_t length, CueLine line) {
+  while (line.at >= 0) {
+    const std::int32_t pos = CaptionStart(text, length, line, CueLineLength(text, length, line));
+    if (pos == length) return CueLine{};
+    const CueLine next = NextCueInsteadOfCaption(text, length, pos);
+    if (next.at < 0) return line;
+    line = next;
+  }
+  return line;
+}
+
+// Writes the cues from the timing line first on. A cue without caption text
+// shows nothing and may stop the cues behind it in some players: it is left
+// out and takes no number. Each cue consumes at least the shortest loose
+// times of a text of at most INT32_MAX units, so the counter cannot
+// overflow.
 std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first, ITextSink& out) {
   SubRipCueWriter cueWriter(out);
   std::int32_t cues = 0;
   std::u16string strict;
   CueLine line = first;
   while (line.at >= 0) {
-    ++cues;
-    // A timing line cut short by the end of the text runs to that end; the
-    // closing of the last cue below gives it its CR.
-    const std::int32_t lineLength = CueLineLength(text, length, line);
-    WriteCueLine(text, length, line, lineLength, strict, cueWriter);
-    const std::int32_t lineEnd = line.at + lineLength;
-    std::int32_t pos = lineEnd;
-    // Blank lines between a timing line and its text are dropped.
-    while (pos < length && detail::IsBlankUnit(text[pos])) {
-      const std::int32_t blankEnd = detail::BlankLineEnd(text, length, pos);
-      if (blankEnd < 0) break;
-      pos = blankEnd;
-    }
+    const CueLine cue = line;
+    // A timing line cut short by the end of the text runs to that end; such
+    // a line is always a cue without caption.
+    const std::int32_t lineLength = CueLineLength(text, length, cue);
+    const std::int32_t pos = CaptionStart(text, length, cue, lineLength);
 
     // A cue without caption ends at once, so that the next cue is not taken
     // in as its text.
     line = NextCueInsteadOfCaption(text, length, pos);
-    if (line.at >= 0) {
-      out.Append(&kCr, 1);
-      continue;
-    }
+    if (line.at >= 0) continue;
 
     const std::int32_t blank = CSrtRewriter::FindBlankLine(text, length, pos);
     if (blank < 0) {
-      // The last cue takes the rest of the text and is closed with a blank
-      // line of its own. With nothing but blank lines behind the timing
-      // line, the last unit written is the timing line's CR, or the end of a
-      // timing line cut short, which gets its CR here.
+      // The last cue takes the rest of the text, if there is any, and is
+      // closed with a blank line of its own.
+      if (pos == length) break;
+      ++cues;
+      WriteCueLine(text, length, cue, lineLength, strict, cueWriter);
       out.Append(text + pos, static_cast<std::size_t>(length - pos));
-      if (text[pos < length ? length - 1 : lineEnd - 1] != kCr) out.Append(&kCr, 1);
+      if (text[length - 1] != kCr) out.Append(&kCr, 1);
       out.Append(&kCr, 1);
       break;
     }
+    ++cues;
+    WriteCueLine(text, length, cue, lineLength, strict, cueWriter);
     // The next cue is looked for behind the blank line only, so a timing
     // line inside a caption stays part of it. A caption may hold an empty
     // line: the lines behind it up to the next cue's number belong to the
@@ -330,8 +352,8 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs)
     const char16_t* text = input.m_pszText != nullptr ? input.m_pszText : u"";
     const std::int32_t length = input.m_nLength;
 
-    // No output is started for a file without a cue.
-    const CueLine first = FindFirstCueLine(text, length, 0);
+    // No output is started for a file without a cue that has text.
+    const CueLine first = FirstCueWithText(text, length, FindFirstCueLine(text, length, 0));
     if (first.at < 0) return FileOutcome::NoCue();
 
     std::u16string output = OutputPath(path);

@@ -5,7 +5,8 @@
 // in one of the loose forms that players read (one-digit fields, a period
 // for the comma, other blanks around the arrow): those are written in the
 // strict form. Dropped are the input's own numbers, blank lines (lines that
-// show nothing) and whatever precedes the first timing line.
+// show nothing), whatever precedes the first timing line, and cues without
+// caption text, which take no number.
 #pragma once
 
 #include <cstdint>
@@ -32,15 +33,17 @@ class CSrtRewriter {
   static constexpr std::int32_t kTimingLineLength = kTimesLength + 1;
 
   // Rewrites the file at path (UTF-16 text, see PathToText) into
-  // OutputPath(path). Returns 1 when at least one cue was found and the
-  // output was written; 0 when the input cannot be loaded, holds no cue, or
-  // the output cannot be written (then no output file is left). Never throws.
+  // OutputPath(path). Returns 1 when at least one cue with caption text was
+  // found and the output was written; 0 when the input cannot be loaded,
+  // holds no such cue (nothing is written), or the output cannot be written
+  // (then no output file is left). Never throws.
   [[nodiscard]] int Rewrite(std::u16string_view path,
                             IFileSystem& fs = SystemFileSystem()) noexcept;
 
   // Rewrite, telling what became of the file: kSucceeded with the number of
   // cues written, kReadFailed (the input could not be loaded, or memory ran
-  // out), kNoCue (a file of fewer than 2 bytes too), or kWriteFailed with
+  // out), kNoCue (no cue with caption text; a file of fewer than 2 bytes
+  // too), or kWriteFailed with
   // the output's path. Rewrite gives 1 exactly when this succeeds. Never
   // throws.
   [[nodiscard]] FileOutcome RewriteFile(std::u16string_view path,
@@ -53,10 +56,10 @@ class CSrtRewriter {
   // The cues of text (length units, every line end a single CR), renumbered
   // from 1, as Rewrite writes them: for each cue its number, CR, its timing
   // line in the strict form, its caption lines (none blank, each ending in
-  // CR), one more CR. So every cue ends in CR CR, and rewriting the result
-  // gives it back unchanged. Returns the number of cues written, or
-  // kRewriteFailed when out threw (it then holds part of the text). Requires
-  // length >= 0.
+  // CR), one more CR; a cue without caption lines is left out. So every cue
+  // ends in CR CR, and rewriting the result gives it back unchanged. Returns the number of cues
+  // written, or kRewriteFailed when out threw (it then holds part of the text). Requires length >=
+  // 0.
   [[nodiscard]] static std::int32_t RewriteText(const char16_t* text, std::int32_t length,
                                                 ITextSink& out) noexcept;
 

@@ -27,7 +27,7 @@ struct FileOutcome {
   enum class Kind {
     kSucceeded,    // every output written
     kReadFailed,   // the input could not be read (or memory ran out): see error
-    kNoCue,        // the SubRip text holds no timing line; nothing written
+    kNoCue,        // the SubRip text holds no cue with caption text; nothing written
     kNoClass,      // the SAMI body holds no P tag; nothing written
     kWriteFailed,  // an output could not be written: see output and error
   };

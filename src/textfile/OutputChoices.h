@@ -7,6 +7,19 @@
 
 namespace carvelin {
 
+// The bytes an output is written in.
+enum class OutputEncoding {
+  kUtf8Bom,  // EF BB BF, then UTF-8: the outputs' usual form
+  kUtf8,     // UTF-8 without a byte-order mark
+  kCp949,    // the Korean code page, as reading has it
+};
+
+// The subtitle format an output is written in.
+enum class OutputFormat {
+  kSubRip,  // .srt
+  kWebVtt,  // .vtt
+};
+
 struct OutputChoices {
   // Each SAMI output is named after the language that its class declares in
   // a STYLE block of the head (`.KRCC { lang: ko-KR; }` gives "ko", see

@@ -14,8 +14,7 @@ constexpr std::u16string_view kArrow = u" --> ";
 
 // A head's number and CR; the 20 digits of the largest number and its CR.
 constexpr std::size_t kNumberRoom = 21;
-// The longest time: 20 digits of hours, then ":mm:ss,mmm".
-constexpr std::size_t kTimeRoom = 20 + 10;
+constexpr std::size_t kTimeRoom = detail::kClockTimeRoom;
 
 // Writes value (below 10^digits) with exactly digits digits.
 char16_t* WriteFixed(char16_t* out, std::uint64_t value, int digits) {
@@ -26,20 +25,18 @@ char16_t* WriteFixed(char16_t* out, std::uint64_t value, int digits) {
   return out + digits;
 }
 
-// Writes a time as hours:minutes:seconds,milliseconds; out needs room for
-// kTimeRoom units.
-char16_t* WriteTime(char16_t* out, std::uint64_t ms) {
+}  // namespace
+
+char16_t* detail::WriteClockTime(char16_t* out, std::uint64_t ms, char16_t separator) noexcept {
   const std::uint64_t hours = ms / 3600000;
   out = hours < 100 ? WriteFixed(out, hours, 2) : WriteDecimal(out, hours);
   *out++ = u':';
   out = WriteFixed(out, ms / 60000 % 60, 2);
   *out++ = u':';
   out = WriteFixed(out, ms / 1000 % 60, 2);
-  *out++ = u',';
+  *out++ = separator;
   return WriteFixed(out, ms % 1000, 3);
 }
-
-}  // namespace
 
 char16_t* SubRipCueWriter::StartHead(char16_t* head) {
   std::size_t i = kDigits;
@@ -73,9 +70,9 @@ void SubRipCueWriter::WriteHead(std::u16string_view timingLine) {
 void SubRipCueWriter::WriteHead(std::uint64_t start, std::uint64_t end) {
   char16_t head[kNumberRoom + 2 * kTimeRoom + kArrow.size() + 1];
   char16_t* p = StartHead(head);
-  p = WriteTime(p, start);
+  p = detail::WriteClockTime(p, start, u',');
   p = std::copy(kArrow.begin(), kArrow.end(), p);
-  p = WriteTime(p, end);
+  p = detail::WriteClockTime(p, end, u',');
   *p++ = kCr;
   m_out.Append(head, static_cast<std::size_t>(p - head));
 }

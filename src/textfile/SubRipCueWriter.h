@@ -11,6 +11,20 @@
 
 namespace carvelin {
 
+namespace detail {
+
+// The most units WriteClockTime writes: 20 digits of hours, then
+// ":mm:ss,mmm".
+constexpr std::size_t kClockTimeRoom = 20 + 10;
+
+// Writes ms milliseconds as hours:minutes:seconds, separator, milliseconds
+// ("01:02:03,004" with a comma, as SubRip has it; a period for WebVTT), the
+// hours not reduced modulo 24 and two digits at least. out needs room for
+// kClockTimeRoom units. Returns the position behind the last unit written.
+char16_t* WriteClockTime(char16_t* out, std::uint64_t ms, char16_t separator) noexcept;
+
+}  // namespace detail
+
 class SubRipCueWriter {
  public:
   // Writes to out, which must outlive the writer.

@@ -15,8 +15,9 @@ constexpr std::uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 }  // namespace
 
-Utf8Writer::Utf8Writer(IOutputFile& file)
+Utf8Writer::Utf8Writer(IOutputFile& file, bool byteOrderMark)
     : m_file(file), m_block(std::make_unique_for_overwrite<std::uint8_t[]>(kFirstBlockSize)) {
+  if (!byteOrderMark) return;
   std::copy(std::begin(kByteOrderMark), std::end(kByteOrderMark), m_block.get());
   m_used = sizeof kByteOrderMark;
 }

@@ -21,9 +21,11 @@ class Utf8Writer final : public ITextSink {
   static constexpr std::size_t kFirstBlockSize = 4 * 1024;
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
-  // Starts the output with EF BB BF. file must outlive the writer. Throws
-  // std::bad_alloc when the first block cannot be had.
-  explicit Utf8Writer(IOutputFile& file);
+  // Starts the output with EF BB BF, unless byteOrderMark is false (for the
+  // players and parsers that lose the first cue behind one). file must
+  // outlive the writer. Throws std::bad_alloc when the first block cannot be
+  // had.
+  explicit Utf8Writer(IOutputFile& file, bool byteOrderMark = true);
   ~Utf8Writer() override;
   Utf8Writer(const Utf8Writer&) = delete;
   Utf8Writer& operator=(const Utf8Writer&) = delete;

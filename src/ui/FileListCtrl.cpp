@@ -176,21 +176,21 @@ void CFileListCtrl::OnDropFiles(const std::vector<std::u16string>& paths) {
     if (!target.empty()) {
       path = std::move(target);
     }
-    if (FindFile(path) < 0) {
+    if (FindFile(path) == carvelin::kNotListed) {
       AddFile(path);
     }
   }
 }
 
 std::u16string CFileListCtrl::ResolveShortcut(std::u16string_view path) {
-  return carvelin::ResolveShortcut(path);
+  return carvelin::ResolveShortcut(path).path;
 }
 
 int CFileListCtrl::FindFile(std::u16string_view path) const { return m_fileList.FindFile(path); }
 
 void CFileListCtrl::AddFile(std::u16string_view path) { m_fileList.AddFile(path); }
 
-int CFileListCtrl::DeleteSelected() { return m_fileList.DeleteSelected(); }
+int CFileListCtrl::DeleteSelected() { return m_fileList.DeleteSelected().deleted; }
 
 int CFileListCtrl::RowCount() const { return topLevelItemCount(); }
 

@@ -60,15 +60,20 @@ using carvelin::TheSession;
 
 extern "C" {
 
-// Brings in one path as a dropped file: the result of FindFile
-// (kNotSubtitleFile, the row listed under it already, kNotListed when it
-// has been added as the last row, or kFindOutOfMemory).
+// Brings in one path as the last row when it names a subtitle file: -1
+// (kNotListed) then, else kNotSubtitleFile, or kFindOutOfMemory when memory
+// ran out on the way. The page tells its files apart itself (by their path
+// within what was picked or dropped, and two picked files of one name by
+// their size and time), so a path listed already is listed again: it is
+// another file.
 EMSCRIPTEN_KEEPALIVE int carvelin_add(const char16_t* path, int length) {
   const std::u16string_view text(path, static_cast<std::size_t>(length));
-  carvelin::FileList& list = TheSession().list;
-  const int found = list.FindFile(text);
-  if (found == carvelin::kNotListed) list.AddFile(text);
-  return found;
+  static carvelin::MemoryRowStore noRows;
+  static const carvelin::FileList acceptance{noRows};
+  const int found = acceptance.FindFile(text);
+  if (found != carvelin::kNotListed) return found;
+  TheSession().list.AddFile(text);
+  return carvelin::kNotListed;
 }
 
 // Deletes the rows whose indexes are given, as Delete does with the
@@ -76,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE int carvelin_add(const char16_t* path, int length) {
 EMSCRIPTEN_KEEPALIVE int carvelin_delete(const int* rows, int count) {
   carvelin::Session& session = TheSession();
   for (int i = 0; i < count; ++i) session.rows.SetSelected(rows[i], true);
-  return session.list.DeleteSelected();
+  return session.list.DeleteSelected().deleted;
 }
 
 EMSCRIPTEN_KEEPALIVE void carvelin_delete_all() { TheSession().rows.DeleteAllRows(); }

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Puts the web page together: index.html with its style inline and a
-Content-Security-Policy that allows the page's own files only, one script
-(the zip library, the core's loader, the page's code), the core and the
-icon. Usage: make-site.py --page DIR --zip FILE --core JS --icon PNG
---version V --out DIR"""
+Content-Security-Policy that allows the page's own files only (also as
+HTTP headers for static hosts, in _headers), one script (the zip library,
+the core's loader, the page's code) that also runs as the worker, the core
+as a script of its own (the WebAssembly module in base64, so that a page
+opened from disk can read it), the icon, the web manifest and the service
+worker that keeps these files for offline use. Usage: make-site.py --page
+DIR --zip FILE --core JS --icon PNG --version V --out DIR"""
 import argparse
 import base64
 import hashlib
+import json
 import pathlib
 import shutil
 
@@ -22,14 +26,18 @@ out.mkdir(parents=True, exist_ok=True)
 
 style = (page / "page.css").read_text(encoding="utf-8")
 style_hash = base64.b64encode(hashlib.sha256(style.encode("utf-8")).digest()).decode()
-# The worker is the page's own script; the icon and downloads are the
-# page's own files and blobs it made. Nothing may be sent or fetched else.
+# The worker is the page's own script, started from a blob of its text
+# (a page opened from disk may start no other); the service worker is the
+# page's own file. Compiling the core needs 'wasm-unsafe-eval'. The icon,
+# the manifest and the service worker's copies are the page's own files;
+# downloads are blobs the page made. Nothing may be sent or fetched else.
 csp = "; ".join([
     "default-src 'none'",
-    "script-src 'self'",
-    "worker-src 'self'",
+    "script-src 'self' 'wasm-unsafe-eval'",
+    "worker-src 'self' blob:",
     "connect-src 'self'",
     "img-src 'self'",
+    "manifest-src 'self'",
     f"style-src 'sha256-{style_hash}'",
     "base-uri 'none'",
     "form-action 'none'",
@@ -39,13 +47,49 @@ for key, value in (("@CSP@", csp), ("@STYLE@", style), ("@VERSION@", args.versio
     if key not in html:
         raise SystemExit(f"make-site: {key} missing from index.html")
     html = html.replace(key, value)
-(out / "index.html").write_text(html, encoding="utf-8")
 
 parts = [
     pathlib.Path(args.zip).read_text(encoding="utf-8"),
     core.read_text(encoding="utf-8"),
     (page / "carvelin-page.js").read_text(encoding="utf-8"),
 ]
-(out / "carvelin.js").write_text("\n;\n".join(parts), encoding="utf-8")
-shutil.copyfile(core.with_suffix(".wasm"), out / "carvelin.wasm")
-shutil.copyfile(args.icon, out / "carvelin.png")
+# One function holds the whole script, so that the page can start its
+# worker from the function's own text.
+script = "function carvelinScript() {\n" + "\n;\n".join(parts) + "\n}\ncarvelinScript();\n"
+wasm = core.with_suffix(".wasm").read_bytes()
+wasm_script = f"self.carvelinWasm = '{base64.b64encode(wasm).decode()}';\n"
+manifest = json.dumps({
+    "name": "Carvelin", "short_name": "Carvelin",
+    "description": "SAMI (.smi) and SubRip (.srt) subtitles to clean UTF-8 SubRip files",
+    "start_url": "./index.html", "scope": "./", "display": "standalone",
+    "background_color": "#e9ebee", "theme_color": "#1e3e6e",
+    "icons": [{"src": "carvelin.png", "sizes": "48x48", "type": "image/png"}],
+}, indent=1) + "\n"
+
+files = {
+    "index.html": html.encode("utf-8"),
+    "carvelin.js": script.encode("utf-8"),
+    "carvelin-wasm.js": wasm_script.encode("ascii"),
+    "manifest.webmanifest": manifest.encode("utf-8"),
+    "carvelin.png": pathlib.Path(args.icon).read_bytes(),
+}
+# The service worker's cache is named after what it keeps, so a new build
+# replaces the copies of the last.
+digest = hashlib.sha256(b"".join(files.values())).hexdigest()[:16]
+worker = (page / "service-worker.js").read_text(encoding="utf-8")
+for key, value in (("@CACHE@", f"carvelin-{digest}"), ("@FILES@", json.dumps(["./", *files]))):
+    if key not in worker:
+        raise SystemExit(f"make-site: {key} missing from service-worker.js")
+    worker = worker.replace(key, value)
+files["service-worker.js"] = worker.encode("utf-8")
+# The same policy for every file, for hosts that read a _headers file
+# (README has the nginx and Apache forms).
+files["_headers"] = (f"/*\n  Content-Security-Policy: {csp}\n"
+                     "  X-Content-Type-Options: nosniff\n").encode("utf-8")
+
+for name, data in files.items():
+    (out / name).write_bytes(data)
+# The module of an earlier build's layout, which the packages would carry.
+stale = out / "carvelin.wasm"
+if stale.exists():
+    stale.unlink()

@@ -175,14 +175,14 @@ void CFileListCtrl::AddPaths(const std::vector<std::u16string>& paths) {
 }
 
 std::u16string CFileListCtrl::ResolveShortcut(std::u16string_view path) {
-  return carvelin::ResolveShortcut(path);
+  return carvelin::ResolveShortcut(path).path;
 }
 
 int CFileListCtrl::FindFile(std::u16string_view path) const { return m_fileList.FindFile(path); }
 
 void CFileListCtrl::AddFile(std::u16string_view path) { m_fileList.AddFile(path); }
 
-int CFileListCtrl::DeleteSelected() { return m_fileList.DeleteSelected(); }
+int CFileListCtrl::DeleteSelected() { return m_fileList.DeleteSelected().deleted; }
 
 int CFileListCtrl::RowCount() const {
   return static_cast<int>(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/FileList.h"
+#include "batch/Formats.h"
 #include "batch/MemoryRowStore.h"
 
 namespace carvelin {
@@ -30,6 +31,26 @@ TEST(FileListFindFile, AcceptsSubtitleFiles) {
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(list.FindFile(c.path), kNotListed);
+  }
+}
+
+// The list takes what the run can convert: every format's inputs, and
+// nothing a longer or shorter piece of their extensions makes.
+TEST(FileListFindFile, TakesExactlyTheExtensionsOfTheFormats) {
+  MemoryRowStore rows;
+  const FileList list(rows);
+  for (const InputFormat* format : InputFormats()) {
+    const std::u16string extension(format->extension);
+    std::u16string upper = extension;
+    for (char16_t& c : upper) {
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    SCOPED_TRACE(std::string(extension.begin(), extension.end()));
+    EXPECT_EQ(list.FindFile(u"/subs/movie" + extension), kNotListed);
+    EXPECT_EQ(list.FindFile(u"/subs/movie" + upper), kNotListed);
+    EXPECT_EQ(list.FindFile(u"/subs/movie" + extension + u"x"), kNotSubtitleFile);
+    EXPECT_EQ(list.FindFile(u"/subs/movie" + extension.substr(0, extension.size() - 1)),
+              kNotSubtitleFile);
   }
 }
 
@@ -179,7 +200,7 @@ TEST(FileListFindFile, FirstMatchingRowWins) {
     EXPECT_EQ(list.FindFile(u"/s/a.srt"), 1);
     // Once the first copy goes, the later one is found where it now stands.
     rows.SetSelected(1, true);
-    ASSERT_EQ(list.DeleteSelected(), 1);
+    ASSERT_EQ(list.DeleteSelected().deleted, 1);
     EXPECT_EQ(list.FindFile(u"/s/a.srt"), 2);
   }
 }
@@ -215,7 +236,7 @@ TEST(FileListIndex, BringingInPathsReadsEachRowAFewTimesAtMost) {
   // Building the index again after a deletion reads each row once.
   rows.cellReads = 0;
   rows.SetSelected(0, true);
-  ASSERT_EQ(list.DeleteSelected(), 1);
+  ASSERT_EQ(list.DeleteSelected().deleted, 1);
   for (int i = 0; i < kPaths; ++i) BringIn(list, NumberedPath(i));
   EXPECT_EQ(rows.RowCount(), kPaths);
   EXPECT_EQ(list.FindFile(NumberedPath(0)), kPaths - 1);
@@ -229,7 +250,7 @@ TEST(FileListIndex, FollowsDeletedRows) {
     BringIn(list, path);
   rows.SetSelected(1, true);
   rows.SetSelected(2, true);
-  ASSERT_EQ(list.DeleteSelected(), 2);
+  ASSERT_EQ(list.DeleteSelected().deleted, 2);
   EXPECT_EQ(list.FindFile(u"/s/a.srt"), 0);
   EXPECT_EQ(list.FindFile(u"/s/d.srt"), 1);
   EXPECT_EQ(list.FindFile(u"/s/b.srt"), kNotListed);
@@ -289,7 +310,9 @@ TEST(FileListDeleteSelected, DeletesExactlyTheSelectedRows) {
       list.AddFile(name);
     for (const int row : c.selected) rows.SetSelected(row, true);
 
-    EXPECT_EQ(list.DeleteSelected(), static_cast<int>(c.selected.size()));
+    const FileList::Deletion deletion = list.DeleteSelected();
+    EXPECT_EQ(deletion.deleted, static_cast<int>(c.selected.size()));
+    EXPECT_FALSE(deletion.outOfMemory);
     EXPECT_EQ(FullPaths(rows), c.remaining);
     EXPECT_EQ(rows.SelectedRows(), std::vector<int>{});
   }

@@ -1,5 +1,6 @@
 // Memory running out in the batch is said as such: the file list does not
-// take a path it could not look up for "not a subtitle file", and a run
+// take a path it could not look up for "not a subtitle file", says which
+// path it could not list and which rows it could not delete, and a run
 // tells the row it could not read or mark as out of memory instead of
 // ending as if every row were done.
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ class FailingRowStore final : public MemoryRowStore {
  public:
   int failReadAt = -1;
   int failStatusAt = -1;
+  int failFolderAt = -1;
+  int failDeleteAt = -1;
   bool otherError = false;
 
   std::u16string CellText(int row, int column) const override {
@@ -37,7 +40,12 @@ class FailingRowStore final : public MemoryRowStore {
   }
   void SetCellText(int row, int column, std::u16string_view text) override {
     if (row == failStatusAt && column == kColumnStatus) throw std::bad_alloc();
+    if (row == failFolderAt && column == kColumnFolder) throw std::bad_alloc();
     MemoryRowStore::SetCellText(row, column, text);
+  }
+  void DeleteRow(int row) override {
+    if (row == failDeleteAt) throw std::bad_alloc();
+    MemoryRowStore::DeleteRow(row);
   }
 };
 
@@ -74,6 +82,33 @@ TEST(OutOfMemory, FindFileSaysSoRatherThanRefusingThePath) {
   EXPECT_EQ(list.FindFile(u"/s/c.txt"), kNotSubtitleFile);
   rows.failReadAt = -1;
   EXPECT_EQ(list.FindFile(u"/s/c.srt"), kNotListed);
+}
+
+TEST(OutOfMemory, AddFileSaysThePathWasNotListed) {
+  FailingRowStore rows;
+  FileList list(rows);
+  EXPECT_TRUE(list.AddFile(u"/s/a.srt"));
+  rows.failFolderAt = 1;
+  EXPECT_FALSE(list.AddFile(u"/s/b.srt"));
+  // No row named b.srt without its folder is left to convert.
+  EXPECT_EQ(rows.RowCount(), 1);
+  EXPECT_EQ(list.FindFile(u"/s/b.srt"), kNotListed);
+}
+
+TEST(OutOfMemory, DeleteSelectedSaysWhatIsStillListed) {
+  FailingRowStore rows;
+  FileList list(rows);
+  for (const std::u16string_view path : {u"/s/a.srt", u"/s/b.srt", u"/s/c.srt", u"/s/d.srt"}) {
+    ASSERT_TRUE(list.AddFile(path));
+  }
+  for (const int row : {0, 2, 3}) rows.SetSelected(row, true);
+  // Row 0 goes; the second deletion (of c.srt, now row 1) fails.
+  rows.failDeleteAt = 1;
+  const FileList::Deletion deletion = list.DeleteSelected();
+  EXPECT_EQ(deletion.deleted, 1);
+  EXPECT_TRUE(deletion.outOfMemory);
+  EXPECT_EQ(rows.RowCount(), 3);
+  EXPECT_EQ(list.FindFile(u"/s/c.srt"), 1);
 }
 
 #if GTEST_HAS_DEATH_TEST && !defined(_WIN32)

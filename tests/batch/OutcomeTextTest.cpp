@@ -84,7 +84,8 @@ TEST(OutcomeText, ReasonForEachKindOfFailure) {
       {"out of memory", FileOutcome::OutOfMemory(Conversion::kConvertSami), u"out of memory",
        u"메모리가 부족합니다"},
       {"no cue", FileOutcome::NoCue(),
-       u"no cue found (no timing line such as 00:00:01,000 --> 00:00:02,000)",
+       u"no cue found (no timing line such as 00:00:01,000 --> 00:00:02,000 with caption text "
+       u"after it)",
        u"자막 큐가 없습니다"},
       {"no class", FileOutcome::NoClass(), u"no language class found (no P tag names a Class)",
        u"언어 클래스가 없습니다"},

@@ -212,5 +212,52 @@ TEST(ConvertPlaced, AFileNotOursIsLookedForWhereTheOutputGoes) {
   }
 }
 
+// A name no output of the run took, its output refused for a user's file
+// there, is not taken: a later file's output that wants it meets that file
+// too (and is not numbered as if an earlier file had written it), unless
+// --replace has the first one written.
+TEST(ConvertPlaced, ANameRefusedForAUserFileStaysFree) {
+  constexpr char kEnglish[] =
+      "<SAMI><HEAD><STYLE>.ENCC {lang: en-US}</STYLE></HEAD><BODY>\r\n"
+      "<SYNC Start=1000><P Class=ENCC>b\r\n</BODY></SAMI>\r\n";
+  struct Case {
+    const char* name;
+    bool userFile;
+    bool replace;
+    bool dryRun;
+    bool written;
+    std::vector<std::string> second;
+  };
+  const Case cases[] = {
+      {"nothing there", false, false, false, true, {"out/x.en.2.srt for out/x.en.srt"}},
+      {"a user's file", true, false, false, false, {"out/x.en.srt"}},
+      {"a user's file, dry run", true, false, true, false, {"out/x.en.srt"}},
+      {"a user's file, --replace", true, true, false, true, {"out/x.en.2.srt for out/x.en.srt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs;
+    fs.Put("a/x.smi", kEnglish);
+    fs.Put("b/x.smi", kEnglish);
+    if (c.userFile) fs.Put("out/x.en.srt", "mine");
+    OutputPlan plan(c.dryRun, true);
+    plan.Place(u"a/x.smi", u"out/");
+    plan.Place(u"b/x.smi", u"out/");
+    OutputChoices choices;
+    choices.languageNames = true;
+    choices.replace = c.replace;
+    const RowResult first = ConvertPlaced(u"a/x.smi", SamiFormat(), fs, plan, choices);
+    const RowResult second = ConvertPlaced(u"b/x.smi", SamiFormat(), fs, plan, choices);
+    EXPECT_EQ(first.outcome.Succeeded(), c.written);
+    EXPECT_EQ(second.outcome.Succeeded(), c.written);
+    EXPECT_EQ(Placed(second), c.second);
+    ASSERT_EQ(second.placed.size(), 1u);
+    EXPECT_EQ(second.placed[0].notReplaced, !c.written);
+    if (c.userFile && !c.replace) {
+      EXPECT_EQ(fs.Get("out/x.en.srt"), "mine");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace carvelin

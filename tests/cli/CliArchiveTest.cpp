@@ -172,7 +172,7 @@ TEST_F(CliArchiveTest, ADryRunTellsTheOutputsAndWritesNothing) {
             "extra/b/x.srt\tnew/out/x.UTF8.2.srt\n");
   EXPECT_EQ(r.err,
             "carvelin-cli: Shows/S02/nocue.srt: no cue found (no timing line such as "
-            "00:00:01,000 --> 00:00:02,000)\n"
+            "00:00:01,000 --> 00:00:02,000 with caption text after it)\n"
             "carvelin-cli: extra/b/x.srt: new/out/x.UTF8.srt is an output of an earlier file of "
             "this run; written as new/out/x.UTF8.2.srt\n");
   EXPECT_EQ(r.status, kExitSuccess);
@@ -388,11 +388,11 @@ TEST(CliProgress, ShownOnATerminalForMoreThanOneFile) {
   const std::string shown = clear + "carvelin-cli: 0/3 done, 0 failed: a.srt" + clear + clear +
                             "carvelin-cli: 1/3 done, 0 failed: b.srt" + clear +
                             "carvelin-cli: b.srt: no cue found (no timing line such as "
-                            "00:00:01,000 --> 00:00:02,000)\n" +
+                            "00:00:01,000 --> 00:00:02,000 with caption text after it)\n" +
                             clear + "carvelin-cli: 2/3 done, 1 failed: c.smi" + clear;
   const std::string quiet =
       "carvelin-cli: b.srt: no cue found (no timing line such as 00:00:01,000 --> "
-      "00:00:02,000)\n";
+      "00:00:02,000 with caption text after it)\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;

@@ -97,9 +97,11 @@ TEST_F(CliBinaryTest, ExitStatus) {
 TEST_F(CliBinaryTest, StatusLinesOnStandardOutputSkippedPathsOnStandardError) {
   const CliResult r = RunBinary({dir + "two.smi", dir + "notes.txt", dir + "nocue.srt"});
   EXPECT_EQ(r.out, "변환성공\t" + dir + "two.smi\n" + "재기록실패\t" + dir + "nocue.srt\n");
-  EXPECT_EQ(r.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
-                       "carvelin-cli: " + dir + "nocue.srt: no cue found" +
-                       " (no timing line such as 00:00:01,000 --> 00:00:02,000)\n");
+  EXPECT_EQ(
+      r.err,
+      "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
+          "carvelin-cli: " + dir + "nocue.srt: no cue found" +
+          " (no timing line such as 00:00:01,000 --> 00:00:02,000 with caption text after it)\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -161,7 +163,7 @@ TEST_F(CliBinaryTest, CodePageNameConvertsToAnOutputWithTheSameBytes) {
                        ".smi\n" + "재기록실패\t" + dir + korean + "2.srt\n");
   EXPECT_EQ(r.err, "carvelin-cli: " + dir + korean +
                        "2.srt: no cue found (no timing line such as 00:00:01,000 --> "
-                       "00:00:02,000)\n");
+                       "00:00:02,000 with caption text after it)\n");
   EXPECT_EQ(folder.Read(korean + ".UTF8.srt"),
             "\xEF\xBB\xBF"
             "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello\r\n\r\n");

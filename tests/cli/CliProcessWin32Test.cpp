@@ -103,7 +103,7 @@ TEST_F(CliProcessTest, ExitStatusesAndStreams) {
   EXPECT_EQ(failed.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
                             "carvelin-cli: " + dir +
                             "nocue.srt: no cue found (no timing line such as 00:00:01,000 --> "
-                            "00:00:02,000)\n");
+                            "00:00:02,000 with caption text after it)\n");
 
   const CliResult usage = RunCli(folder, {});
   EXPECT_EQ(usage.status, 2);

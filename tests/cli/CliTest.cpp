@@ -96,12 +96,13 @@ TEST_F(CliTest, OneStatusLinePerListedFileInArgumentOrder) {
                        "재기록실패\t" + dir + "nocue.srt\n" + "변환실패\t" + dir + "missing.smi\n");
   // Refused arguments first, as they are tested; then each failed file's
   // reason, right after its status line.
-  EXPECT_EQ(r.err, "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
-                       "carvelin-cli: " + dir + "notes: not a subtitle file (.srt or .smi)\n" +
-                       "carvelin-cli: " + dir + "nocue.srt: no cue found" +
-                       " (no timing line such as 00:00:01,000 --> 00:00:02,000)\n" +
-                       "carvelin-cli: " + dir +
-                       "missing.smi: cannot read: No such file or directory\n");
+  EXPECT_EQ(
+      r.err,
+      "carvelin-cli: " + dir + "notes.txt: not a subtitle file (.srt or .smi)\n" +
+          "carvelin-cli: " + dir + "notes: not a subtitle file (.srt or .smi)\n" +
+          "carvelin-cli: " + dir + "nocue.srt: no cue found" +
+          " (no timing line such as 00:00:01,000 --> 00:00:02,000 with caption text after it)\n" +
+          "carvelin-cli: " + dir + "missing.smi: cannot read: No such file or directory\n");
   EXPECT_EQ(r.status, kExitFailure);
   EXPECT_TRUE(folder.Read("good.UTF8.srt").has_value());
   EXPECT_TRUE(folder.Read("two.KRCC.srt").has_value());
@@ -208,7 +209,8 @@ TEST_F(CliTest, EachFailureSaysWhyOnStandardError) {
       {"folder.srt", "재기록실패", "cannot read: Is a directory"},
       {"pipe.smi", "변환실패", "cannot read: not a regular file"},
       {"nocue.srt", "재기록실패",
-       "no cue found (no timing line such as 00:00:01,000 --> 00:00:02,000)"},
+       "no cue found (no timing line such as 00:00:01,000 --> 00:00:02,000 with caption text after "
+       "it)"},
       {"noclass.smi", "변환실패", "no language class found (no P tag names a Class)"},
       {"blocked.srt", "재기록실패", "cannot write " + dir + "blocked.UTF8.srt: Is a directory"},
       {"blocked.smi", "변환실패", "cannot write " + dir + "blocked.KRCC.srt: Is a directory"},

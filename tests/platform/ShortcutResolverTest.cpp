@@ -39,7 +39,7 @@ class ShortcutResolverTest : public ::testing::Test {
   }
 
   std::u16string Resolve(const fs::path& relative) const {
-    return ResolveShortcut(PathToText((root / relative).native()));
+    return ResolveShortcut(PathToText((root / relative).native())).path;
   }
   std::u16string Text(const fs::path& relative) const {
     return PathToText((root / relative).native());
@@ -63,7 +63,7 @@ TEST_F(ShortcutResolverTest, TargetNameThatIsNotUtf8ComesBackAsItsOwnBytes) {
 TEST_F(ShortcutResolverTest, RelativeLinkPathResolvesToAnAbsolutePath) {
   const fs::path before = fs::current_path();
   fs::current_path(root / "subs");
-  const std::u16string resolved = ResolveShortcut(u"../rel.srt");
+  const std::u16string resolved = ResolveShortcut(u"../rel.srt").path;
   fs::current_path(before);
   EXPECT_EQ(resolved, Text("subs/movie.srt"));
 }
@@ -81,7 +81,7 @@ TEST_F(ShortcutResolverTest, AnythingElseGivesTheEmptyResult) {
     SCOPED_TRACE(path);
     EXPECT_EQ(Resolve(path), u"");
   }
-  EXPECT_EQ(ResolveShortcut(u""), u"");
+  EXPECT_EQ(ResolveShortcut(u"").path, u"");
 }
 
 }  // namespace

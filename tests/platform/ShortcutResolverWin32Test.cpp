@@ -26,8 +26,8 @@ TEST(Win32Shortcuts, ShortcutGivesItsTarget) {
   const fs::path movie = dir.Write(fs::path(L"subs") / fs::path(L"봄날 01화.srt"), "x");
   ASSERT_TRUE(MakeShellShortcut(dir / "movie.lnk", movie));
   ASSERT_TRUE(MakeShellShortcut(dir / "Upper.LNK", movie));
-  EXPECT_EQ(ResolveShortcut(Text(dir / "movie.lnk")), Text(movie));
-  EXPECT_EQ(ResolveShortcut(Text(dir / "Upper.LNK")), Text(movie));
+  EXPECT_EQ(ResolveShortcut(Text(dir / "movie.lnk")).path, Text(movie));
+  EXPECT_EQ(ResolveShortcut(Text(dir / "Upper.LNK")).path, Text(movie));
 }
 
 TEST(Win32Shortcuts, WhatIsNoShortcutGivesNothing) {
@@ -38,9 +38,9 @@ TEST(Win32Shortcuts, WhatIsNoShortcutGivesNothing) {
   for (const fs::path& path : {dir / "movie.srt", dir / "broken.lnk", dir / "missing.lnk",
                                dir / "movie.srt.lnk.srt", dir.Path()}) {
     SCOPED_TRACE(path.string());
-    EXPECT_EQ(ResolveShortcut(Text(path)), u"");
+    EXPECT_EQ(ResolveShortcut(Text(path)).path, u"");
   }
-  EXPECT_EQ(ResolveShortcut(u""), u"");
+  EXPECT_EQ(ResolveShortcut(u"").path, u"");
 }
 
 }  // namespace

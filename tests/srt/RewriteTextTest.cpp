@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "srt/SrtRewriter.h"
 #include "textfile/TextSink.h"
@@ -46,9 +47,9 @@ TEST(RewriteText, CountsTheCuesItWrites) {
   const Case cases[] = {
       {"empty text", u"", 0},
       {"no timing line", u"1\rHello\r\r", 0},
-      {"timing line alone", t, 1},
+      {"timing line alone", t, 0},
       {"three cues", u"1\r" + t + u"A\r\r2\r" + t + u"B\r\r3\r" + t + u"C", 3},
-      {"a cue without text ends before the next", u"1\r" + t + u"\r2\r" + t + u"B\r\r", 2},
+      {"a cue without text ends before the next", u"1\r" + t + u"\r2\r" + t + u"B\r\r", 1},
       {"timing line inside a caption", u"1\r" + t + u"A\r" + t + u"B\r\r", 1},
       {"loose timing lines", u"1\r0:00:01.000 --> 0:00:02.000\rA\r\r2\r0:0:3,000-->0:0:4,000\rB",
        2},
@@ -83,24 +84,39 @@ void ExpectRewrites(const CueCase& c) {
 TEST(RewriteText, ACueWithoutCaptionEndsBeforeTheNextCue) {
   const CueCase cases[] = {
       {"blank lines, then the next number", Lines({u"1", kT1, u"", u"", u"2", kT2, u"B", u""}),
-       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+       Lines({u"1", kT2, u"B", u""})},
       {"the next timing line at once", Lines({u"1", kT1, kT2, u"B"}),
-       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+       Lines({u"1", kT2, u"B", u""})},
       {"the next number at once", Lines({u"1", kT1, u"2", kT2, u"B"}),
-       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+       Lines({u"1", kT2, u"B", u""})},
       {"a number with leading zeros", Lines({u"1", kT1, u"", u"007", kT2, u"B"}),
-       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+       Lines({u"1", kT2, u"B", u""})},
       {"the next timing line goes on after its end time",
-       Lines({u"1", kT1, u"", u"2", kT2GoesOn, u"B"}),
-       Lines({u"1", kT1, u"", u"2", kT2GoesOn, u"B", u""})},
-      {"the last cue is empty too", Lines({u"1", kT1, u"", u"2", kT2, u""}),
-       Lines({u"1", kT1, u"", u"2", kT2, u""})},
-      {"the next timing line is cut short by the end of the text",
-       Cat(Lines({u"1", kT1, u"", u"2"}), kT2), Lines({u"1", kT1, u"", u"2", kT2, u""})},
-      {"the next timing line goes on to the end of the text",
-       Cat(Lines({u"1", kT1, u""}), kT2GoesOn), Lines({u"1", kT1, u"", u"2", kT2GoesOn, u""})},
+       Lines({u"1", kT1, u"", u"2", kT2GoesOn, u"B"}), Lines({u"1", kT2GoesOn, u"B", u""})},
+      {"a cue with text between cues without",
+       Lines({u"1", kT1, u"", u"2", kT2, u"B", u"", u"3", kT1}), Lines({u"1", kT2, u"B", u""})},
   };
   for (const auto& c : cases) ExpectRewrites(c);
+}
+
+// A cue without caption shows nothing, and in some players stops the cues
+// behind it: it is never written, and a text of such cues gives no cue.
+TEST(RewriteText, WritesNothingForCuesWithoutCaption) {
+  const std::pair<const char*, std::u16string> cases[] = {
+      {"timing lines alone", Lines({u"1", kT1, u"2", kT2})},
+      {"numbers and empty lines", Lines({u"1", kT1, u"", u"2", kT2, u""})},
+      {"blank-looking lines", Lines({u"1", kT1, u" \t", u"\x1A", u"2", kT2, u"\u3000"})},
+      {"the next timing line cut short by the end of the text",
+       Cat(Lines({u"1", kT1, u"", u"2"}), kT2)},
+      {"the next timing line going on to the end of the text",
+       Cat(Lines({u"1", kT1, u""}), kT2GoesOn)},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    StringSink out;
+    EXPECT_EQ(RewriteInto(text, out), 0);
+    EXPECT_EQ(out.Text(), u"");
+  }
 }
 
 // A timing line of any length goes out whole and unchanged, however the cue
@@ -111,8 +127,8 @@ TEST(RewriteText, KeepsLongTimingLinesWhole) {
     const CueCase cases[] = {
         {"with a caption", Lines({u"1", line, u"A", u"", u"2", kT2, u"B"}),
          Lines({u"1", line, u"A", u"", u"2", kT2, u"B", u""})},
-        {"without a caption", Lines({u"7", line, u"", u"8", line, u"B"}),
-         Lines({u"1", line, u"", u"2", line, u"B", u""})},
+        {"behind a cue without caption", Lines({u"7", line, u"", u"8", line, u"B"}),
+         Lines({u"1", line, u"B", u""})},
     };
     SCOPED_TRACE(tail);
     for (const auto& c : cases) ExpectRewrites(c);
@@ -156,7 +172,7 @@ TEST(RewriteText, LinesAfterAnEmptyLineStayInTheirCue) {
        Cat(Lines({u"1", kT1, u"A", u"", u"", u"B", u""}), u"9"),
        Lines({u"1", kT1, u"A", u"B", u"9", u""})},
       {"a timing line cut short after the last cue", Cat(Lines({u"1", kT1, u"A", u"", u"2"}), kT2),
-       Lines({u"1", kT1, u"A", u"", u"2", kT2, u""})},
+       Lines({u"1", kT1, u"A", u""})},
       {"text before the first timing line still goes", Lines({u"x", u"", u"1", kT1, u"A"}),
        Lines({u"1", kT1, u"A", u""})},
   };
@@ -247,15 +263,14 @@ TEST(RewriteText, LooseTimingLinesStartCuesWhereStrictOnesDo) {
               u"C"}),
        Lines({u"1", kT1, u"A", u"", u"2", kT2, u"B", u"", u"3", kT3, u"C", u""})},
       {"after a cue without caption", Lines({u"1", kT1, u"", u"2", kLoose2, u"B"}),
-       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+       Lines({u"1", kT2, u"B", u""})},
       {"right after a timing line", Lines({u"1", kT1, kLoose2, u"B"}),
-       Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+       Lines({u"1", kT2, u"B", u""})},
       {"after a caption's empty line, without a number",
        Lines({u"1", kT1, u"A", u"", u"B", kLoose2, u"C"}),
        Lines({u"1", kT1, u"A", u"B", u"", u"2", kT2, u"C", u""})},
       {"cut short by the end of the text after a cue",
-       Cat(Lines({u"1", kT1, u"A", u"", u"2"}), kLoose2),
-       Lines({u"1", kT1, u"A", u"", u"2", kT2, u""})},
+       Cat(Lines({u"1", kT1, u"A", u"", u"2"}), kLoose2), Lines({u"1", kT1, u"A", u""})},
       {"inside a caption it is text, unchanged", Lines({u"1", kT1, u"A", kLoose2, u"B"}),
        Lines({u"1", kT1, u"A", kLoose2, u"B", u""})},
       {"at a line start it wins over a strict line further on",
@@ -282,7 +297,7 @@ TEST(RewriteText, DropsCueNumbersWithBlanksOrAByteOrderMark) {
     ExpectRewrites({"between cues", Lines({u"1", kT1, u"A", u"", number, kT2, u"B"}),
                     Lines({u"1", kT1, u"A", u"", u"2", kT2, u"B", u""})});
     ExpectRewrites({"after a cue without caption", Lines({u"1", kT1, u"", number, kT2, u"B"}),
-                    Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})});
+                    Lines({u"1", kT2, u"B", u""})});
   }
   const std::u16string_view texts[] = {
       u"#2", u"\uFF12", u"2 2", u"\uFEFF\uFEFF2", u"\u200B2", u"2\uFEFF", u"2\x1A",
@@ -311,10 +326,10 @@ TEST(RewriteText, LinesThatLookEmptyEndACaptionAndAreNotWritten) {
          Lines({u"1", kT1, u"A", u"", u"2", kT2, u"C", u""})},
         {"right after a timing line", Lines({u"1", kT1, blank, u"", blank, u"A"}),
          Lines({u"1", kT1, u"A", u""})},
-        {"ending the text right after the last timing line", Cat(Lines({u"1", kT1}), blank),
-         Lines({u"1", kT1, u""})},
+        {"ending the text right after the last timing line",
+         Cat(Lines({u"1", kT1, u"A", u"", u"2", kT2}), blank), Lines({u"1", kT1, u"A", u""})},
         {"in a cue without caption", Lines({u"1", kT1, blank, u"2", kT2, u"B"}),
-         Lines({u"1", kT1, u"", u"2", kT2, u"B", u""})},
+         Lines({u"1", kT2, u"B", u""})},
         {"among lines kept after an empty line",
          Lines({u"1", kT1, u"A", u"", u"B", blank, u"C", u"", u"2", kT2, u"D"}),
          Lines({u"1", kT1, u"A", u"B", u"C", u"", u"2", kT2, u"D", u""})},

@@ -145,17 +145,17 @@ for (const [mode, options] of [['', []], [' (--lang-names)', ['--lang-names']]])
   });
 }
 
-test('the list takes subtitle files once each, refuses others and deletes rows', async () => {
+test('the list takes every subtitle file, the same path again too, refuses others and deletes rows', async () => {
   const core = await makeCore(new Map());
   const cases = [
-    ['a/movie.smi', -1], ['a/movie.SRT', -1], ['movie.smi', -1], ['a/movie.smi', 0],
+    ['a/movie.smi', -1], ['a/movie.SRT', -1], ['movie.smi', -1], ['a/movie.smi', -1],
     ['a/notes.txt', 99999], ['a.old/movie', 99999], ['a/movie.srtx', 99999], ['a/MOVIE.smi', -1],
   ];
   for (const [name, expected] of cases) assert.equal(core.add(name), expected, name);
   const names = () => core.list().map((row) => row.folder + row.name);
-  assert.deepEqual(names(), ['a/movie.smi', 'a/movie.SRT', 'movie.smi', 'a/MOVIE.smi']);
+  assert.deepEqual(names(), ['a/movie.smi', 'a/movie.SRT', 'movie.smi', 'a/movie.smi', 'a/MOVIE.smi']);
   assert.deepEqual(core.list()[0], { name: 'movie.smi', folder: 'a/', status: '' });
-  assert.equal(core.remove([1, 3]), 2);
+  assert.equal(core.remove([1, 3, 4]), 3);
   assert.deepEqual(names(), ['a/movie.smi', 'movie.smi']);
   assert.equal(core.add('a/MOVIE.smi'), -1);
   core.deleteAll();

@@ -20,11 +20,14 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 import zipfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
@@ -32,7 +35,8 @@ from serve_site import Site  # noqa: E402
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
 SAMPLES = REPO.parent / "shared" / "samples"
-OWN_FILES = {"/", "/index.html", "/carvelin.js", "/carvelin.wasm", "/carvelin.png"}
+OWN_FILES = {"/", "/index.html", "/carvelin.js", "/carvelin-wasm.js", "/carvelin.png",
+             "/manifest.webmanifest", "/service-worker.js", "/favicon.ico"}
 ARGS = None
 
 
@@ -74,7 +78,7 @@ class Browser:
     """Headless Chromium on the served page, in the given language, saving
     downloads into a folder of its own."""
 
-    def __init__(self, site, language):
+    def __init__(self, site, language, url=None):
         self.downloads = pathlib.Path(tempfile.mkdtemp(prefix="carvelin-downloads-"))
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
@@ -92,7 +96,7 @@ class Browser:
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": str(self.downloads)})
         self.site = site
-        self.driver.get(site.url)
+        self.driver.get(url or site.url)
 
     def close(self):
         self.driver.quit()
@@ -128,10 +132,29 @@ class Browser:
 
     def download_all(self):
         zip_path = self.downloads / "carvelin-outputs.zip"
+        zip_path.unlink(missing_ok=True)
         self.element("download-all").click()
         self.wait(lambda: zip_path.exists() and not any(self.downloads.glob("*.crdownload")))
         with zipfile.ZipFile(io.BytesIO(zip_path.read_bytes())) as archive:
             return {info.filename: archive.read(info) for info in archive.infolist()}
+
+    def drop_made(self, files, expected_rows):
+        self.driver.execute_script(MADE_FILES_DROP, files)
+        self.wait(lambda: self.driver.execute_script("return document.querySelectorAll('#rows tr').length")
+                  == expected_rows)
+
+    def progress(self):
+        return self.driver.execute_script(
+            "const p = document.getElementById('progress'); return [p.value, p.max]")
+
+    def convert_quietly(self):
+        """Converts without reading the rows while it runs; returns the
+        seconds from the click until the last row is done."""
+        started = time.monotonic()
+        self.element("convert").click()
+        self.wait(lambda: self.driver.execute_script(
+            "return !document.getElementById('convert').disabled"), timeout=600)
+        return time.monotonic() - started
 
     def messages(self):
         return [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, "#messages li")]
@@ -156,6 +179,13 @@ class Browser:
             test.assertTrue(name.startswith(self.site.url), name)
         severe = [entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
         test.assertEqual(severe, [])
+
+
+def walk_order(path):
+    """carvelin-cli -r's order: a folder's files by name, then its
+    subfolders by name."""
+    parts = path.split("/")
+    return [(1, part) for part in parts[:-1]] + [(0, parts[-1])]
 
 
 def drop_tree(tmp):
@@ -219,6 +249,61 @@ DATA_TRANSFER_DROP = """
     new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
 """
 
+# Drops files made inside the page (arguments[0]: [path, text] pairs; a
+# text of "@BIG:N" is N bytes of cues), as directory entries like the
+# drop above, so that thousands of files take no disk.
+MADE_FILES_DROP = """
+  const big = (size) => {
+    const cue = (n) => `${n}\\r\\n00:00:01,000 --> 00:00:02,000\\r\\nA line of text for the cue\\r\\n\\r\\n`;
+    const block = Array.from({ length: 1000 }, (_, i) => cue(i + 1)).join('');
+    return new Array(Math.ceil(size / block.length)).fill(block);
+  };
+  const root = new Map();
+  for (const [path, text] of arguments[0]) {
+    const parts = path.split('/');
+    let node = root;
+    for (const part of parts.slice(0, -1)) {
+      if (!node.has(part)) node.set(part, new Map());
+      node = node.get(part);
+    }
+    const body = text.startsWith('@BIG:') ? big(Number(text.slice(5))) : [text];
+    node.set(parts[parts.length - 1], new File(body, parts[parts.length - 1]));
+  }
+  const later = (fn) => Promise.resolve().then(fn);
+  function entry(name, node) {
+    if (node instanceof File) {
+      return { name, isFile: true, isDirectory: false, file: (ok) => later(() => ok(node)) };
+    }
+    const children = Array.from(node, ([child, value]) => entry(child, value)).reverse();
+    return { name, isFile: false, isDirectory: true, createReader() {
+      const batches = [children, []];
+      return { readEntries: (ok) => later(() => ok(batches.shift() || [])) };
+    } };
+  }
+  const top = Array.from(root, ([name, node]) => entry(name, node));
+  const drop = new Event('drop', { bubbles: true, cancelable: true });
+  Object.defineProperty(drop, 'dataTransfer', { value: { types: ['Files'],
+    items: top.map((value) => ({ kind: 'file', webkitGetAsEntry: () => value })), files: [] } });
+  document.getElementById('list-frame').dispatchEvent(drop);
+"""
+
+SMALL_SRT = "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nWorld\r\n"
+
+
+def zip_numbered(outputs):
+    """The zip's names for outputs in run order ([path, bytes] pairs): a
+    name met before, or one that differs in case only, numbered from 2
+    before its extension, as two classes of one SAMI file are."""
+    seen, named = set(), {}
+    for path, data in outputs:
+        name, n = path, 2
+        while name.lower() in seen:
+            stem, dot, ext = path.rpartition(".")
+            name, n = f"{stem}.{n}.{ext}", n + 1
+        seen.add(name.lower())
+        named[name] = data
+    return named
+
 
 class PageTest(unittest.TestCase):
     site = None
@@ -232,9 +317,9 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.site_context.__exit__(None, None, None)
 
-    def open(self, language):
+    def open(self, language, url=None):
         self.site.requests.clear()
-        browser = Browser(self.site, language)
+        browser = Browser(self.site, language, url)
         self.addCleanup(browser.close)
         browser.wait(lambda: browser.driver.execute_script("return document.readyState") == "complete")
         return browser
@@ -265,7 +350,7 @@ class PageTest(unittest.TestCase):
 
     def test_every_file_through_the_file_input_gives_the_command_line_s_bytes(self):
         browser = self.open("en-US")
-        sources = golden_and_samples()
+        sources = sorted(golden_and_samples(), key=lambda path: path.name)
         browser.pick(sources, len(sources))
         self.check_run(browser, {p.name: p.read_bytes() for p in sources}, english=True)
         browser.own_requests_only(self)
@@ -279,7 +364,7 @@ class PageTest(unittest.TestCase):
             browser.wait(lambda: len(browser.rows()) == len(inputs))
             # The folder's other file is passed over without a word.
             self.assertEqual(browser.messages(), [])
-            self.check_run(browser, dict(sorted(inputs.items(), key=lambda kv: kv[0].split("/"))),
+            self.check_run(browser, dict(sorted(inputs.items(), key=lambda kv: walk_order(kv[0]))),
                            english=False)
             browser.own_requests_only(self)
 
@@ -310,31 +395,219 @@ class PageTest(unittest.TestCase):
             no_class = REPO / "tests/data/sami/noclass-sync-without-paragraphs.smi"
             fine = REPO / "tests/data/srt/encodings/utf8.srt"
             browser = self.open("en-US")
-            browser.pick([notes, no_class, huge, fine], 3)
-            browser.pick([fine, no_class], 3)
-            self.assertEqual(browser.messages(), ["notes.txt: not a subtitle file (.srt or .smi)"])
+            # Refused before anything is read, with the way to convert it.
+            browser.pick([notes, no_class, huge, fine], 2)
+            browser.pick([fine, no_class], 2)
+            self.assertEqual(sorted(browser.messages()), [
+                "huge.srt: too large for this page (over 400 MB); convert it with the desktop "
+                "programs (Carvelin, carvelin-cli)",
+                "notes.txt: not a subtitle file (.srt or .smi)"])
+            self.assertIn("400 MB", browser.element("limit").text)
             rows = browser.convert()
             self.assertEqual([(r["status"], r["reason"], r["outputs"]) for r in rows], [
                 ("변환실패", "no language class found (no P tag names a Class)", []),
-                ("재기록실패", "out of memory", []),
                 ("재기록성공", "", ["utf8.UTF8.srt"]),
             ])
-            self.assertIn("Work finished", browser.messages())
+            self.assertEqual(browser.messages(), ["Work finished (1 failed)"])
             # Each output can be saved on its own.
-            browser.driver.find_element(By.CSS_SELECTOR, "#rows tr:nth-child(3) .outputs a").click()
+            browser.driver.find_element(By.CSS_SELECTOR, "#rows tr:nth-child(2) .outputs a").click()
             saved = browser.downloads / "utf8.UTF8.srt"
             browser.wait(lambda: saved.exists() and not any(browser.downloads.glob("*.crdownload")))
             self.assertEqual(saved.read_bytes(), cli_reference({"utf8.srt": fine.read_bytes()})[1]["utf8.UTF8.srt"])
             # Delete and Delete all work on the list the core keeps.
-            browser.driver.find_elements(By.CSS_SELECTOR, "#rows tr")[1].click()
+            browser.driver.find_elements(By.CSS_SELECTOR, "#rows tr")[0].click()
             browser.element("delete").click()
-            browser.wait(lambda: [r["name"] for r in browser.rows()]
-                         == ["noclass-sync-without-paragraphs.smi", "utf8.srt"])
-            self.assertEqual(browser.rows()[1]["outputs"], ["utf8.UTF8.srt"])
+            browser.wait(lambda: [r["name"] for r in browser.rows()] == ["utf8.srt"])
+            self.assertEqual(browser.rows()[0]["outputs"], ["utf8.UTF8.srt"])
             browser.element("delete-all").click()
             browser.wait(lambda: browser.rows() == [])
-            browser.pick([huge], 1)
             browser.own_requests_only(self)
+
+    def test_two_files_of_one_name_from_two_folders_are_two_rows_and_both_reach_the_zip(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            first, second = pathlib.Path(tmp, "s1/episode.srt"), pathlib.Path(tmp, "s2/episode.srt")
+            for path, source in ((first, "tests/data/srt/encodings/utf8.srt"),
+                                 (second, "tests/data/srt/encodings/utf16le-lf.srt")):
+                path.parent.mkdir()
+                shutil.copyfile(REPO / source, path)
+            browser = self.open("en-US")
+            browser.pick([first], 1)
+            browser.pick([second], 2)
+            browser.pick([first], 2)  # the same file again: listed once
+            browser.convert()
+            reference = [cli_reference({"episode.srt": path.read_bytes()})[1]["episode.UTF8.srt"]
+                         for path in (first, second)]
+            self.assertEqual([row["outputs"] for row in browser.rows()],
+                             [["episode.UTF8.srt"], ["episode.UTF8.2.srt"]])
+            self.assertEqual(browser.download_all(),
+                             {"episode.UTF8.srt": reference[0], "episode.UTF8.2.srt": reference[1]})
+            # Dropped as folders, they keep their folders' paths.
+            browser.element("delete-all").click()
+            browser.drop_made([["top/s2/episode.srt", SMALL_SRT], ["top/s1/episode.srt", SMALL_SRT + "\r\n"]], 2)
+            self.assertEqual([row["folder"] for row in browser.rows()], ["top/s1/", "top/s2/"])
+            browser.convert()
+            self.assertEqual(sorted(browser.download_all()), ["top/s1/episode.UTF8.srt", "top/s2/episode.UTF8.srt"])
+
+    def test_zip_names_that_differ_in_case_only_are_numbered_and_a_folder_lists_in_walk_order(self):
+        browser = self.open("en-US")
+        files = [["d/sub/a.srt", SMALL_SRT], ["d/b.srt", SMALL_SRT], ["d/B.srt", SMALL_SRT + "\r\n"],
+                 ["d/A.smi", "<SAMI><BODY><SYNC Start=0><P Class=KRCC>x</SAMI>"], ["d/c.srt", SMALL_SRT]]
+        browser.drop_made(files, 5)
+        self.assertEqual([row["folder"] + row["name"] for row in browser.rows()],
+                         ["d/A.smi", "d/B.srt", "d/b.srt", "d/c.srt", "d/sub/a.srt"])
+        browser.convert()
+        zipped = browser.download_all()
+        expected = zip_numbered([(path, data) for path, data in cli_reference(
+            {path: data.encode() for path, data in sorted(files, key=lambda f: walk_order(f[0]))})[1].items()])
+        self.assertIn("d/b.UTF8.2.srt", expected)
+        self.assertEqual(zipped, expected)
+        self.assertEqual(browser.rows()[2]["outputs"], ["b.UTF8.2.srt"])
+
+    def test_stop_abandons_the_file_in_progress_and_keeps_what_is_done(self):
+        browser = self.open("en-US")
+        files = [[f"run/{i:03}.srt", SMALL_SRT] for i in range(40)] + [["run/500-big.srt", "@BIG:150000000"]]
+        files += [[f"run/9{i:02}.srt", SMALL_SRT] for i in range(10)]
+        browser.drop_made(files, len(files))
+        browser.element("convert").click()
+        browser.wait(lambda: browser.driver.execute_script(
+            "const busy = document.querySelector('#rows tr.busy');"
+            "return busy && busy.querySelector('.name').textContent === '500-big.srt'"), timeout=60)
+        busy = int(browser.driver.execute_script("return document.querySelector('#rows tr.busy').dataset.row"))
+        browser.element("stop").click()
+        browser.wait(lambda: browser.element("convert").is_enabled())
+        rows = browser.rows()
+        self.assertEqual(rows[busy]["name"], "500-big.srt")
+        self.assertEqual([bool(row["status"]) for row in rows], [True] * busy + [False] * (len(rows) - busy))
+        self.assertEqual(rows[busy]["shown"], "")
+        self.assertEqual(browser.messages(), ["Stopped"])
+        self.assertEqual(len(browser.download_all()), busy)
+        # The list converts again, whole.
+        rows = browser.convert()
+        self.assertEqual({row["status"] for row in rows}, {"재기록성공"})
+        self.assertEqual(browser.messages(), ["Work finished"])
+
+    def test_a_run_grows_linearly_with_the_number_of_files(self):
+        browser = self.open("en-US")
+        times = {}
+        # From the drop to the last status: the rows listed, their files
+        # read and converted. The first run warms the browser up; each
+        # count's best of three runs.
+        for count in (200, 1000, 2000) + (1000, 2000) * 2:
+            browser.element("delete-all").click()
+            browser.wait(lambda: browser.rows() == [])
+            started = time.monotonic()
+            browser.drop_made([[f"many/{i:05}.srt", SMALL_SRT] for i in range(count)], count)
+            browser.convert_quietly()
+            seconds = time.monotonic() - started
+            times[count] = min(times.get(count, seconds), seconds)
+            self.assertEqual(browser.progress(), [count, count])
+        # Twice the files in about twice the time (the square would be four).
+        self.assertLess(times[2000] / times[1000], 2.8, times)
+
+    def test_rows_are_selected_and_deleted_by_keyboard(self):
+        browser = self.open("en-US")
+        browser.drop_made([[f"k/{name}.srt", SMALL_SRT] for name in "abcde"], 5)
+        keys = Keys
+        browser.driver.find_elements(By.CSS_SELECTOR, "#rows tr")[0].click()
+        chain = ActionChains(browser.driver)
+        chain.send_keys(keys.ARROW_DOWN).key_down(keys.SHIFT).send_keys(keys.ARROW_DOWN).key_up(keys.SHIFT).perform()
+        selected = lambda: browser.driver.execute_script(  # noqa: E731
+            "return Array.from(document.querySelectorAll('#rows tr[aria-selected=true]'), (tr) => tr.dataset.row)")
+        self.assertEqual(selected(), ["1", "2"])
+        # Ctrl moves without selecting; Space adds the row.
+        ActionChains(browser.driver).key_down(keys.CONTROL).send_keys(keys.ARROW_DOWN, keys.ARROW_DOWN, " ") \
+            .key_up(keys.CONTROL).perform()
+        self.assertEqual(selected(), ["1", "2", "4"])
+        ActionChains(browser.driver).send_keys(keys.DELETE).perform()
+        browser.wait(lambda: [row["name"] for row in browser.rows()] == ["a.srt", "d.srt"])
+        self.assertEqual(browser.driver.execute_script("return document.activeElement.dataset.row"), "1")
+        ActionChains(browser.driver).key_down(keys.CONTROL).send_keys("a").key_up(keys.CONTROL) \
+            .send_keys(keys.DELETE).perform()
+        browser.wait(lambda: browser.rows() == [])
+        # Tab: the list is one stop, then the buttons, then the outputs' rows are not stops of their own.
+        browser.drop_made([["t/x.srt", SMALL_SRT], ["t/y.srt", SMALL_SRT]], 2)
+        browser.convert()
+        order = browser.driver.execute_script("""
+          const stops = [];
+          for (const element of document.querySelectorAll('a[href], button, input, tr[tabindex]')) {
+            if (element.tabIndex >= 0 && !element.disabled) stops.push(element.id || element.tagName);
+          }
+          return stops;""")
+        self.assertEqual(order, ["TR", "files", "folder", "delete-all", "convert", "download-all", "language-names"])
+
+    def test_the_page_passes_the_accessibility_checker(self):
+        axe = REPO / "tests/web/node_modules/axe-core/axe.min.js"
+        browser = self.open("en-US")
+        browser.drop_made([["a/x.srt", SMALL_SRT], ["a/y.srt", "not a cue"]], 2)
+        browser.convert()
+        browser.driver.find_elements(By.CSS_SELECTOR, "#rows tr")[0].click()
+        browser.driver.execute_script(axe.read_text(encoding="utf-8"))
+        for width in (1100, 380):
+            browser.driver.set_window_size(width, 760)
+            result = browser.driver.execute_async_script(
+                "const done = arguments[0]; axe.run(document).then((r) => done(r.violations.map("
+                "(v) => [v.id, v.nodes.map((n) => n.target.join(' '))])), (e) => done(String(e)));")
+            self.assertEqual(result, [], width)
+
+    def test_the_page_works_opened_from_disk(self):
+        source = REPO / "tests/data/sami/documented-layout.smi"
+        browser = self.open("en-US", (ARGS.site.resolve() / "index.html").as_uri())
+        self.assertEqual(browser.element("convert").text, "Convert")
+        browser.pick([source], 1)
+        self.check_run(browser, {source.name: source.read_bytes()}, english=True)
+        severe = [entry for entry in browser.driver.get_log("browser") if entry["level"] == "SEVERE"]
+        self.assertEqual(severe, [])
+
+    def test_the_policy_reaches_the_worker_and_every_file_when_served(self):
+        with tempfile.TemporaryDirectory() as tmp, Site(tmp) as other:
+            pathlib.Path(tmp, "probe.js").write_text("self.reached = true;\n", encoding="utf-8")
+            browser = self.open("en-US")
+            policy = browser.driver.execute_script(
+                "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+            for name in sorted(OWN_FILES - {"/favicon.ico"}):
+                with urllib.request.urlopen(self.site.url + name.lstrip("/")) as response:
+                    self.assertEqual(response.headers["Content-Security-Policy"], policy, name)
+            # A worker started as the page starts its own, from a blob.
+            outcome = browser.driver.execute_async_script("""
+              const done = arguments[1];
+              const code = `const url = ${JSON.stringify(arguments[0])};
+                const tries = [fetch(url + 'probe.js').then(() => 'fetched', () => 'refused'),
+                  new Promise((ok) => { try { importScripts(url + 'probe.js'); ok('imported'); }
+                                        catch (e) { ok('refused'); } })];
+                Promise.all(tries).then((r) => postMessage(r));`;
+              const worker = new Worker(URL.createObjectURL(new Blob([code])));
+              worker.onmessage = (event) => done(event.data);
+              worker.onerror = (event) => done(['error: ' + event.message]);""", other.url)
+            self.assertEqual(outcome, ["refused", "refused"])
+            self.assertEqual(other.requests, [])
+
+    def test_a_missing_core_is_said_at_the_top_of_the_page(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            copy = pathlib.Path(tmp, "site")
+            shutil.copytree(ARGS.site, copy)
+            (copy / "carvelin-wasm.js").unlink()
+            browser = self.open("en-US", (copy / "index.html").as_uri())
+            browser.wait(lambda: browser.element("fatal").is_displayed())
+            self.assertIn("carvelin-wasm.js", browser.element("fatal").text)
+            self.assertFalse(browser.element("convert").is_enabled())
+            self.assertFalse(browser.element("files").is_enabled())
+
+    def test_the_option_is_remembered_and_leaving_unsaved_outputs_asks(self):
+        browser = self.open("en-US")
+        # The browser's own question comes when beforeunload is cancelled.
+        leaving_asks = lambda: browser.driver.execute_script(  # noqa: E731
+            "const event = new Event('beforeunload', { cancelable: true });"
+            "window.dispatchEvent(event); return event.defaultPrevented;")
+        browser.element("language-names").click()
+        browser.drop_made([["a/x.srt", SMALL_SRT]], 1)
+        self.assertFalse(leaving_asks())
+        browser.convert()
+        self.assertTrue(leaving_asks())
+        browser.download_all()
+        self.assertFalse(leaving_asks())
+        browser.driver.refresh()
+        browser.wait(lambda: browser.driver.execute_script("return document.readyState") == "complete")
+        self.assertTrue(browser.element("language-names").is_selected())
 
     def test_the_page_speaks_korean_to_a_korean_browser(self):
         browser = self.open("ko-KR")
@@ -350,12 +623,13 @@ class PageTest(unittest.TestCase):
         browser.pick([REPO / "tests/data/sami/noclass-sync-without-paragraphs.smi"], 1)
         row = browser.convert()[0]
         self.assertEqual((row["shown"], row["reason"]), ("변환실패", "언어 클래스가 없습니다"))
-        self.assertIn("작업 완료", browser.messages())
+        self.assertEqual(browser.messages(), ["작업 완료 (실패 1개)"])
         browser.own_requests_only(self)
 
 
 def screenshot(path):
-    """The page after a run over a dropped folder, for the README."""
+    """The page after a run over a dropped folder, for the README: at a
+    desktop's width in PATH, at a phone's in PATH-phone.png."""
     with Site(ARGS.site) as site, tempfile.TemporaryDirectory() as tmp:
         top = pathlib.Path(tmp, "자막")
         picks = ["tests/data/sami/documented-layout.smi", "tests/data/sami/encodings/cp949.smi",
@@ -375,6 +649,12 @@ def screenshot(path):
             browser.driver.execute_script("document.activeElement.blur()")
             time.sleep(0.3)
             browser.driver.save_screenshot(str(path))
+            # A phone: 390 CSS pixels wide, the page's whole height.
+            browser.driver.set_window_size(390, 1000)
+            browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 390, "height": 900, "deviceScaleFactor": 2, "mobile": True})
+            time.sleep(0.3)
+            browser.driver.save_screenshot(str(path.with_name(path.stem + "-phone.png")))
         finally:
             browser.close()
 

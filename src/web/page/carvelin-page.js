@@ -4,89 +4,149 @@
 // touches the module; the worker never touches the page. Nothing is sent
 // anywhere: files are read where they lie, outputs stay in this page's memory
 // until they are saved.
-'use strict';
-
 (function () {
+  'use strict';
+
   // ---- The worker: the core, the given files, the zip. ----
 
   function runWorker() {
-    const files = new Map(); // path as listed -> File
+    // Each row's file, in the core's row order: two rows may have one path
+    // (two picked files of one name), so a file is found by its row. A
+    // small file's bytes are read ahead, as soon as it is listed.
+    let listed = []; // { path, file, bytes }
+    let current = 0; // the row being converted
     let pendingOutputs = [];
+    let doneRows = []; // rows done and not yet told to the page
+    let toldAt = 0;
     let core = null;
+    let ready = null;
+    let reading = Promise.resolve();
+    let heldBytes = 0; // of the files read ahead
 
-    const ready = CarvelinCore({
-      inputSize(path) {
-        const file = files.get(path);
-        return file ? file.size : -1;
-      },
-      readInput(path, offset, length) {
-        const file = files.get(path);
-        if (!file) return null;
-        return new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(offset, offset + length)));
-      },
-      takeOutput(path, bytes) {
-        // Handed to the page without a copy; a blob is made only when it is
-        // saved, as making one copies every byte again.
-        pendingOutputs.push({ path, bytes });
-      },
-      rowDone(row, status, english, korean) {
-        const outputs = pendingOutputs;
-        pendingOutputs = [];
-        self.postMessage({ type: 'row', row, status, english, korean, outputs },
-          outputs.map((output) => output.bytes.buffer));
-      },
-      listRow(name, folder, status) {
-        core.listed.push({ name, folder, status });
-      },
-    }).then((module) => {
-      core = module;
-      core.listed = [];
-      return module;
-    });
-
-    function listRows() {
-      core.listed = [];
-      if (!core._carvelin_list()) throw new Error('out of memory');
-      return core.listed;
+    function decodeWasm(text) {
+      const binary = atob(text);
+      const bytes = new Uint8Array(binary.length);
+      for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+      if (bytes.length < 8 || bytes[0] !== 0 || bytes[1] !== 0x61 || bytes[2] !== 0x73 || bytes[3] !== 0x6d) {
+        throw new Error('carvelin-wasm.js holds no WebAssembly module');
+      }
+      return bytes;
     }
 
-    // Each path through the core's acceptance and duplicate test, as a
-    // dropped file is. A refused file that came inside a dropped folder is
-    // not reported: a folder holds other files as a rule.
+    function fileOf(path) {
+      const row = listed[current];
+      return row && row.path === path ? row : null;
+    }
+
+    // The rows done so far go to the page together, a few times a frame,
+    // so that thousands of small files are not thousands of messages.
+    function tellRows() {
+      if (doneRows.length === 0) return;
+      const rows = doneRows;
+      doneRows = [];
+      toldAt = performance.now();
+      self.postMessage({ type: 'rows', rows },
+        rows.flatMap((row) => row.outputs.map((output) => output.bytes.buffer)));
+    }
+
+    function start(wasmText) {
+      return CarvelinCore({
+        wasmBinary: decodeWasm(wasmText),
+        inputSize(path) {
+          const row = fileOf(path);
+          // A file not read ahead (a large one) may take a while: the page
+          // hears of the rows before it first.
+          if (!row || !row.bytes) tellRows();
+          return row ? row.file.size : -1;
+        },
+        readInput(path, offset, length) {
+          const row = fileOf(path);
+          if (!row) return null;
+          if (row.bytes && row.bytes.length === row.file.size) return row.bytes.subarray(offset, offset + length);
+          return new Uint8Array(new FileReaderSync().readAsArrayBuffer(row.file.slice(offset, offset + length)));
+        },
+        takeOutput(path, bytes) {
+          // Handed to the page without a copy; a blob is made only when it
+          // is saved, as making one copies every byte again.
+          pendingOutputs.push({ path, bytes });
+        },
+        rowDone(row, status, english, korean) {
+          doneRows.push({ row, status, english, korean, outputs: pendingOutputs });
+          pendingOutputs = [];
+          current = row + 1;
+          if (performance.now() - toldAt > 8) tellRows();
+        },
+        listRow() {},
+      }).then((module) => {
+        core = module;
+      });
+    }
+
+    // Small files are read as soon as they are listed, a few at a time: read
+    // one by one from inside the run, each would wait on the browser in
+    // turn. Up to a budget; a file not read here (or whose read failed) is
+    // read in the run, which reports what goes wrong.
+    const smallFile = 1 << 20;
+    const readBudget = 128 << 20;
+    function readAhead(rows) {
+      const queue = rows.filter((row) => row.file.size <= smallFile);
+      const next = async () => {
+        while (queue.length > 0) {
+          const row = queue.shift();
+          if (heldBytes + row.file.size > readBudget) return;
+          heldBytes += row.file.size;
+          try {
+            row.bytes = new Uint8Array(await row.file.arrayBuffer());
+          } catch (error) {
+            heldBytes -= row.file.size;
+          }
+        }
+      };
+      const before = reading;
+      reading = Promise.all([before, ...Array.from({ length: 16 }, next)]);
+    }
+
+    // Each path through the core's acceptance test, as a dropped file is.
     function add(entries) {
-      const refused = [];
-      for (const entry of entries) {
+      const added = [];
+      const accepted = entries.map((entry) => {
         const found = core.withText(entry.path, (ptr, length) => core._carvelin_add(ptr, length));
-        if (found === -1) files.set(entry.path, entry.file);
-        else if (found === 99999 && !entry.inFolder) refused.push(entry.path);
-        // The core ran out of memory looking the path up.
-        else if (found === -2) throw new Error('out of memory');
-      }
-      return refused;
+        // The core ran out of memory looking the path up: not listed.
+        if (found === -2) return 'memory';
+        if (found !== -1) return false;
+        added.push({ path: entry.path, file: entry.file, bytes: null });
+        return true;
+      });
+      listed.push(...added);
+      readAhead(added);
+      return accepted;
     }
 
     function remove(rows) {
       core.withInts(rows, (ptr, count) => core._carvelin_delete(ptr, count));
+      const gone = new Set(rows);
+      listed = listed.filter((row, index) => {
+        if (gone.has(index) && row.bytes) {
+          heldBytes -= row.bytes.length;
+          row.bytes = null;
+        }
+        return !gone.has(index);
+      });
     }
 
-    // One zip of every output, under its path; an output written again by a
-    // later file replaces the earlier one, as on a disk.
+    // One zip of every output under its path; the page has numbered the
+    // paths that would name one file.
     function makeZip(outputs) {
-      const latest = new Map();
-      for (const output of outputs) {
-        latest.delete(output.path);
-        latest.set(output.path, output.bytes);
-      }
       const chunks = [];
       let failure = null;
       const zip = new fflate.Zip((error, chunk) => {
         if (error) failure = error;
         else chunks.push(chunk);
       });
-      for (const [path, bytes] of latest) {
-        const entry = new fflate.ZipDeflate(path, { level: 6 });
+      for (const output of outputs) {
+        const entry = new fflate.ZipDeflate(output.path, { level: 6 });
         zip.add(entry);
-        entry.push(bytes, true);
+        entry.push(output.bytes, true);
         if (failure) throw failure;
       }
       zip.end();
@@ -94,71 +154,107 @@
       return new Blob(chunks, { type: 'application/zip' });
     }
 
-    self.onmessage = async (event) => {
-      const message = event.data;
+    let queue = Promise.resolve();
+    async function handle(message) {
       try {
+        if (message.type === 'start') {
+          ready = start(message.wasm);
+          await ready;
+          self.postMessage({ type: 'ready' });
+          return;
+        }
         await ready;
         switch (message.type) {
-          case 'add': {
-            const refused = add(message.entries);
-            self.postMessage({ type: 'list', rows: listRows(), refused });
+          case 'add':
+            self.postMessage({ type: 'added', accepted: add(message.entries), again: Boolean(message.again) });
             break;
-          }
           case 'delete':
             remove(message.rows);
-            self.postMessage({ type: 'list', rows: listRows(), refused: [] });
+            self.postMessage({ type: 'deleted' });
             break;
           case 'delete-all':
             core._carvelin_delete_all();
-            files.clear();
-            self.postMessage({ type: 'list', rows: listRows(), refused: [] });
+            for (const row of listed) row.bytes = null;
+            listed = [];
+            heldBytes = 0;
+            self.postMessage({ type: 'deleted' });
             break;
           case 'convert':
+            await reading;
             pendingOutputs = [];
-            core._carvelin_convert(message.languageNames ? 1 : 0);
-            self.postMessage({ type: 'done' });
+            doneRows = [];
+            current = 0;
+            toldAt = performance.now();
+            core._carvelin_convert(message.options.languageNames ? 1 : 0);
+            tellRows();
+            self.postMessage({ type: 'done', memory: core.HEAPU8.length });
             break;
           case 'zip':
             self.postMessage({ type: 'zip', blob: makeZip(message.outputs) });
             break;
         }
       } catch (error) {
-        self.postMessage({ type: 'error', request: message.type, text: String(error && error.message || error) });
+        self.postMessage({ type: message.type === 'start' ? 'fatal' : 'error', request: message.type,
+          text: String(error && error.message || error) });
       }
+    }
+    // One request at a time, in the order sent, however long one waits.
+    self.onmessage = (event) => {
+      queue = queue.then(() => handle(event.data));
     };
   }
 
   // ---- The page. ----
 
+  // The largest file the page takes: the core holds a file, its text and
+  // its outputs at once in at most 2 GiB of memory (README: the peak per
+  // input byte). Larger files are for the desktop programs.
+  const maxFileBytes = 400 * 1000 * 1000;
+  const maxFileText = '400 MB';
+
   const texts = {
     ko: {
       name: '파일명', folder: '경로', status: '진행', outputs: '출력',
+      listLabel: '파일 목록', progressLabel: '진행률',
       empty: '.smi, .srt 파일이나 폴더를 여기에 끌어다 놓으세요.',
       pickFiles: '파일 선택…', pickFolder: '폴더 선택…',
       languageNames: 'SAMI 출력 이름을 언어 코드로 (영화.ko.srt)',
-      delete: '삭제', deleteAll: '전체 삭제', convert: '변환', downloadAll: '모두 받기',
+      delete: '삭제', deleteAll: '전체 삭제', convert: '변환', stop: '중지', downloadAll: '모두 받기',
       privacy: '변환은 이 브라우저 안에서 이루어집니다. 파일은 이 컴퓨터 밖으로 보내지지 않습니다.',
+      limit: `이 페이지는 ${maxFileText}까지의 파일을 변환합니다. 더 큰 파일은 데스크톱 프로그램(Carvelin, carvelin-cli)으로 변환하세요.`,
       refused: (path) => `${path}: 자막 파일이 아닙니다 (.srt 또는 .smi)`,
+      noMemory: (path) => `${path}: 메모리가 부족합니다`,
+      tooLarge: (path) => `${path}: 이 페이지에는 너무 큰 파일입니다 (${maxFileText} 초과). 데스크톱 프로그램(Carvelin, carvelin-cli)으로 변환하세요.`,
       busy: '변환 중…',
-      done: '작업 완료',
+      done: (failed) => (failed ? `작업 완료 (실패 ${failed}개)` : '작업 완료'),
+      stopped: '중지했습니다',
       progress: (done, total) => `${done} / ${total}`,
       failedCore: (text) => `변환기를 쓸 수 없습니다: ${text}`,
       failedZip: (text) => `zip 파일을 만들 수 없습니다: ${text}`,
+      missingCore: '변환기 파일(carvelin-wasm.js)이 없습니다. 페이지의 파일을 모두 한 폴더에 두세요.',
+      noWasm: '이 브라우저는 WebAssembly를 지원하지 않아 변환할 수 없습니다.',
       statuses: {},
     },
     en: {
       name: 'File name', folder: 'Folder', status: 'Progress', outputs: 'Outputs',
+      listLabel: 'Files', progressLabel: 'Progress',
       empty: 'Drop .smi and .srt files or folders here.',
       pickFiles: 'Choose files…', pickFolder: 'Choose a folder…',
       languageNames: 'Name SAMI outputs by language (Movie.ko.srt)',
-      delete: 'Delete', deleteAll: 'Delete all', convert: 'Convert', downloadAll: 'Download all',
+      delete: 'Delete', deleteAll: 'Delete all', convert: 'Convert', stop: 'Stop', downloadAll: 'Download all',
       privacy: 'Files are converted inside this browser. No file leaves this computer.',
+      limit: `This page converts files of up to ${maxFileText}. Convert larger files with the desktop programs (Carvelin, carvelin-cli).`,
       refused: (path) => `${path}: not a subtitle file (.srt or .smi)`,
+      noMemory: (path) => `${path}: out of memory`,
+      tooLarge: (path) => `${path}: too large for this page (over ${maxFileText}); convert it with the desktop programs (Carvelin, carvelin-cli)`,
       busy: 'Converting…',
-      done: 'Work finished',
+      done: (failed) => (failed ? `Work finished (${failed} failed)` : 'Work finished'),
+      stopped: 'Stopped',
       progress: (done, total) => `${done} / ${total}`,
       failedCore: (text) => `The converter cannot run: ${text}`,
       failedZip: (text) => `Cannot make the zip file: ${text}`,
+      missingCore: 'The converter\'s file (carvelin-wasm.js) is missing. Keep all of the page\'s files in one folder.',
+      noWasm: 'This browser has no WebAssembly, so it cannot convert.',
       // The core's status texts, in this language.
       statuses: {
         '재기록성공': 'Rewritten', '재기록실패': 'Rewrite failed',
@@ -167,28 +263,79 @@
     },
   };
   const failedStatuses = new Set(['재기록실패', '변환실패']);
+  const optionKey = 'carvelin.languageNames';
 
   function pageLanguage() {
     const preferred = (navigator.languages && navigator.languages[0]) || navigator.language || '';
     return preferred.toLowerCase().startsWith('ko') ? 'ko' : 'en';
   }
 
+  // Names in code point order, as the system's bytes (UTF-8) order them.
+  function compareNames(a, b) {
+    const length = Math.min(a.length, b.length);
+    for (let i = 0; i < length; ++i) {
+      let x = a.charCodeAt(i);
+      let y = b.charCodeAt(i);
+      if (x === y) continue;
+      // Surrogates (code points above U+FFFF) come after every other unit.
+      if (x >= 0xd800 && x <= 0xdfff) x += 0x10000;
+      if (y >= 0xd800 && y <= 0xdfff) y += 0x10000;
+      return x - y;
+    }
+    return a.length - b.length;
+  }
+
+  // The order of carvelin-cli -r: a folder's files by name, then its
+  // subfolders by name, each whole before the next.
+  function compareWalkOrder(a, b) {
+    const x = a.split('/');
+    const y = b.split('/');
+    for (let i = 0; ; ++i) {
+      const xFile = i === x.length - 1;
+      const yFile = i === y.length - 1;
+      if (x[i] !== y[i] || xFile || yFile) {
+        if (xFile !== yFile) return xFile ? -1 : 1;
+        return compareNames(x[i], y[i]);
+      }
+    }
+  }
+
+  // path with .N put before its extension: dir/b.UTF8.srt -> dir/b.UTF8.2.srt
+  function numbered(path, n) {
+    const slash = path.lastIndexOf('/');
+    const dot = path.lastIndexOf('.');
+    return dot > slash ? `${path.slice(0, dot)}.${n}${path.slice(dot)}` : `${path}.${n}`;
+  }
+
   function runPage() {
     const language = pageLanguage();
     const text = texts[language];
     const $ = (id) => document.getElementById(id);
-    const worker = new Worker(document.currentScript ? document.currentScript.src : 'carvelin.js');
+    const body = $('rows');
+    const frame = $('list-frame');
 
-    // Each row as the worker's list has it, with what the page knows more.
+    // The page's list; the worker's core holds the same rows in the same
+    // order. A row: path, name, folder, file, key, status, reason, outputs
+    // ({path, bytes}, path as in the zip), selected, and its tr.
     let rows = [];
+    const keys = new Set(); // the keys of listed and incoming files
+    let worker = null;
     let running = false;
-    let done = 0;
+    let done = 0; // rows of this run that are done
     let pending = 0; // requests the worker has not answered yet
+    let fatal = false;
+    let unsaved = false; // outputs made since the last "download all"
+    let zipNames = new Set(); // the zip's names, in lower case, of this run
+    let anchor = 0; // where a Shift range starts
+    let focus = 0; // the row that takes the keyboard
+    const dirty = new Set();
+    let frameAsked = false;
 
     document.documentElement.lang = language;
     for (const element of document.querySelectorAll('[data-text]')) {
       element.textContent = text[element.dataset.text];
     }
+    $('limit').textContent = text.limit;
 
     function message(line, kind) {
       const item = document.createElement('li');
@@ -197,92 +344,144 @@
       $('messages').append(item);
     }
 
+    function showFatal(line) {
+      fatal = true;
+      $('fatal').textContent = line;
+      $('fatal').hidden = false;
+      renderControls();
+    }
+
     function outputName(path) {
       return path.slice(path.lastIndexOf('/') + 1);
     }
 
-    function allOutputs() {
-      return rows.flatMap((row) => row.outputs);
+    // ---- Drawing: rows change in place, at most once per frame. ----
+
+    function makeRow() {
+      const tr = document.createElement('tr');
+      tr.setAttribute('role', 'row');
+      tr.tabIndex = -1;
+      for (const kind of ['name', 'folder', 'status', 'outputs']) {
+        const td = document.createElement('td');
+        td.className = kind;
+        td.setAttribute('role', 'gridcell');
+        tr.append(td);
+      }
+      return tr;
     }
 
-    function makeRow(row, index) {
-      const tr = document.createElement('tr');
+    function drawRow(row, index) {
+      const busy = running && index === done;
+      // A row drawn as it is now is left alone: a run over thousands of
+      // rows touches only those that change.
+      const look = [index, row.selected, busy, row.status, row.reason, row.outputs, index === focus];
+      if (row.look && row.look.every((value, i) => value === look[i])) return;
+      row.look = look;
+      const tr = row.tr;
+      const [name, folder, status, outputs] = tr.children;
       tr.dataset.row = String(index);
-      if (row.selected) tr.classList.add('selected');
-      if (running && index === done) tr.classList.add('busy');
-      if (failedStatuses.has(row.status)) tr.classList.add('failed');
+      tr.classList.toggle('selected', row.selected);
+      tr.setAttribute('aria-selected', row.selected ? 'true' : 'false');
+      tr.classList.toggle('busy', busy);
+      tr.classList.toggle('failed', failedStatuses.has(row.status));
       if (row.status) tr.dataset.status = row.status;
-
-      const name = document.createElement('td');
-      name.className = 'name';
-      name.textContent = row.name;
-      const folder = document.createElement('td');
-      folder.className = 'folder';
-      folder.textContent = row.folder;
-      const status = document.createElement('td');
-      status.className = 'status';
-      status.textContent = row.status ? text.statuses[row.status] || row.status
-        : running && index === done ? text.busy : '';
+      else delete tr.dataset.status;
+      tr.tabIndex = index === focus ? 0 : -1;
+      if (name.textContent !== row.name) name.textContent = row.name;
+      if (folder.textContent !== row.folder) folder.textContent = row.folder;
+      status.textContent = row.status ? text.statuses[row.status] || row.status : busy ? text.busy : '';
       if (row.reason) {
         const reason = document.createElement('span');
         reason.className = 'reason';
         reason.textContent = row.reason;
         status.append(reason);
       }
-      const outputs = document.createElement('td');
-      outputs.className = 'outputs';
-      for (const output of row.outputs) {
+      outputs.replaceChildren(...row.outputs.map((output) => {
         const link = document.createElement('a');
         link.href = '#';
+        // The row takes the keyboard (Enter saves its outputs), so that
+        // Tab goes from the list to the buttons.
+        link.tabIndex = -1;
         link.download = outputName(output.path);
-        link.addEventListener('click', (event) => {
-          event.preventDefault();
-          save(new Blob([output.bytes]), outputName(output.path));
-        });
         link.textContent = outputName(output.path);
-        link.title = output.path;
-        outputs.append(link);
-      }
-      tr.append(name, folder, status, outputs);
-      return tr;
+        return link;
+      }));
     }
 
-    // Only the rows named are drawn again, so that a run over thousands of
-    // files does not redraw the whole list for every file.
-    function renderRows(indexes) {
-      const body = $('rows');
-      for (const index of indexes) {
-        if (index < rows.length && body.children[index]) {
-          const tr = makeRow(rows[index], index);
-          body.children[index].replaceWith(tr);
-          // The row in progress stays in sight in a long list.
-          if (tr.classList.contains('busy')) tr.scrollIntoView({ block: 'nearest' });
+    // At most this many rows are drawn in one frame; the rest wait for the
+    // next, so that no frame is long however many rows change at once.
+    const rowsPerFrame = 400;
+
+    function frameNow() {
+      frameAsked = false;
+      let drawn = 0;
+      for (const index of dirty) {
+        if (drawn === rowsPerFrame) break;
+        dirty.delete(index);
+        if (index < rows.length) drawRow(rows[index], index);
+        drawn += 1;
+      }
+      if (dirty.size > 0) redraw();
+      renderControls();
+      // The row in progress stays in sight, placed by the rows' height as
+      // measured when the run began, so that no frame measures the list.
+      if (running && done < rows.length && view.rowHeight > 0) {
+        const top = view.headHeight + done * view.rowHeight;
+        if (top < view.scrollTop + view.headHeight || top + view.rowHeight > view.scrollTop + view.height) {
+          view.scrollTop = Math.max(0, top - view.height / 2);
+          frame.scrollTop = view.scrollTop;
         }
       }
     }
 
+    // What the list's frame shows; read when a run starts and as the user
+    // scrolls (when its layout is done already).
+    const view = { rowHeight: 0, headHeight: 0, height: 0, scrollTop: 0 };
+    function measureView() {
+      view.rowHeight = rows.length > 0 ? rows[0].tr.offsetHeight : 0;
+      view.headHeight = body.offsetTop;
+      view.height = frame.clientHeight;
+      view.scrollTop = frame.scrollTop;
+    }
+    frame.addEventListener('scroll', () => { view.scrollTop = frame.scrollTop; }, { passive: true });
+
+    function redraw(...indexes) {
+      for (const index of indexes) dirty.add(index);
+      if (!frameAsked) {
+        frameAsked = true;
+        requestAnimationFrame(frameNow);
+      }
+    }
+
+    // The whole list drawn again, after rows came or went.
+    function renderList() {
+      dirty.clear();
+      focus = Math.min(focus, Math.max(0, rows.length - 1));
+      anchor = Math.min(anchor, Math.max(0, rows.length - 1));
+      rows.forEach((row, index) => {
+        if (!row.tr) row.tr = makeRow();
+        drawRow(row, index);
+      });
+      body.replaceChildren(...rows.map((row) => row.tr));
+      renderControls();
+    }
+
+    let outputCount = 0;
     function renderControls() {
-      $('list-frame').classList.toggle('has-rows', rows.length > 0);
-      const idle = !running && pending === 0;
+      frame.classList.toggle('has-rows', rows.length > 0);
+      // A run is over for the user once its last rows are drawn.
+      const idle = !running && pending === 0 && !fatal && dirty.size === 0;
       $('progress').max = Math.max(1, rows.length);
       $('progress').value = Math.min(done, rows.length);
       $('progress-text').textContent = rows.length ? text.progress(Math.min(done, rows.length), rows.length) : '';
       $('convert').disabled = !idle;
+      $('stop').disabled = !running;
       $('delete').disabled = !idle || !rows.some((row) => row.selected);
       $('delete-all').disabled = !idle || rows.length === 0;
-      $('download-all').disabled = !idle || allOutputs().length === 0;
-      $('files').disabled = running;
-      $('folder').disabled = running;
-      $('language-names').disabled = running;
-    }
-
-    function render() {
-      $('rows').replaceChildren(...rows.map(makeRow));
-      renderControls();
-    }
-
-    function forgetOutputs(row) {
-      row.outputs = [];
+      $('download-all').disabled = !idle || outputCount === 0;
+      $('files').disabled = running || fatal;
+      $('folder').disabled = running || fatal;
+      $('language-names').disabled = running || fatal;
     }
 
     // Saves a blob of this page under name, as a download.
@@ -297,65 +496,149 @@
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     }
 
-    function send(request) {
-      pending += 1;
-      worker.postMessage(request);
-      render();
+    function saveRow(row) {
+      for (const output of row.outputs) save(new Blob([output.bytes]), outputName(output.path));
     }
 
-    // Rows from the worker's list; rows that stayed keep what the page knows.
-    function takeList(listed, kept) {
-      rows = listed.map((row, index) => {
-        const old = kept[index];
-        if (old && old.name === row.name && old.folder === row.folder) return old;
-        if (old) forgetOutputs(old);
-        return { name: row.name, folder: row.folder, status: row.status, reason: '', outputs: [], selected: false };
+    // ---- The worker. ----
+
+    function send(request, transfer) {
+      pending += 1;
+      worker.postMessage(request, transfer || []);
+      renderControls();
+    }
+
+    // A worker of the page's own script, from a blob of its text: a page
+    // opened from disk may start no worker from a file. Its memory goes
+    // with it, so a new one is started after a large file, and a stopped
+    // run ends the old one.
+    function startWorker() {
+      if (worker) worker.terminate();
+      const source = new Blob([`(${carvelinScript})();`], { type: 'text/javascript' });
+      const url = URL.createObjectURL(source);
+      worker = new Worker(url);
+      URL.revokeObjectURL(url);
+      worker.onmessage = onReply;
+      worker.onerror = (event) => {
+        event.preventDefault();
+        running = false;
+        pending = 0;
+        showFatal(text.failedCore(event.message || 'worker'));
+      };
+      pending = 0;
+      send({ type: 'start', wasm: self.carvelinWasm });
+      if (rows.length > 0) {
+        send({ type: 'add', entries: rows.map((row) => ({ path: row.path, file: row.file })), again: true });
+      }
+    }
+
+    // The outputs of a row under the names they take in the zip: a name
+    // met before in this run (another file of that path, or one that
+    // differs in case only) is numbered as two classes of one SAMI file are.
+    function takeOutputs(outputs) {
+      return outputs.map((output) => {
+        let path = output.path;
+        for (let n = 2; zipNames.has(path.toLowerCase()); ++n) path = numbered(output.path, n);
+        zipNames.add(path.toLowerCase());
+        return { path, bytes: output.bytes };
       });
     }
 
-    worker.onmessage = (event) => {
+    let incoming = []; // entries sent to the worker, in the order sent
+
+    function onReply(event) {
+      // A stopped worker's last words are not heard.
+      if (event.target !== worker) return;
       const reply = event.data;
-      if (reply.type !== 'row') pending = Math.max(0, pending - 1);
+      if (reply.type !== 'rows') pending = Math.max(0, pending - 1);
       switch (reply.type) {
-        case 'list':
-          takeList(reply.rows, rows);
-          for (const path of reply.refused) message(text.refused(path), 'refused');
-          break;
-        case 'row': {
-          const row = rows[reply.row];
-          row.status = reply.status;
-          row.reason = language === 'ko' ? reply.korean : reply.english;
-          row.outputs = reply.outputs;
-          done = reply.row + 1;
-          renderRows([reply.row, done]);
-          renderControls();
+        case 'added': {
+          if (reply.again) break;
+          const batch = incoming.shift();
+          if (!batch) break;
+          batch.forEach((entry, index) => {
+            if (reply.accepted[index] !== true) {
+              keys.delete(entry.key);
+              if (reply.accepted[index] === 'memory') message(text.noMemory(entry.path), 'refused');
+              else if (!entry.inFolder) message(text.refused(entry.path), 'refused');
+              return;
+            }
+            const slash = entry.path.lastIndexOf('/');
+            rows.push({ path: entry.path, name: entry.path.slice(slash + 1), folder: entry.path.slice(0, slash + 1),
+              file: entry.file, key: entry.key, status: '', reason: '', outputs: [], selected: false, tr: null });
+          });
+          renderList();
           return;
         }
-        case 'done':
+        case 'rows': {
+          for (const done of reply.rows) {
+            const row = rows[done.row];
+            row.status = done.status;
+            row.reason = language === 'ko' ? done.korean : done.english;
+            row.outputs = takeOutputs(done.outputs);
+            outputCount += row.outputs.length;
+            if (row.outputs.length) unsaved = true;
+            dirty.add(done.row);
+          }
+          done = reply.rows[reply.rows.length - 1].row + 1;
+          redraw(done);
+          return;
+        }
+        case 'done': {
           running = false;
           done = rows.length;
-          message(text.done);
+          if (rows.length > 0) message(text.done(rows.filter((row) => failedStatuses.has(row.status)).length));
+          // The memory a failed file took is given back with its worker, as
+          // is memory that stays above 1 GiB after the run.
+          if (reply.memory > 1024 * 1024 * 1024
+              || (reply.memory > 256 * 1024 * 1024 && rows.some((row) => failedStatuses.has(row.status)))) {
+            startWorker();
+          }
           break;
+        }
         case 'zip':
+          unsaved = false;
           save(reply.blob, 'carvelin-outputs.zip');
           break;
+        case 'fatal':
+          showFatal(text.failedCore(reply.text));
+          return;
         case 'error':
           if (reply.request === 'convert') running = false;
           message(reply.request === 'zip' ? text.failedZip(reply.text) : text.failedCore(reply.text), 'refused');
           break;
       }
-      render();
-    };
-    worker.onerror = (event) => {
-      running = false;
-      pending = 0;
-      message(text.failedCore(event.message || 'worker'), 'refused');
-      render();
-    };
+      dirty.add(done);
+      frameNow();
+    }
+
+    // ---- Files coming in. ----
+
+    // A file is told apart by its path within what was picked or dropped;
+    // a picked file has no folder, so two of one name are told apart by
+    // size and time as well.
+    function keyOf(entry) {
+      return entry.path.includes('/') ? entry.path
+        : `${entry.path}\u0000${entry.file.size}\u0000${entry.file.lastModified}`;
+    }
 
     function addEntries(entries) {
-      if (entries.length === 0 || running) return;
-      send({ type: 'add', entries });
+      if (entries.length === 0 || running || fatal) return;
+      entries.sort((a, b) => compareWalkOrder(a.path, b.path));
+      const batch = [];
+      for (const entry of entries) {
+        entry.key = keyOf(entry);
+        if (keys.has(entry.key)) continue;
+        if (entry.file.size > maxFileBytes) {
+          message(text.tooLarge(entry.path), 'refused');
+          continue;
+        }
+        keys.add(entry.key);
+        batch.push(entry);
+      }
+      if (batch.length === 0) return;
+      incoming.push(batch);
+      send({ type: 'add', entries: batch.map((entry) => ({ path: entry.path, file: entry.file })) });
     }
 
     function fromInput(input) {
@@ -369,7 +652,7 @@
     }
 
     // A dropped folder is walked for its files, each under its path inside
-    // the drop (Folder/sub/movie.smi), a folder's entries in name order.
+    // the drop (Folder/sub/movie.smi).
     function readFolder(entry) {
       return new Promise((resolve, reject) => {
         const reader = entry.createReader();
@@ -387,9 +670,7 @@
         const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
         out.push({ path: prefix + entry.name, file, inFolder });
       } else if (entry.isDirectory) {
-        const children = await readFolder(entry);
-        children.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-        for (const child of children) await walk(child, `${prefix}${entry.name}/`, true, out);
+        for (const child of await readFolder(entry)) await walk(child, `${prefix}${entry.name}/`, true, out);
       }
     }
 
@@ -407,7 +688,10 @@
       return out;
     }
 
+    const carriesFiles = (event) => Boolean(event.dataTransfer)
+      && Array.from(event.dataTransfer.types || []).includes('Files');
     document.addEventListener('dragover', (event) => {
+      if (!carriesFiles(event)) return;
       event.preventDefault();
       event.dataTransfer.dropEffect = running ? 'none' : 'copy';
       document.body.classList.add('dragging');
@@ -416,8 +700,9 @@
       if (!event.relatedTarget) document.body.classList.remove('dragging');
     });
     document.addEventListener('drop', (event) => {
-      event.preventDefault();
       document.body.classList.remove('dragging');
+      if (!event.dataTransfer) return;
+      event.preventDefault();
       if (running) return;
       dropped(event.dataTransfer).then(addEntries, (error) => message(text.failedCore(String(error)), 'refused'));
     });
@@ -425,56 +710,173 @@
     $('files').addEventListener('change', () => fromInput($('files')));
     $('folder').addEventListener('change', () => fromInput($('folder')));
 
-    $('rows').addEventListener('click', (event) => {
-      const tr = event.target.closest('tr');
-      if (!tr || event.target.closest('a') || running) return;
-      const index = Number(tr.dataset.row);
-      const changed = [index];
-      if (!(event.ctrlKey || event.metaKey || event.shiftKey)) {
-        rows.forEach((row, i) => {
-          if (i !== index && row.selected) {
-            row.selected = false;
-            changed.push(i);
-          }
-        });
+    // ---- Selection, by mouse and keyboard, as in the window. ----
+
+    function select(index, { toggle = false, range = false, keepFocus = false } = {}) {
+      if (rows.length === 0) return;
+      index = Math.max(0, Math.min(rows.length - 1, index));
+      if (range) {
+        const [from, to] = anchor <= index ? [anchor, index] : [index, anchor];
+        rows.forEach((row, i) => { row.selected = (toggle && row.selected) || (i >= from && i <= to); });
+      } else if (toggle) {
+        if (!keepFocus) rows[index].selected = !rows[index].selected;
+        anchor = index;
+      } else {
+        rows.forEach((row, i) => { row.selected = i === index; });
+        anchor = index;
       }
-      rows[index].selected = !rows[index].selected;
-      renderRows(changed);
+      const old = focus;
+      focus = index;
+      for (let i = 0; i < rows.length; ++i) drawRow(rows[i], i);
       renderControls();
+      if (old !== focus || document.activeElement !== rows[focus].tr) rows[focus].tr.focus();
+    }
+
+    body.addEventListener('click', (event) => {
+      const tr = event.target.closest('tr');
+      if (!tr || running) return;
+      const index = Number(tr.dataset.row);
+      const link = event.target.closest('a');
+      if (link) {
+        event.preventDefault();
+        const output = rows[index].outputs[Array.prototype.indexOf.call(link.parentNode.children, link)];
+        if (output) save(new Blob([output.bytes]), outputName(output.path));
+        return;
+      }
+      select(index, { toggle: event.ctrlKey || event.metaKey, range: event.shiftKey });
     });
 
-    $('delete').addEventListener('click', () => {
+    body.addEventListener('keydown', (event) => {
+      if (rows.length === 0 || running) return;
+      const ctrl = event.ctrlKey || event.metaKey;
+      const page = Math.max(1, Math.floor(frame.clientHeight / Math.max(1, rows[focus].tr.offsetHeight)) - 1);
+      const moves = { ArrowDown: focus + 1, ArrowUp: focus - 1, Home: 0, End: rows.length - 1,
+        PageDown: focus + page, PageUp: focus - page };
+      if (event.key in moves) {
+        select(moves[event.key], { toggle: ctrl, range: event.shiftKey, keepFocus: ctrl && !event.shiftKey });
+      } else if (event.key === ' ') {
+        select(focus, { toggle: ctrl });
+      } else if (ctrl && (event.key === 'a' || event.key === 'A')) {
+        rows.forEach((row) => { row.selected = true; });
+        for (let i = 0; i < rows.length; ++i) drawRow(rows[i], i);
+        renderControls();
+      } else if (event.key === 'Delete') {
+        deleteSelected();
+      } else if (event.key === 'Enter') {
+        saveRow(rows[focus]);
+      } else {
+        return;
+      }
+      event.preventDefault();
+    });
+
+    function deleteSelected() {
+      if (running || pending > 0) return;
       const selected = rows.flatMap((row, index) => (row.selected ? [index] : []));
       if (selected.length === 0) return;
-      // The page's rows go as the worker's do, so the list that comes back
-      // matches the rows that stayed.
-      for (const index of selected) forgetOutputs(rows[index]);
+      const focused = body.contains(document.activeElement);
+      for (const index of selected) {
+        keys.delete(rows[index].key);
+        outputCount -= rows[index].outputs.length;
+      }
       rows = rows.filter((row) => !row.selected);
       done = Math.min(done, rows.length);
+      focus = Math.max(0, Math.min(selected[0], rows.length - 1));
       send({ type: 'delete', rows: selected });
-    });
+      renderList();
+      if (focused && rows.length > 0) rows[focus].tr.focus();
+    }
+
+    $('delete').addEventListener('click', deleteSelected);
     $('delete-all').addEventListener('click', () => {
-      rows.forEach(forgetOutputs);
       rows = [];
+      keys.clear();
+      outputCount = 0;
       done = 0;
       send({ type: 'delete-all' });
+      renderList();
     });
     $('convert').addEventListener('click', () => {
       for (const row of rows) {
-        forgetOutputs(row);
+        if (row.outputs.length) row.outputs = [];
         row.status = '';
         row.reason = '';
       }
+      outputCount = 0;
+      zipNames = new Set();
       running = true;
       done = 0;
       $('messages').replaceChildren();
-      send({ type: 'convert', languageNames: $('language-names').checked });
+      send({ type: 'convert', options: readOptions() });
+      rows.forEach((row, index) => dirty.add(index));
+      frameNow();
+      measureView();
+      // Stop takes the keyboard from Convert, which is disabled now.
+      $('stop').focus();
+    });
+    // The file in progress is abandoned with its worker: nothing of it
+    // reaches the list or the zip; the rows done keep their outputs.
+    $('stop').addEventListener('click', () => {
+      if (!running) return;
+      running = false;
+      if (done < rows.length) {
+        rows[done].status = '';
+        rows[done].reason = '';
+      }
+      message(text.stopped);
+      startWorker();
+      renderList();
+      $('convert').focus();
     });
     $('download-all').addEventListener('click', () => {
-      send({ type: 'zip', outputs: allOutputs() });
+      send({ type: 'zip', outputs: rows.flatMap((row) => row.outputs) });
     });
 
-    render();
+    // The run's options, as the #options area shows them; the worker hands
+    // them to the core.
+    function readOptions() {
+      return { languageNames: $('language-names').checked };
+    }
+
+    // The option is remembered in this browser.
+    try {
+      $('language-names').checked = localStorage.getItem(optionKey) === '1';
+    } catch (error) {
+      // Storage refused (a private window, a page from disk): not remembered.
+    }
+    $('language-names').addEventListener('change', () => {
+      try {
+        localStorage.setItem(optionKey, $('language-names').checked ? '1' : '0');
+      } catch (error) {
+        // As above.
+      }
+    });
+
+    window.addEventListener('beforeunload', (event) => {
+      if (!unsaved && !running) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
+
+    renderList();
+    if (typeof WebAssembly !== 'object') {
+      showFatal(text.noWasm);
+      return;
+    }
+    if (typeof self.carvelinWasm !== 'string') {
+      showFatal(text.missingCore);
+      return;
+    }
+    startWorker();
+    // Served from a host, the page installs as an app and keeps its files
+    // for use offline. (A page from disk may read no manifest.)
+    if (/^https?:$/.test(location.protocol)) {
+      const manifest = document.createElement('link');
+      manifest.rel = 'manifest';
+      manifest.href = 'manifest.webmanifest';
+      document.head.append(manifest);
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    }
   }
 
   if (typeof document !== 'undefined') runPage();

@@ -1,0 +1,240 @@
+// The steps on cues (merging classes, plain text, writing SubRip, WebVTT or
+// CP949) on the cues of the realistic files, each set against the default
+// conversion of the same file in the same run: no choice may cost more than
+// a third of it on top. The cues are made outside the timing, from the
+// default outputs, as the formats will give them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "cues/CueWriters.h"
+#include "cues/Merge.h"
+#include "cues/PlainText.h"
+#include "sami/SamiConverter.h"
+#include "sami/SamiOutput.h"
+#include "srt/SrtCues.h"
+#include "srt/SrtRewriter.h"
+#include "textfile/TextFileWriter.h"
+
+namespace carvelin::bench {
+namespace {
+
+// The cues of a SubRip text in the layout of our outputs: number, timing
+// line, text lines, empty line.
+CueList ReadOurSubRip(std::u16string_view text) {
+  const auto field = [&](std::size_t at, std::size_t digits) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < digits; ++i) value = value * 10 + (text[at + i] - u'0');
+    return value;
+  };
+  const auto time = [&](std::size_t at) {
+    return ((field(at, 2) * 60 + field(at + 3, 2)) * 60 + field(at + 6, 2)) * 1000 +
+           field(at + 9, 3);
+  };
+  CueList cues;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    const std::size_t timing = text.find(u'\r', p) + 1;
+    const std::size_t body = text.find(u'\r', timing) + 1;
+    const std::size_t end = text.find(u"\r\r", body);
+    Cue& cue = cues.emplace_back();
+    cue.start = time(timing);
+    cue.end = time(timing + 17);
+    cue.timingTail.assign(text.substr(timing + 29, body - 1 - timing - 29));
+    cue.text.assign(text.substr(body, end - body));
+    p = end + 2;
+  }
+  return cues;
+}
+
+struct SamiCues {
+  std::vector<CueList> classes;
+  explicit SamiCues(std::size_t size) {
+    const LoadedText loaded(Input(Shape::kRealisticSami, Encoding::kUtf8, size));
+    SamiStringOutput outputs;
+    if (CSamiConverter::ConvertText(loaded.buffer.m_pszText, loaded.buffer.m_nLength, outputs) <
+        2) {
+      std::abort();
+    }
+    for (const auto& output : outputs.Outputs()) classes.push_back(ReadOurSubRip(output.text));
+  }
+};
+
+struct SrtCues {
+  CueList cues;
+  explicit SrtCues(std::size_t size) {
+    const LoadedText loaded(Input(Shape::kRealisticSrt, Encoding::kUtf8, size));
+    StringSink rewritten;
+    if (CSrtRewriter::RewriteText(loaded.buffer.m_pszText, loaded.buffer.m_nLength, rewritten) <
+        1) {
+      std::abort();
+    }
+    cues = ReadOurSubRip(rewritten.Text());
+  }
+};
+
+enum class Step { kMerge, kPlain, kSubRipUtf8, kWebVtt, kCp949 };
+
+// Runs step over lists, which stand for one input file of inputBytes.
+void RunStep(benchmark::State& state, std::size_t inputBytes, const std::vector<CueList>& lists,
+             Step step) {
+  std::vector<CueList> copies;
+  std::size_t written = 0;
+  for (auto _ : state) {
+    if (step == Step::kPlain) {
+      // Plain text works on cues the run has made and owns.
+      state.PauseTiming();
+      copies = lists;
+      ReturnFreeMemory();
+      state.ResumeTiming();
+    }
+    BenchFileSystem fs({});
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      const CueList& cues = lists[i];
+      const auto write = [&](OutputEncoding encoding, auto writer) {
+        const TextFileResult result = WriteTextFile(u"/bench/out", fs, encoding,
+                                                    [&](ITextSink& sink) { writer(cues, sink); });
+        if (!result.Succeeded()) std::abort();
+      };
+      switch (step) {
+        case Step::kMerge:
+          if (i == 0) benchmark::DoNotOptimize(MergeCues(lists).size());
+          break;
+        case Step::kPlain:
+          MakePlain(copies[i]);
+          benchmark::DoNotOptimize(copies[i].size());
+          break;
+        case Step::kSubRipUtf8:
+          write(OutputEncoding::kUtf8, WriteSubRip);
+          break;
+        case Step::kWebVtt:
+          write(OutputEncoding::kUtf8, WriteWebVtt);
+          break;
+        case Step::kCp949:
+          write(OutputEncoding::kCp949, WriteSubRip);
+          break;
+      }
+    }
+    written = fs.m_bytesWritten;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(inputBytes));
+  state.counters["bytes_written"] = static_cast<double>(written);
+}
+
+void BM_SamiDefault(benchmark::State& state, std::size_t size) {
+  const std::string_view input = Input(Shape::kRealisticSami, Encoding::kUtf8, size);
+  Measure(state, input.size(), [&] {
+    BenchFileSystem fs(input);
+    CSamiConverter converter;
+    if (converter.Convert(u"/bench/input.smi", fs) < 1) std::abort();
+  });
+}
+
+void BM_SrtDefault(benchmark::State& state, std::size_t size) {
+  const std::string_view input = Input(Shape::kRealisticSrt, Encoding::kUtf8, size);
+  Measure(state, input.size(), [&] {
+    BenchFileSystem fs(input);
+    CSrtRewriter rewriter;
+    if (rewriter.Rewrite(u"/bench/input.srt", fs) != 1) std::abort();
+  });
+}
+
+// The SubRip cues as values, from the loaded text: what a choice on a
+// SubRip file costs before its step.
+void BM_SrtCues(benchmark::State& state, std::size_t size) {
+  const std::string_view input = Input(Shape::kRealisticSrt, Encoding::kUtf8, size);
+  const LoadedText loaded(input);
+  Measure(state, input.size(), [&] {
+    benchmark::DoNotOptimize(
+        RewrittenCues(loaded.buffer.m_pszText, loaded.buffer.m_nLength).size());
+  });
+}
+
+// A SubRip file converted with choices, from its bytes to its output's
+// bytes, cue by cue as the rewrite finds them: the end-to-end figure to set
+// against the default rewrite.
+struct SrtChoices {
+  bool plain = false;
+  bool webVtt = false;
+  OutputEncoding encoding = OutputEncoding::kUtf8Bom;
+};
+
+void BM_SrtWithChoices(benchmark::State& state, std::size_t size, SrtChoices choices) {
+  const std::string_view input = Input(Shape::kRealisticSrt, Encoding::kUtf8, size);
+  Measure(state, input.size(), [&] {
+    BenchFileSystem fs(input);
+    CTextBuffer loaded;
+    if (loaded.LoadFile(u"/bench/input.srt", fs)) std::abort();
+    const TextFileResult result =
+        WriteTextFile(u"/bench/out", fs, choices.encoding, [&](ITextSink& sink) {
+          Cue plain;
+          const auto each = [&](auto& writer) {
+            return [&](const Cue& cue) {
+              if (!choices.plain) return writer.Write(cue);
+              plain.start = cue.start;
+              plain.end = cue.end;
+              plain.timingTail = cue.timingTail;
+              plain.spelledTimes = cue.spelledTimes;
+              plain.text.clear();
+              AppendPlainCaption(cue.text, plain.text);
+              writer.Write(plain);
+            };
+          };
+          if (choices.webVtt) {
+            WebVttWriter writer(sink);
+            ForEachRewrittenCue(loaded.m_pszText, loaded.m_nLength, each(writer));
+          } else {
+            SubRipWriter writer(sink);
+            ForEachRewrittenCue(loaded.m_pszText, loaded.m_nLength, each(writer));
+          }
+        });
+    if (!result.Succeeded()) std::abort();
+  });
+}
+
+void BM_SamiStep(benchmark::State& state, std::size_t size, Step step) {
+  const SamiCues cues(size);
+  RunStep(state, size, cues.classes, step);
+}
+
+void BM_SrtStep(benchmark::State& state, std::size_t size, Step step) {
+  const SrtCues cues(size);
+  RunStep(state, size, {cues.cues}, step);
+}
+
+const bool registered = [] {
+  const std::pair<const char*, Step> steps[] = {{"merge", Step::kMerge},
+                                                {"plain", Step::kPlain},
+                                                {"srt-utf8", Step::kSubRipUtf8},
+                                                {"vtt", Step::kWebVtt},
+                                                {"srt-cp949", Step::kCp949}};
+  for (std::size_t size : kShapeSizes) {
+    const std::string at = SizeName(size);
+    Register(Name({"BM_CueSteps/sami/default", at}), BM_SamiDefault, size);
+    for (const auto& [name, step] : steps) {
+      Register(Name({"BM_CueSteps/sami", name, at}), BM_SamiStep, size, step);
+    }
+    Register(Name({"BM_CueSteps/srt/default", at}), BM_SrtDefault, size);
+    Register(Name({"BM_CueSteps/srt/cues", at}), BM_SrtCues, size);
+    const std::pair<const char*, SrtChoices> choices[] = {
+        {"utf8", {false, false, OutputEncoding::kUtf8}},
+        {"plain", {true, false, OutputEncoding::kUtf8Bom}},
+        {"vtt", {false, true, OutputEncoding::kUtf8Bom}},
+        {"cp949", {false, false, OutputEncoding::kCp949}},
+        {"plain-vtt", {true, true, OutputEncoding::kUtf8}},
+    };
+    for (const auto& [name, chosen] : choices) {
+      Register(Name({"BM_SrtWithChoices", name, at}), BM_SrtWithChoices, size, chosen);
+    }
+    for (const auto& [name, step] : steps) {
+      if (step == Step::kMerge) continue;
+      Register(Name({"BM_CueSteps/srt", name, at}), BM_SrtStep, size, step);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
+}  // namespace carvelin::bench
