@@ -8,6 +8,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,22 +42,53 @@ std::wstring Wide(const char* utf8) {
   return out;
 }
 
-// Runs carvelin.exe with args in folder until it ends, this thread taking
-// the messages sent to its windows meanwhile (without taking any posted
-// one, which may be a run's). Its exit status, or -1 when it had to be
-// ended after 30 seconds.
-int RunSecondStart(const fs::path& folder, const std::vector<std::wstring>& args) {
+// Starts carvelin.exe with args in folder; no process when it cannot.
+PROCESS_INFORMATION StartWindowProgram(const fs::path& folder,
+                                       const std::vector<std::wstring>& args) {
   std::wstring commandLine = L"\"" + Wide(CARVELIN_WINDOW_PATH) + L"\"";
   for (const std::wstring& arg : args) commandLine += L" \"" + arg + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   const std::wstring workFolder = folder.wstring();
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      workFolder.c_str(), &startup, &process)) {
-    return -2;
+  if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                     workFolder.c_str(), &startup, &process)) {
+    CloseHandle(process.hThread);
   }
-  CloseHandle(process.hThread);
+  return process;
+}
+
+// The windows titled Carvelin of the processes given.
+std::vector<HWND> WindowsOf(const std::vector<DWORD>& processes) {
+  struct Search {
+    const std::vector<DWORD>* processes;
+    std::vector<HWND> found;
+  } search{&processes, {}};
+  EnumWindows(
+      [](HWND window, LPARAM lParam) -> BOOL {
+        auto& into = *reinterpret_cast<Search*>(lParam);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t title[64] = {};
+        GetWindowTextW(window, title, 64);
+        if (std::wstring(title) == L"Carvelin" &&
+            std::find(into.processes->begin(), into.processes->end(), process) !=
+                into.processes->end()) {
+          into.found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Runs carvelin.exe with args in folder until it ends, this thread taking
+// the messages sent to its windows meanwhile (without taking any posted
+// one, which may be a run's). Its exit status, or -1 when it had to be
+// ended after 30 seconds.
+int RunSecondStart(const fs::path& folder, const std::vector<std::wstring>& args) {
+  PROCESS_INFORMATION process = StartWindowProgram(folder, args);
+  if (process.hProcess == nullptr) return -2;
   int status = -1;
   for (int waited = 0; waited < 30000; waited += 20) {
     if (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 20, QS_SENDMESSAGE) ==
@@ -116,13 +148,9 @@ std::vector<std::wstring> Names(CFileListCtrl& files) {
   return names;
 }
 
-// One test for the whole story: the window holds this user's name, which
-// no other window of the tests may hold at the same time.
-TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindowAndEnds) {
-  carvelin::testing::TempFolder folder;
-  folder.Write("a.srt", carvelin::testing::kSrtWithCue);
-  folder.Write("b.srt", carvelin::testing::kSrtWithCue);
-  const std::wstring dir = folder.Path().wstring() + L"\\";
+// This test's window marked as the user's: later starts hand it their
+// files, as drops, none during a run; anything else lists nothing.
+void HandOverToThisWindow(const carvelin::testing::TempFolder& folder, const std::wstring& dir) {
   const carvelin::win::SingleWindow single;
   CConverterDlg dialog;
   dialog.SetNotifier(std::make_unique<SilentNotifier>());
@@ -158,6 +186,49 @@ TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindowAndEnds) {
     SendMessageW(dialog.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
   }
   EXPECT_EQ(dialog.FileList().RowCount(), 2);
+}
+
+// One test for the whole story: the window holds this user's name, which
+// no other window of the tests may hold at the same time.
+TEST(SingleWindow, SecondStartHandsItsFilesToTheOpenWindowAndEnds) {
+  carvelin::testing::TempFolder folder;
+  folder.Write("a.srt", carvelin::testing::kSrtWithCue);
+  folder.Write("b.srt", carvelin::testing::kSrtWithCue);
+  const std::wstring dir = folder.Path().wstring() + L"\\";
+  HandOverToThisWindow(folder, dir);
+
+  // Explorer may start one process per selected file, all at once: one of
+  // them opens the window and the others hand their files to it.
+  std::vector<PROCESS_INFORMATION> starts;
+  std::vector<DWORD> ids;
+  for (const wchar_t* name : {L"a.srt", L"b.srt", L"c.smi", L"d.smi"}) {
+    starts.push_back(StartWindowProgram(folder.Path(), {dir + name}));
+    ASSERT_NE(starts.back().hProcess, nullptr);
+    ids.push_back(starts.back().dwProcessId);
+  }
+  std::vector<HWND> windows;
+  LRESULT rows = 0;
+  for (int waited = 0; waited < 20000 && rows < 4; waited += 100) {
+    Sleep(100);
+    windows = WindowsOf(ids);
+    const HWND list = windows.size() == 1
+                          ? FindWindowExW(windows.front(), nullptr, WC_LISTVIEWW, nullptr)
+                          : nullptr;
+    rows = list != nullptr ? SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+  }
+  EXPECT_EQ(windows.size(), 1u);
+  EXPECT_EQ(rows, 4);
+  for (const HWND window : windows) PostMessageW(window, WM_CLOSE, 0, 0);
+  for (const PROCESS_INFORMATION& start : starts) {
+    DWORD code = 1;
+    if (WaitForSingleObject(start.hProcess, 10000) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(start.hProcess, &code);
+    } else {
+      TerminateProcess(start.hProcess, 1);
+    }
+    EXPECT_EQ(code, 0u);
+    CloseHandle(start.hProcess);
+  }
 }
 
 }  // namespace
