@@ -3,6 +3,8 @@
 // that window and ends. The window lists them as drops (a relative one from
 // the start's own working folder), and refuses them during a run, the start
 // still ending; a WM_COPYDATA that is not a hand-over message lists nothing.
+// Starts at the same moment, with no window open, make one window between
+// them.
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, which it needs.
