@@ -57,8 +57,8 @@ ReadReference ReadSyncReference(std::u16string_view path, IFileSystem& fs,
     if (!subRip && !EndsWith(path, u".smi")) return {nullptr, u"not a SubRip or SAMI file"};
     CTextBuffer input;
     if (const FileError error = input.LoadFile(path, fs)) {
-      return {nullptr, EnglishReason(FileOutcome::ReadFailed(
-                           FileOutcome::Conversion::kRewriteSrt, error))};
+      return {nullptr,
+              EnglishReason(FileOutcome::ReadFailed(FileOutcome::Conversion::kRewriteSrt, error))};
     }
     const char16_t* text = input.m_pszText != nullptr ? input.m_pszText : u"";
     CueList cues;
@@ -66,7 +66,8 @@ ReadReference ReadSyncReference(std::u16string_view path, IFileSystem& fs,
       cues = RewrittenCues(text, input.m_nLength);
     } else {
       ChosenClass chosen(className);
-      if (CSamiConverter::ConvertText(text, input.m_nLength, chosen) == CSamiConverter::kLoadFailed) {
+      if (CSamiConverter::ConvertText(text, input.m_nLength, chosen) ==
+          CSamiConverter::kLoadFailed) {
         return {nullptr, u"out of memory"};
       }
       if (!chosen.Found()) {

@@ -35,8 +35,7 @@ timing::SyncResult SyncCues(const CueList& cues, const TimingChoices& choices) n
   }
 }
 
-void RetimeCues(CueList& cues, const TimingChoices& choices,
-                const timing::PiecewiseTiming* sync) {
+void RetimeCues(CueList& cues, const TimingChoices& choices, const timing::PiecewiseTiming* sync) {
   const std::vector<std::optional<timing::TimeSpan>> moved =
       timing::Retime(SpansOf(cues), choices.Retiming(), sync);
   std::size_t kept = 0;

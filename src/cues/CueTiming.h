@@ -25,7 +25,6 @@ namespace carvelin {
 // Moves every cue by sync (when given), then by choices' ratio and shift,
 // removes the cues that end at or before 0, and writes the rest from their
 // times (a spelling of the input's is dropped). Throws std::bad_alloc.
-void RetimeCues(CueList& cues, const TimingChoices& choices,
-                const timing::PiecewiseTiming* sync);
+void RetimeCues(CueList& cues, const TimingChoices& choices, const timing::PiecewiseTiming* sync);
 
 }  // namespace carvelin

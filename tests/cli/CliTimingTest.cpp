@@ -30,8 +30,8 @@ using timing::TimeSpan;
 CliResult RunCliWith(const std::vector<std::string>& args, IFileSystem& fs) {
   std::vector<std::u16string> argv;
   for (const std::string& arg : args) {
-    argv.push_back(CTextBuffer::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(arg.data()),
-                                           arg.size()));
+    argv.push_back(
+        CTextBuffer::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(arg.data()), arg.size()));
   }
   std::ostringstream out;
   std::ostringstream err;
@@ -77,8 +77,7 @@ TEST(CliShift, EveryFormAndSignMovesEveryTime) {
       {{"--shift=-2.25"},
        "1\r\n00:00:00,000 --> 00:00:01,250 X1:100 X2:200 Y1:10 Y2:20\r\nPlaced\r\n\r\n"
        "2\r\n01:38:57,750 --> 01:38:58,750\r\nLate\r\n\r\n"},
-      {{"--shift", "-1:02.5"},
-       "1\r\n01:37:57,500 --> 01:37:58,500\r\nLate\r\n\r\n"},
+      {{"--shift", "-1:02.5"}, "1\r\n01:37:57,500 --> 01:37:58,500\r\nLate\r\n\r\n"},
       // The last of a repeated option holds.
       {{"--shift=-1:02.5", "--shift=1.5"},
        "1\r\n00:00:01,900 --> 00:00:02,500\r\nEarly\r\n\r\n"
@@ -194,8 +193,8 @@ std::string Clock(std::int64_t ms) {
 std::string SrtOf(const std::vector<TimeSpan>& spans) {
   std::string text;
   for (std::size_t i = 0; i < spans.size(); ++i) {
-    text += std::to_string(i + 1) + "\r\n" + Clock(spans[i].start) + " --> " +
-            Clock(spans[i].end) + "\r\nline " + std::to_string(i) + "\r\n\r\n";
+    text += std::to_string(i + 1) + "\r\n" + Clock(spans[i].start) + " --> " + Clock(spans[i].end) +
+            "\r\nline " + std::to_string(i) + "\r\n\r\n";
   }
   return text;
 }
@@ -330,7 +329,8 @@ TEST_F(CliSync, ADryRunSaysWhatItFoundAndWritesNothing) {
   const CliResult r = RunCliWith({"-n", "--sync-to=Movie.en.srt", "Movie.srt"}, fs);
   EXPECT_EQ(r.status, kExitSuccess);
   EXPECT_EQ(r.out, "Movie.srt\tMovie.UTF8.srt\n");
-  EXPECT_EQ(r.err.find("carvelin-cli: Movie.srt: synced to Movie.en.srt: -40.007 s, "), 0u) << r.err;
+  EXPECT_EQ(r.err.find("carvelin-cli: Movie.srt: synced to Movie.en.srt: -40.007 s, "), 0u)
+      << r.err;
   EXPECT_FALSE(fs.Get("Movie.UTF8.srt"));
 }
 
@@ -363,8 +363,7 @@ TEST_F(CliSync, AReferenceThatCannotServeStopsTheRun) {
 // A SAMI reference gives its first class, or the class named; an input's
 // class of that name is the one it syncs on.
 TEST_F(CliSync, ASamiReferenceGivesTheClassNamed) {
-  const CliResult r =
-      RunCliWith({"--sync-to=Movie.smi", "--sync-class=ENCC", "Movie.en.srt"}, fs);
+  const CliResult r = RunCliWith({"--sync-to=Movie.smi", "--sync-class=ENCC", "Movie.en.srt"}, fs);
   EXPECT_EQ(r.status, kExitSuccess) << r.err;
   EXPECT_EQ(r.err.find("carvelin-cli: Movie.en.srt: synced to Movie.smi: +41.7"), 0u) << r.err;
 }
@@ -388,8 +387,7 @@ TEST(CliSyncJobs, SeveralJobsWriteWhatOneWrites) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
       std::ifstream in(entry.path(), std::ios::binary);
-      files[entry.path().filename().string()] =
-          std::string(std::istreambuf_iterator<char>(in), {});
+      files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string printed = r.out + r.err;
     const std::string root = folder.Path().string();
