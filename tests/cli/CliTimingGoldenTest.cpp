@@ -37,15 +37,23 @@ struct GoldenCase {
 
 TEST(CliTimingGolden, RetimesToTheExpectedBytes) {
   const GoldenCase cases[] = {
-      {kData / "shift-earlier.srt", {"--shift=-1.5"}, "shift-earlier.UTF8.srt",
+      {kData / "shift-earlier.srt",
+       {"--shift=-1.5"},
+       "shift-earlier.UTF8.srt",
        "shift-earlier.UTF8.srt"},
       // Every class moves alike; the last caption's ten seconds are scaled.
-      {kData / "pal-release.smi", {"--fps=25:23.976", "--lang-names"}, "pal-release.ko.srt",
+      {kData / "pal-release.smi",
+       {"--fps=25:23.976", "--lang-names"},
+       "pal-release.ko.srt",
        "pal-release.ko.srt"},
-      {kData / "pal-release.smi", {"--fps=25:23.976", "--lang-names"}, "pal-release.en.srt",
+      {kData / "pal-release.smi",
+       {"--fps=25:23.976", "--lang-names"},
+       "pal-release.en.srt",
        "pal-release.en.srt"},
-      {kData / "film-release.srt", {"--fps", "23.976:25", "--shift", "+0:01"},
-       "film-release.UTF8.srt", "film-release.UTF8.srt"},
+      {kData / "film-release.srt",
+       {"--fps", "23.976:25", "--shift", "+0:01"},
+       "film-release.UTF8.srt",
+       "film-release.UTF8.srt"},
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.expected);
