@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -182,12 +182,14 @@ TEST(CliTimingOptions, BadValuesAreUsageErrorsThatConvertNothing) {
 
 // --- Sync ---
 
+// "hh:mm:ss,mmm" for ms at or above 0.
 std::string Clock(std::int64_t ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld",
-                static_cast<long long>(ms / 3'600'000), static_cast<long long>(ms / 60'000 % 60),
-                static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
-  return text;
+  const auto digits = [](std::int64_t value, std::size_t width) {
+    std::string text = std::to_string(value);
+    return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
+  };
+  return digits(ms / 3'600'000, 2) + ":" + digits(ms / 60'000 % 60, 2) + ":" +
+         digits(ms / 1000 % 60, 2) + "," + digits(ms % 1000, 3);
 }
 
 std::string SrtOf(const std::vector<TimeSpan>& spans) {
