@@ -81,11 +81,11 @@ CliRun RunOver(const Files& files, const std::vector<std::string>& args,
                const std::vector<std::string>& more) {
   testing::MemoryFileSystem memory;
   for (const auto& [name, bytes] : files) memory.Put(name, bytes);
-  // The arguments as UTF-8 text, the same on every system.
+  std::vector<std::u16string> argv;
+  // The arguments are ASCII: their UTF-8 is every system's spelling.
   const auto text = [](const std::string& arg) {
     return CTextBuffer::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(arg.data()), arg.size());
   };
-  std::vector<std::u16string> argv;
   for (const std::string& arg : args) argv.push_back(text(arg));
   for (const std::string& arg : more) argv.push_back(text(arg));
   std::ostringstream out;
@@ -117,24 +117,24 @@ TEST_P(ChoicesGolden, WritesTheExpectedFilesWithEveryWayOfRunning) {
   const std::string expectedErr = ReadBytes(folder / "expected.err");
   const int expectedStatus = expectedErr.empty() ? kExitSuccess : kExitFailure;
 
-  const CliRun run = RunOver(inputs, args, {"-r", "in"});
+  const CliRun run = RunOver(inputs, args, {"-r", "in/"});
   EXPECT_EQ(run.result.out, expectedOut);
   EXPECT_EQ(run.result.err, expectedErr);
   EXPECT_EQ(run.result.status, expectedStatus);
   EXPECT_EQ(run.written, expected);
 
   SCOPED_TRACE("-j4");
-  const CliRun jobs = RunOver(inputs, args, {"-j4", "-r", "in"});
+  const CliRun jobs = RunOver(inputs, args, {"-j4", "-r", "in/"});
   EXPECT_EQ(jobs.result.out, expectedOut);
   EXPECT_EQ(jobs.written, expected);
 
   SCOPED_TRACE("-o");
-  const CliRun placed = RunOver(inputs, args, {"-r", "-o", "placed", "in"});
+  const CliRun placed = RunOver(inputs, args, {"-r", "-o", "placed/", "in/"});
   EXPECT_EQ(placed.written, Prefixed(ReadFolder(folder / "out"), "placed/"));
 
   // The dry run names every output written, and writes none.
   SCOPED_TRACE("-n");
-  const CliRun dry = RunOver(inputs, args, {"-n", "-r", "in"});
+  const CliRun dry = RunOver(inputs, args, {"-n", "-r", "in/"});
   EXPECT_EQ(dry.written, Files());
   std::set<std::string> named;
   for (const std::string& line : Lines(dry.result.out))
@@ -146,7 +146,7 @@ TEST_P(ChoicesGolden, WritesTheExpectedFilesWithEveryWayOfRunning) {
   SCOPED_TRACE("again");
   Files both = inputs;
   both.insert(expected.begin(), expected.end());
-  const CliRun again = RunOver(both, args, {"-r", "in"});
+  const CliRun again = RunOver(both, args, {"-r", "in/"});
   EXPECT_EQ(again.result.out, expectedOut);
   EXPECT_EQ(again.written, Files());
 }
