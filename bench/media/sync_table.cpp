@@ -62,9 +62,8 @@ struct Move {
 };
 
 constexpr Move kMoves[] = {
-    {0, 37'500, 0},  {2, -90'000, 0}, {5, 300'000, 0},  {4, -300'000, 0},
-    {1, 4'000, 0},   {3, 150'000, 0}, {6, -12'345, 0},  {0, 12'000, -31'200},
-    {0, -200'000, 45'000},
+    {0, 37'500, 0},  {2, -90'000, 0}, {5, 300'000, 0},      {4, -300'000, 0},      {1, 4'000, 0},
+    {3, 150'000, 0}, {6, -12'345, 0}, {0, 12'000, -31'200}, {0, -200'000, 45'000},
 };
 
 // The cues as a release moved by move would hold them, a tenth dropped.
@@ -98,10 +97,11 @@ const char* StatusName(timing::SyncStatus status) {
 void Line(const std::string& kind, const std::string& film, const std::string& cues,
           const std::string& move, const timing::SyncResult& r, const std::vector<TimeSpan>* input,
           const std::vector<TimeSpan>* expected) {
-  std::printf("%-6s %-28s %-24s %-22s share %.3f rival %.3f above %+.3f covered %.2f splits %zu %-10s",
-              kind.c_str(), film.c_str(), cues.c_str(), move.c_str(), r.Share(), r.rivalShare,
-              r.Share() - r.rivalShare, r.speechCovered,
-              r.timing.pieces.empty() ? 0 : r.timing.pieces.size() - 1, StatusName(r.status));
+  std::printf(
+      "%-6s %-28s %-24s %-22s share %.3f rival %.3f above %+.3f covered %.2f splits %zu %-10s",
+      kind.c_str(), film.c_str(), cues.c_str(), move.c_str(), r.Share(), r.rivalShare,
+      r.Share() - r.rivalShare, r.speechCovered,
+      r.timing.pieces.empty() ? 0 : r.timing.pieces.size() - 1, StatusName(r.status));
   if (input) {
     std::vector<std::int64_t> errors;
     for (std::size_t i = 0; i < input->size(); ++i) {
@@ -120,7 +120,8 @@ void Line(const std::string& kind, const std::string& film, const std::string& c
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc % 2 == 0) {
-    std::fprintf(stderr, "usage: carvelin-speech-sync-table DATADIR FILMSDIR [DATADIR FILMSDIR]...\n");
+    std::fprintf(stderr,
+                 "usage: carvelin-speech-sync-table DATADIR FILMSDIR [DATADIR FILMSDIR]...\n");
     return 2;
   }
   struct Film {
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
       for (const std::int64_t offset : {0, 20'000}) {
         std::vector<TimeSpan> input;
         for (const TimeSpan& s : cues) input.push_back({s.start + offset, s.end + offset});
-        Line("other", shortName(film.name), shortName(name), std::to_string(offset), 
+        Line("other", shortName(film.name), shortName(name), std::to_string(offset),
              timing::SyncToSpeech(input, film.speech), nullptr, nullptr);
       }
     }

@@ -116,14 +116,13 @@ SyncResult SyncToSpeech(std::span<const TimeSpan> input, std::span<const TimeSpa
     result.sharedTime = cover.empty() ? 0 : Overlap(cover, 0, ref);
     const auto inputTime = static_cast<double>(std::max<std::int64_t>(result.inputTime, 1));
     result.rivalShare =
-        cover.empty() ? 0
-                      : static_cast<double>(BestRival(cover, ref, options.rivalDistance,
-                                                      std::max<std::int64_t>(
-                                                          options.sync.maxOffset, kBin))) /
-                            inputTime;
-    result.speechCovered =
-        static_cast<double>(result.inputTime) /
-        static_cast<double>(std::max<std::int64_t>(TotalTime(ref), 1));
+        cover.empty()
+            ? 0
+            : static_cast<double>(BestRival(cover, ref, options.rivalDistance,
+                                            std::max<std::int64_t>(options.sync.maxOffset, kBin))) /
+                  inputTime;
+    result.speechCovered = static_cast<double>(result.inputTime) /
+                           static_cast<double>(std::max<std::int64_t>(TotalTime(ref), 1));
     result.speechCoveredNeeded = options.minSpeechCovered;
     const auto splits =
         static_cast<double>(std::max<std::size_t>(result.timing.pieces.size(), 1) - 1);
