@@ -99,7 +99,7 @@ std::int64_t BestRival(std::span<const TimeSpan> cover, std::span<const TimeSpan
 SyncResult SyncToSpeech(std::span<const TimeSpan> input, std::span<const TimeSpan> speech,
                         const SpeechSyncOptions& options) noexcept {
   SyncResult result = SyncToReference(input, speech, options.sync);
-  result.reference = SyncReference::kSpeech;
+  result.reference = ReferenceKind::kSpeech;
   if (result.status != SyncStatus::kMatched && result.status != SyncStatus::kNoMatch &&
       result.status != SyncStatus::kTooFewCues) {
     return result;
@@ -138,7 +138,7 @@ SyncResult SyncToSpeech(std::span<const TimeSpan> input, std::span<const TimeSpa
     return result;
   } catch (const std::bad_alloc&) {
     result = SyncResult();
-    result.reference = SyncReference::kSpeech;
+    result.reference = ReferenceKind::kSpeech;
     result.status = SyncStatus::kOutOfMemory;
     return result;
   }

@@ -76,11 +76,11 @@ enum class SyncStatus {
 // What the reference was: another subtitle's cues, or the speech found in a
 // film's sound track. The report names it, and the rule of confidence
 // differs (see SpeechSync.h).
-enum class SyncReference { kCues, kSpeech };
+enum class ReferenceKind { kCues, kSpeech };
 
 struct SyncResult {
   SyncStatus status = SyncStatus::kNoReferenceTime;
-  SyncReference reference = SyncReference::kCues;
+  ReferenceKind reference = ReferenceKind::kCues;
   // The ratio (one of kSyncRatios) and the pieces; the first piece's from
   // is the smallest 64-bit value, each later one the start, after the
   // ratio, of the first cue it moves.

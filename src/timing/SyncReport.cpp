@@ -94,7 +94,7 @@ std::u16string SyncReportLine(std::u16string_view referenceName, const SyncResul
   }
   AppendAscii(line, ", ");
   AppendShare(line, result);
-  AppendAscii(line, result.reference == SyncReference::kSpeech
+  AppendAscii(line, result.reference == ReferenceKind::kSpeech
                         ? " of its cue time over speech"
                         : " of its cue time over the reference");
   return line;
@@ -106,7 +106,7 @@ std::u16string SyncRefusal(const SyncResult& result) {
     case SyncStatus::kMatched:
       break;
     case SyncStatus::kNoMatch:
-      if (result.reference == SyncReference::kSpeech) {
+      if (result.reference == ReferenceKind::kSpeech) {
         // A share of cue time over speech means little alone: what it has
         // over other offsets is what was asked.
         AppendAscii(text, "does not match the film's speech: at best ");
@@ -144,7 +144,7 @@ std::u16string SyncRefusal(const SyncResult& result) {
       AppendAscii(text, "no cue to sync");
       break;
     case SyncStatus::kNoReferenceTime:
-      AppendAscii(text, result.reference == SyncReference::kSpeech
+      AppendAscii(text, result.reference == ReferenceKind::kSpeech
                             ? "no speech found in the film's sound track"
                             : "the reference holds no cue");
       break;

@@ -78,7 +78,7 @@ TEST(SyncRefusal, GivesTheFigureAndWhatIsNeeded) {
 // what the cues reach moved away from the best timing as well.
 TEST(SyncRefusal, SpeechSaysOverSpeechAndWhatOtherOffsetsReach) {
   SyncResult result = Found(0, {{kFirst, 1500}}, 6600, 10000);
-  result.reference = SyncReference::kSpeech;
+  result.reference = ReferenceKind::kSpeech;
   EXPECT_EQ(SyncReportLine(u"Movie.mkv", result),
             u"synced to Movie.mkv: +1.500 s, 66% of its cue time over speech");
   result.status = SyncStatus::kNoMatch;
