@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "timing/SpeechSync.h"
+
 namespace carvelin {
 
 namespace {
@@ -27,7 +29,11 @@ std::vector<timing::TimeSpan> SpansOf(const CueList& cues) {
 
 timing::SyncResult SyncCues(const CueList& cues, const TimingChoices& choices) noexcept {
   try {
-    return timing::SyncToReference(SpansOf(cues), choices.syncTo->spans);
+    const std::vector<timing::TimeSpan> spans = SpansOf(cues);
+    if (choices.syncTo->kind == timing::ReferenceKind::kSpeech) {
+      return timing::SyncToSpeech(spans, choices.syncTo->spans);
+    }
+    return timing::SyncToReference(spans, choices.syncTo->spans);
   } catch (const std::bad_alloc&) {
     timing::SyncResult result;
     result.status = timing::SyncStatus::kOutOfMemory;
