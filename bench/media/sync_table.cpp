@@ -58,12 +58,15 @@ std::vector<TimeSpan> Speech(const std::string& film) {
 struct Move {
   std::size_t ratio;
   std::int64_t offset;
-  std::int64_t split;  // added to the offset of the second half
+  // Added to the offset of the second half: never above 0, since the other
+  // release then held that much more before it (a cut that removed footage
+  // would remove its lines too).
+  std::int64_t split;
 };
 
 constexpr Move kMoves[] = {
-    {0, 37'500, 0},  {2, -90'000, 0}, {5, 300'000, 0},      {4, -300'000, 0},      {1, 4'000, 0},
-    {3, 150'000, 0}, {6, -12'345, 0}, {0, 12'000, -31'200}, {0, -200'000, 45'000},
+    {0, 37'500, 0},  {2, -90'000, 0}, {5, 300'000, 0},      {4, -300'000, 0},       {1, 4'000, 0},
+    {3, 150'000, 0}, {6, -12'345, 0}, {0, 12'000, -31'200}, {0, -200'000, -45'000},
 };
 
 // The cues as a release moved by move would hold them, a tenth dropped.
