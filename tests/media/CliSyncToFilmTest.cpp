@@ -60,8 +60,8 @@ std::string Clock(std::int64_t ms) {
 std::string SubRip(const std::vector<Span>& times) {
   std::string text;
   for (std::size_t i = 0; i < times.size(); ++i) {
-    text += std::to_string(i + 1) + "\r\n" + Clock(times[i].start) + " --> " +
-            Clock(times[i].end) + "\r\nline " + std::to_string(i) + "\r\n\r\n";
+    text += std::to_string(i + 1) + "\r\n" + Clock(times[i].start) + " --> " + Clock(times[i].end) +
+            "\r\nline " + std::to_string(i) + "\r\n\r\n";
   }
   return text;
 }
@@ -103,7 +103,8 @@ TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
   folder.Write("Movie.srt", SubRip(moved));
   for (const char* film : {"english-aac.mp4", "english-opus-named.srt"}) {
     SCOPED_TRACE(film);
-    const CliRun run = Cli({"--sync-to=" + kFilms + "/" + film, "-o", Path("out"), Path("Movie.srt")});
+    const CliRun run =
+        Cli({"--sync-to=" + kFilms + "/" + film, "-o", Path("out"), Path("Movie.srt")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find(std::string("Movie.srt: synced to ") + film + ": "), std::string::npos)
         << run.err;
@@ -145,22 +146,20 @@ TEST_F(CliSyncToFilm, WritesNothingWhereTheFilmDoesNotMatchOrOnADryRun) {
 
   run = Cli({film, "-n", Path("Movie.srt")});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("Movie.srt: synced to english-aac.mp4: "), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("Movie.srt: synced to english-aac.mp4: "), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(Path("Movie.UTF8.srt")));
 }
 
 TEST_F(CliSyncToFilm, SoundTrackChoiceAndFilmsThatCannotServe) {
   folder.Write("Movie.srt", ReadAll(kData + "/english-film.srt"));
   // The speech is the second sound track; the first is music alone.
-  CliRun run = Cli({"--sync-to=" + kFilms + "/two-tracks.mkv", "--sync-audio=1", "-n",
-                 Path("Movie.srt")});
+  CliRun run =
+      Cli({"--sync-to=" + kFilms + "/two-tracks.mkv", "--sync-audio=1", "-n", Path("Movie.srt")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("synced to two-tracks.mkv: "), std::string::npos) << run.err;
   run = Cli({"--sync-to=" + kFilms + "/two-tracks.mkv", Path("Movie.srt")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("Movie.srt: no speech found in the film's sound track"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("Movie.srt: no speech found in the film's sound track"), std::string::npos)
       << run.err;
   const struct {
     std::vector<std::string> args;
