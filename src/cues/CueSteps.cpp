@@ -1,0 +1,55 @@
+#include "cues/CueSteps.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cues/CueTiming.h"
+#include "cues/PlainText.h"
+
+namespace carvelin {
+
+bool ChangesCues(const OutputChoices& choices) noexcept {
+  return choices.plain || choices.timing.Active();
+}
+
+bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch,
+                   const timing::PiecewiseTiming* sync) {
+  if (choices.timing.Active() && !RetimeCue(cue, choices.timing, sync)) return false;
+  if (choices.plain) {
+    scratch.clear();
+    AppendPlainCaption(cue.text, scratch);
+    cue.text.swap(scratch);
+  }
+  return !cue.text.empty();
+}
+
+void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
+                   const timing::PiecewiseTiming* sync) {
+  if (!ChangesCues(choices)) return;
+  std::u16string scratch;
+  std::erase_if(cues, [&](Cue& cue) { return !ApplyCueSteps(cue, choices, scratch, sync); });
+}
+
+CueFormatWriter::CueFormatWriter(ITextSink& out, OutputFormat format) {
+  if (format == OutputFormat::kWebVtt) {
+    m_webVtt.emplace(out);
+  } else {
+    m_subRip.emplace(out);
+  }
+}
+
+void CueFormatWriter::Write(const Cue& cue) {
+  if (m_webVtt) {
+    m_webVtt->Write(cue);
+  } else {
+    m_subRip->Write(cue);
+    m_wroteAny = m_wroteAny || !cue.text.empty();
+  }
+}
+
+void WriteCuesAs(const CueList& cues, OutputFormat format, ITextSink& out) {
+  CueFormatWriter writer(out, format);
+  for (const Cue& cue : cues) writer.Write(cue);
+}
+
+}  // namespace carvelin
