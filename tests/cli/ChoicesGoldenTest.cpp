@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "srt/SrtRewriter.h"
 #include "support/MemoryFileSystem.h"
 #include "support/TempFolder.h"
+#include "textfile/TextBuffer.h"
 
 namespace carvelin {
 namespace {
@@ -79,9 +81,13 @@ CliRun RunOver(const Files& files, const std::vector<std::string>& args,
                const std::vector<std::string>& more) {
   testing::MemoryFileSystem memory;
   for (const auto& [name, bytes] : files) memory.Put(name, bytes);
+  // The arguments as UTF-8 text, the same on every system.
+  const auto text = [](const std::string& arg) {
+    return CTextBuffer::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(arg.data()), arg.size());
+  };
   std::vector<std::u16string> argv;
-  for (const std::string& arg : args) argv.push_back(PathToText(arg));
-  for (const std::string& arg : more) argv.push_back(PathToText(arg));
+  for (const std::string& arg : args) argv.push_back(text(arg));
+  for (const std::string& arg : more) argv.push_back(text(arg));
   std::ostringstream out;
   std::ostringstream err;
   CliRun run;
