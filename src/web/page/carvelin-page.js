@@ -192,10 +192,14 @@
           case 'zip':
             self.postMessage({ type: 'zip', blob: makeZip(message.outputs) });
             break;
+          case 'speech':
+            self.postMessage({ type: 'speech', id: message.id,
+              result: await carvelinFilmSpeech(core, message.file, message.track) });
+            break;
         }
       } catch (error) {
         self.postMessage({ type: message.type === 'start' ? 'fatal' : 'error', request: message.type,
-          text: String(error && error.message || error) });
+          id: message.id, text: String(error && error.message || error) });
       }
     }
     // One request at a time, in the order sent, however long one waits.
@@ -488,6 +492,8 @@
     // run ends the old one.
     function startWorker() {
       if (worker) worker.terminate();
+      // A film's speech asked of the old worker is not coming.
+      for (const id of [...speechWaiting.keys()]) speechDone(id, { error: { kind: 'broken', text: 'stopped' } });
       const source = new Blob([`(${carvelinScript})();`], { type: 'text/javascript' });
       const url = URL.createObjectURL(source);
       worker = new Worker(url);
@@ -519,6 +525,33 @@
     }
 
     let incoming = []; // entries sent to the worker, in the order sent
+
+    // The speech in a film's sound track, found by the worker: a promise of
+    // { spans: [[startMs, endMs]...], trackMs }, or of { error, text } where
+    // text says in the page's language why there is none (no decoder in this
+    // browser, a codec it lacks, no sound track). Syncing to a video takes
+    // its reference from here.
+    const speechWaiting = new Map();
+    let speechAsked = 0;
+    function speechDone(id, result) {
+      const resolve = speechWaiting.get(id);
+      if (!resolve) return;
+      speechWaiting.delete(id);
+      if (result.error) result.text = carvelinSpeechErrorText(result.error, language);
+      resolve(result);
+    }
+    self.carvelinFilmSpeech = (file, track) => new Promise((resolve) => {
+      // A browser without WebCodecs sound has it in neither the page nor
+      // its worker: said at once.
+      if (typeof AudioDecoder !== 'function') {
+        const error = { kind: 'no-decoder' };
+        resolve({ error, text: carvelinSpeechErrorText(error, language) });
+        return;
+      }
+      speechAsked += 1;
+      speechWaiting.set(speechAsked, resolve);
+      send({ type: 'speech', id: speechAsked, file, track: track == null ? null : track });
+    });
 
     function onReply(event) {
       // A stopped worker's last words are not heard.
@@ -574,10 +607,17 @@
           unsaved = false;
           save(reply.blob, 'carvelin-outputs.zip');
           break;
+        case 'speech':
+          speechDone(reply.id, reply.result);
+          break;
         case 'fatal':
           showFatal(text.failedCore(reply.text));
           return;
         case 'error':
+          if (reply.request === 'speech') {
+            speechDone(reply.id, { error: { kind: 'broken', text: reply.text } });
+            break;
+          }
           if (reply.request === 'convert') running = false;
           message(reply.request === 'zip' ? text.failedZip(reply.text) : text.failedCore(reply.text), 'refused');
           break;
