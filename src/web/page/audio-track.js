@@ -174,7 +174,7 @@ async function carvelinFilmSpeech(core, file, track) {
     if (!supported) return { error: { kind: 'codec', codec: audio.codec || config.codec } };
     // The film's times start at its first stream's first time; a sound
     // track that starts later is led in by silence, as the desktop does.
-    const origin = await input.getFirstTimestamp();
+    const origin = Math.max(0, await input.getFirstTimestamp());
     return await decodeTrack(core, audio, config, origin);
   } finally {
     input.dispose();
@@ -200,8 +200,15 @@ async function decodeTrack(core, audio, config, origin) {
   };
   let resampler = null;
   let rate = 0;
-  let firstAt = null; // the first frame's place, in input samples from the origin
+  let started = false;
   const longestGap = 600; // seconds of pause kept; more is a broken time stamp
+  // Silence handed on a second at a time, so a long one takes no memory.
+  const silence = (samples) => {
+    const second = new Float32Array(Math.min(samples, rate));
+    for (let left = samples; left > 0; left -= second.length) {
+      resampler.push(left >= second.length ? second : second.subarray(0, left));
+    }
+  };
 
   const take = (data) => {
     if (failed) return;
@@ -210,17 +217,21 @@ async function decodeTrack(core, audio, config, origin) {
       resampler = carvelinResampler(rate, feed);
     }
     const at = Math.round((data.timestamp / 1e6 - origin) * rate);
-    if (firstAt === null) {
-      // A first frame stamped before the start (an encoder's priming) is
-      // handed on whole, and later frames are measured from it.
-      firstAt = Math.min(0, at);
-      if (at > 0) resampler.push(new Float32Array(at));
+    let mono = carvelinMono(data);
+    if (!started) {
+      // Sound stamped before the film's start is an encoder's priming,
+      // which the desktop's demuxers leave out too.
+      if (at + mono.length <= 0) return;
+      started = true;
+      if (at < 0) mono = mono.subarray(-at);
+      else silence(at);
     } else {
-      // Packets lost, or a pause in the stream, are kept as silence.
-      const gap = at - firstAt - resampler.taken;
-      if (gap > rate / 200 && gap <= longestGap * rate) resampler.push(new Float32Array(gap));
+      // Packets lost, or a pause in the stream, are kept as silence (the
+      // resampler has taken every sample from the film's start).
+      const gap = at - resampler.taken;
+      if (gap > rate / 200 && gap <= longestGap * rate) silence(gap);
     }
-    resampler.push(carvelinMono(data));
+    resampler.push(mono);
   };
 
   let decodeError = null;
