@@ -132,6 +132,7 @@ test-web: web web-cli
 	node tests/web/core-test.js build-web/src/web/carvelin.js build/carvelin-cli
 	$(WEB_PYTHON) tests/web/page_test.py --site build-web/site --cli build/carvelin-cli
 	node tests/web/firefox-test.js build-web/site build/carvelin-cli
+	node tests/web/resampler-test.js
 	node tests/web/speech-test.js build-web/site build/tests/media/carvelin-speech-spans build/tests/media/films
 
 # The page against carvelin-cli on the single-file inputs of make compare.
