@@ -54,6 +54,11 @@ EM_JS(void, carvelin_list_row, (const char16_t* name, int nameLength, const char
   Module.listRow(carvelinText(name, nameLength), carvelinText(folder, folderLength),
                  carvelinText(status, statusLength));
 });
+EM_JS(void, carvelin_option_problem, (const char16_t* option, int optionLength,
+                                     const char* reason, int reasonLength), {
+  Module.optionProblem(carvelinText(option, optionLength),
+                       new TextDecoder().decode(HEAPU8.subarray(reason, reason + reasonLength)));
+});
 // clang-format on
 
 namespace carvelin::hooks {
@@ -81,6 +86,11 @@ void RowDone(int row, std::u16string_view status, std::u16string_view english,
              std::u16string_view korean) {
   carvelin_row_done(row, status.data(), Length(status), english.data(), Length(english),
                     korean.data(), Length(korean));
+}
+
+void OptionProblem(std::u16string_view option, std::string_view reason) {
+  carvelin_option_problem(option.data(), Length(option), reason.data(),
+                          static_cast<int>(reason.size()));
 }
 
 void ListRow(std::u16string_view name, std::u16string_view folder, std::u16string_view status) {

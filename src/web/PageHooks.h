@@ -2,7 +2,8 @@
 // page's worker, or a test under Node). The script sets them on the module
 // object before it converts: inputSize(path), readInput(path, offset,
 // length), takeOutput(path, bytes), rowDone(row, status, english, korean)
-// and listRow(name, folder, status); core-pre.js has the text helpers.
+// listRow(name, folder, status) and optionProblem(option, reason);
+// core-pre.js has the text helpers.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,10 @@ bool HandOutput(std::u16string_view path, const std::vector<std::uint8_t>& bytes
 // reason of a failure in English and in Korean (empty on success).
 void RowDone(int row, std::u16string_view status, std::u16string_view english,
              std::u16string_view korean);
+
+// Tells the script what is wrong with one of the run's options (its name,
+// empty for the options together) in English, as UTF-8.
+void OptionProblem(std::u16string_view option, std::string_view reason);
 
 // Gives the script one row of the list.
 void ListRow(std::u16string_view name, std::u16string_view folder, std::u16string_view status);

@@ -16,6 +16,7 @@
 #include "batch/RunObserver.h"
 #include "web/PageFileSystem.h"
 #include "web/PageHooks.h"
+#include "web/PageOptions.h"
 
 namespace carvelin {
 
@@ -26,6 +27,8 @@ struct Session {
   MemoryRowStore rows;
   FileList list{rows};
   PageFileSystem fs;
+  // The options of the next run, as last set.
+  ConvertOptions options;
 };
 
 Session& TheSession() {
@@ -102,17 +105,33 @@ EMSCRIPTEN_KEEPALIVE int carvelin_list() {
   }
 }
 
-// The Convert run over every row; languageNames nonzero names each SAMI
-// output after the language its class declares, as carvelin-cli's
-// --lang-names does.
-EMSCRIPTEN_KEEPALIVE void carvelin_convert(int languageNames) {
+// Reads the options of the next run (PageOptions: a line for each, as
+// carvelin-cli's arguments), telling the script of each problem. Returns
+// how many there were: with none the options hold for the next run, else
+// those set before stay. -1 when memory ran out.
+EMSCRIPTEN_KEEPALIVE int carvelin_set_options(const char16_t* text, int length) {
+  try {
+    carvelin::PageOptions read =
+        carvelin::ReadPageOptions({text, static_cast<std::size_t>(length)});
+    for (const carvelin::OptionProblem& problem : read.problems) {
+      carvelin::hooks::OptionProblem(problem.option, problem.reason);
+    }
+    if (!read.problems.empty()) return static_cast<int>(read.problems.size());
+    carvelin::ConvertOptions& options = TheSession().options;
+    options = std::move(read.settings.options);
+    // The page writes its outputs into a zip, beside nothing of the user's.
+    options.choices.replace = true;
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+// The Convert run over every row, with the options last set.
+EMSCRIPTEN_KEEPALIVE void carvelin_convert() {
   carvelin::Session& session = TheSession();
   carvelin::PageObserver observer;
-  carvelin::ConvertOptions options;
-  options.choices.languageNames = languageNames != 0;
-  // The page writes its outputs into a zip, beside nothing of the user's.
-  options.choices.replace = true;
-  carvelin::RunConvert(session.rows, observer, session.fs, options);
+  carvelin::RunConvert(session.rows, observer, session.fs, session.options);
 }
 
 }  // extern "C"

@@ -82,7 +82,7 @@ function cliReference(inputs, options = []) {
 
 // A core with its hooks over a map of files.
 async function makeCore(files) {
-  const state = { files, outputs: [], rows: [], listed: [], sizes: new Map(), unreadable: new Set() };
+  const state = { files, outputs: [], rows: [], listed: [], problems: [], sizes: new Map(), unreadable: new Set() };
   const core = await CarvelinCore({
     // Given here, as this loader would fetch a path from Node like a URL.
     wasmBinary: fs.readFileSync(path.resolve(corePath).replace(/\.js$/, '.wasm')),
@@ -96,6 +96,7 @@ async function makeCore(files) {
       state.outputs = [];
     },
     listRow: (name, folder, status) => state.listed.push({ name, folder, status }),
+    optionProblem: (option, reason) => state.problems.push([option, reason]),
   });
   const api = {
     state,
@@ -107,9 +108,21 @@ async function makeCore(files) {
     },
     remove: (rows) => core.withInts(rows, (ptr, count) => core._carvelin_delete(ptr, count)),
     deleteAll: () => core._carvelin_delete_all(),
-    convert: (languageNames = false) => {
+    // The options as the page sends them: carvelin-cli's arguments less
+    // their "--", a line each. Returns the problems, [option, reason].
+    setOptions: (args) => {
+      state.problems = [];
+      const text = args.map((arg) => arg.replace(/^--/, '')).join('\n');
+      const count = core.withText(text, (ptr, length) => core._carvelin_set_options(ptr, length));
+      assert.equal(count, state.problems.length);
+      return state.problems;
+    },
+    // The run with the options as last set.
+    convertAsSet: () => core._carvelin_convert(),
+    convert: (args = []) => {
+      assert.deepEqual(api.setOptions(args), []);
       state.rows = [];
-      core._carvelin_convert(languageNames ? 1 : 0);
+      core._carvelin_convert();
       return state.rows;
     },
   };
@@ -119,14 +132,17 @@ async function makeCore(files) {
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 
-for (const [mode, options] of [['', []], [' (--lang-names)', ['--lang-names']]]) {
+// Each choice alone, and all of them together.
+const choiceSets = [[], ['--lang-names']];
+for (const options of choiceSets) {
+  const mode = options.length ? ` (${options.join(' ')})` : '';
   test(`every golden file and sample gives carvelin-cli's statuses, reasons and bytes${mode}`, async () => {
     const inputs = gatherInputs();
     const reference = cliReference(inputs, options);
     const core = await makeCore(inputs);
     const names = [...inputs.keys()];
     for (const name of names) assert.equal(core.add(name), -1, name);
-    const rows = core.convert(options.length > 0);
+    const rows = core.convert(options);
     assert.equal(rows.length, names.length);
     const outputs = new Map();
     rows.forEach((row, index) => {
@@ -144,6 +160,46 @@ for (const [mode, options] of [['', []], [' (--lang-names)', ['--lang-names']]])
     console.log(`# ${names.length} inputs, ${outputs.size} outputs${mode}`);
   });
 }
+
+// What carvelin-cli says of options it refuses: its usage error's problem.
+function cliUsageProblem(args) {
+  const run = childProcess.spawnSync(path.resolve(cliPath), [...args, '--', 'x.srt'], { encoding: 'utf8' });
+  assert.equal(run.status, 2, `${args.join(' ')}: ${run.stderr}`);
+  return run.stderr.split('\n')[0].replace(/^carvelin-cli: /, '');
+}
+
+test('options carvelin-cli refuses are refused in its words, beside the option they are about', async () => {
+  const core = await makeCore(new Map());
+  // [arguments, the option the problem is about ('' for the options together)]
+  const cases = [
+    [['--lang-names=yes'], 'lang-names'],
+    [['--encoding=latin1'], 'encoding'],
+    [['--format=ass'], 'format'],
+    [['--merge='], 'merge'],
+    [['--shift=1.5.5'], 'shift'],
+    [['--shift=2s'], 'shift'],
+    [['--fps=25:0'], 'fps'],
+    [['--fps=25'], 'fps'],
+    [['--format=vtt', '--encoding=cp949'], ''],
+  ];
+  for (const [args, option] of cases) {
+    assert.deepEqual(core.setOptions(args), [[option, cliUsageProblem(args)]], args.join(' '));
+  }
+  // Each field's problem at once, and what only the page refuses.
+  assert.deepEqual(core.setOptions(['--shift=x', '--plain', '--fps=1:0', '--jobs=2']).map(([option]) => option),
+    ['shift', 'fps', 'jobs']);
+  assert.deepEqual(core.setOptions(['--output-dir=/tmp']), [['output-dir', 'not an option of this page']]);
+  // Refused options leave those set before: the run converts with them.
+  const srt = Buffer.from('1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n');
+  const named = await makeCore(new Map([['a.smi', Buffer.from('<SAMI><HEAD><STYLE>.KRCC { lang: ko-KR; }'
+    + '</STYLE></HEAD><BODY><SYNC Start=1000><P Class=KRCC>Hi</BODY></SAMI>')], ['b.srt', srt]]));
+  assert.deepEqual(named.setOptions(['--lang-names']), []);
+  assert.equal(named.setOptions(['--lang-names=x']).length, 1);
+  for (const name of ['a.smi', 'b.srt']) assert.equal(named.add(name), -1);
+  named.state.rows = [];
+  named.convertAsSet();
+  assert.deepEqual(named.state.rows.map((row) => row.outputs.map((output) => output.name)), [['a.ko.srt'], ['b.UTF8.srt']]);
+});
 
 test('the list takes every subtitle file, the same path again too, refuses others and deletes rows', async () => {
   const core = await makeCore(new Map());

@@ -529,11 +529,14 @@ class PageTest(unittest.TestCase):
         browser.convert()
         order = browser.driver.execute_script("""
           const stops = [];
-          for (const element of document.querySelectorAll('a[href], button, input, tr[tabindex]')) {
-            if (element.tabIndex >= 0 && !element.disabled) stops.push(element.id || element.tagName);
+          for (const element of document.querySelectorAll('a[href], button, input, select, tr[tabindex]')) {
+            if (element.tabIndex >= 0 && !element.disabled && !element.hidden) stops.push(element.id || element.tagName);
           }
           return stops;""")
-        self.assertEqual(order, ["TR", "files", "folder", "delete-all", "convert", "download-all", "language-names"])
+        # The options after the buttons; the list of classes to merge only
+        # with merging, the reference's class only with a reference.
+        self.assertEqual(order, ["TR", "files", "folder", "delete-all", "convert", "download-all", "language-names",
+                                 "merge", "plain", "encoding", "format", "shift", "fps", "sync-to"])
 
     def test_the_page_passes_the_accessibility_checker(self):
         axe = REPO / "tests/web/node_modules/axe-core/axe.min.js"
