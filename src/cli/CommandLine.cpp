@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "batch/TimingOptions.h"
 #include "platform/PathRules.h"
 
 namespace carvelin {
@@ -100,6 +101,51 @@ constexpr CliOption kOptions[] = {
      [](CliSettings& settings, std::u16string_view number) {
        if (ParseJobs(number, settings.options.jobs)) return std::string();
        return "invalid number of jobs '" + OutputBytes(number) + "'";
+     }},
+    {"shift", 0, "TIME", "a time",
+     "move every caption by TIME, later or (with -) earlier:\n"
+     "seconds (1.5, -2.25), milliseconds (1500ms) or a clock\n"
+     "(+00:00:01,500, -1:02.5); a caption then ending at or\n"
+     "before 0 is left out, one starting before 0 starts at\n"
+     "0; every timing line is written anew",
+     [](CliSettings& settings, std::u16string_view value) {
+       std::string problem = ApplyShift(settings.options.choices.timing, value);
+       return problem.empty() ? problem : "--shift: " + problem;
+     }},
+    {"fps", 0, "FROM:TO", "two frame rates",
+     "change the frame rate the captions are timed to: each\n"
+     "time t becomes t x FROM / TO (25:23.976 for captions\n"
+     "timed to a PAL release played with a 23.976 fps film;\n"
+     "23.976, 29.97, 47.952, 59.94, 119.88 are the exact\n"
+     "NTSC rates 24000/1001 and so on); before --shift",
+     [](CliSettings& settings, std::u16string_view value) {
+       std::string problem = ApplyFrameRate(settings.options.choices.timing, value);
+       return problem.empty() ? problem : "--fps: " + problem;
+     }},
+    {"sync-to", 0, "REF", "a subtitle file",
+     "lay each file's captions over REF, a SubRip or SAMI\n"
+     "file timed to your video (one that came with the\n"
+     "release, say Movie.en.srt): a frame-rate change among\n"
+     "25, 24 and 23.976 (30 and 29.97), an offset of up to\n"
+     "20 minutes, and a few splits where the releases were\n"
+     "cut differently, found by the time both show captions;\n"
+     "then --fps and --shift; a line on standard error says\n"
+     "what was found; a file whose captions lie too little\n"
+     "over REF even then (an unrelated film, a fragment of\n"
+     "fewer than 50 captions) fails and writes nothing",
+     [](CliSettings& settings, std::u16string_view value) {
+       if (value.empty()) return std::string("the reference must not be empty");
+       settings.syncTo = std::u16string(value);
+       return std::string();
+     }},
+    {"sync-class", 0, "NAME", "a class name",
+     "the SAMI class to sync on: REF's class NAME, and of\n"
+     "each SAMI file its class NAME (its first class when\n"
+     "it has none of that name); without it, the first",
+     [](CliSettings& settings, std::u16string_view value) {
+       if (value.empty()) return std::string("the class name must not be empty");
+       settings.options.choices.timing.syncClass = std::u16string(value);
+       return std::string();
      }},
     {"help", 'h', "", "", "show this help and exit", nullptr},
     {"version", 0, "", "", "show the version and exit", nullptr},

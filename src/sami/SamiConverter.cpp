@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "cues/CueTiming.h"
+#include "cues/CueWriters.h"
 #include "sami/CaptionCleaning.h"
 #include "sami/ClassList.h"
 #include "sami/DeclaredLanguages.h"
@@ -130,13 +132,31 @@ class FileOutput final : public ISamiOutput {
   std::vector<std::u16string> m_notReplaced;
 };
 
+// A conversion's result when the sync refused the file: nothing written.
+constexpr int kSyncRefused = -3;
+
+// How the outputs' times move: none of it when timing is null.
+struct OutputTiming {
+  const TimingChoices* choices = nullptr;
+  const timing::PiecewiseTiming* sync = nullptr;
+};
+
+// The class a sync lays over the reference: the one called name when the
+// file has it, else the first.
+std::size_t PrimaryClass(ClassList& classes, std::u16string_view name) {
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    if (classes.Name(i) == name) return i;
+  }
+  return 0;
+}
+
 // Composes and hands out every class's SubRip text, in class-list order,
 // each track released once written, each under its class's name or, given
 // languages, the language the class declares unless an earlier output took
 // it (A-Z case ignored), made unique by names. Every class is tried, even
 // after one has failed. Never throws.
 int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, NumberedNames& names,
-                 ISamiOutput& out) noexcept {
+                 ISamiOutput& out, const OutputTiming& timing) noexcept {
   bool failed = false;
   // Asked at most once per conversion.
   int ignoresCase = -1;
@@ -154,7 +174,18 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, Numbere
         if (!language.empty() && !names.HasNameLike(language)) label = language;
       }
       const std::u16string name = names.Take(label, label.size(), ignoreCase);
-      const auto compose = [&track](ITextSink& sink) { CSamiConverter::ComposeSrt(track, sink); };
+      CueList cues;
+      if (timing.choices != nullptr) {
+        cues = CSamiConverter::TrackCues(track);
+        RetimeCues(cues, *timing.choices, timing.sync);
+      }
+      const auto compose = [&track, &cues, &timing](ITextSink& sink) {
+        if (timing.choices != nullptr) {
+          WriteSubRip(cues, sink);
+        } else {
+          CSamiConverter::ComposeSrt(track, sink);
+        }
+      };
       // Named after its class, the output is named as the converter always
       // named it; after its language, by a choice.
       const bool written =
@@ -166,6 +197,34 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, Numbere
     track = CaptionTrack();
   }
   return failed ? CSamiConverter::kWriteFailed : static_cast<int>(classes.size());
+}
+
+// ConvertText, and what a sync to the run's reference found.
+int ConvertTimed(const char16_t* text, std::int32_t length, ISamiOutput& out,
+                 const OutputChoices& options, std::optional<timing::SyncResult>& sync) noexcept {
+  if (length < 0 || (text == nullptr && length > 0)) return CSamiConverter::kLoadFailed;
+  try {
+    ClassList classes;
+    WalkBody(text, length, classes);
+    if (classes.size() == 0) return CSamiConverter::kNoClass;
+    OutputTiming timing;
+    if (options.timing.Active()) timing.choices = &options.timing;
+    if (options.timing.syncTo != nullptr) {
+      CaptionTrack& primary = classes.Track(PrimaryClass(classes, options.timing.syncClass));
+      primary.Order();
+      sync = SyncCues(CSamiConverter::TrackCues(primary), options.timing);
+      if (sync->status == timing::SyncStatus::kOutOfMemory) return CSamiConverter::kLoadFailed;
+      if (sync->status != timing::SyncStatus::kMatched) return kSyncRefused;
+      timing.sync = &sync->timing;
+    }
+    std::optional<DeclaredLanguages> languages;
+    if (options.languageNames) languages.emplace(DeclaredLanguages::Read(text, length));
+    NumberedNames names;
+    return WriteOutputs(classes, languages ? &*languages : nullptr, names, out, timing);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out before any output was started.
+    return CSamiConverter::kLoadFailed;
+  }
 }
 
 // The conversion of the file at path, as an outcome and as Convert's
@@ -182,8 +241,17 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const OutputC
     }
     if (input.m_pszText == nullptr) return FileOutcome::NoClass();
     FileOutput out(path, fs, options.replace);
-    result = CSamiConverter::ConvertText(input.m_pszText, input.m_nLength, out, options);
-    if (result > 0) return FileOutcome::Written(kConvert, result);
+    std::optional<timing::SyncResult> sync;
+    result = ConvertTimed(input.m_pszText, input.m_nLength, out, options, sync);
+    if (result == kSyncRefused) {
+      result = CSamiConverter::kWriteFailed;
+      return FileOutcome::SyncRefused(kConvert, std::move(*sync));
+    }
+    if (result > 0) {
+      FileOutcome written = FileOutcome::Written(kConvert, result);
+      written.sync = std::move(sync);
+      return written;
+    }
     if (result == CSamiConverter::kNoClass) return FileOutcome::NoClass();
     // Without a failed output, memory ran out (before any output, or while
     // a class's track was put in order).
@@ -216,19 +284,9 @@ FileOutcome CSamiConverter::ConvertFile(std::u16string_view path, IFileSystem& f
 
 int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
                                 const OutputChoices& options) noexcept {
-  if (length < 0 || (text == nullptr && length > 0)) return kLoadFailed;
-  try {
-    ClassList classes;
-    WalkBody(text, length, classes);
-    if (classes.size() == 0) return kNoClass;
-    std::optional<DeclaredLanguages> languages;
-    if (options.languageNames) languages.emplace(DeclaredLanguages::Read(text, length));
-    NumberedNames names;
-    return WriteOutputs(classes, languages ? &*languages : nullptr, names, out);
-  } catch (const std::bad_alloc&) {
-    // Memory ran out before any output was started.
-    return kLoadFailed;
-  }
+  std::optional<timing::SyncResult> sync;
+  const int result = ConvertTimed(text, length, out, options, sync);
+  return result == kSyncRefused ? kWriteFailed : result;
 }
 
 }  // namespace carvelin

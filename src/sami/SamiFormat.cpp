@@ -41,11 +41,16 @@ FileOutcome Convert(std::u16string_view path, IFileSystem& fs,
 // outputs a run without them writes count too: a folder converted once
 // without --lang-names and then with it does not take the first outputs
 // for inputs.
+// The timing moves no name, so it is left out: a walk would otherwise pay a
+// sync per file for names alone, and the names a file the sync refuses
+// would write stay its outputs.
 std::vector<std::u16string> OutputsOf(std::u16string_view path, IFileSystem& fs,
                                       const OutputChoices& choices) {
-  std::vector<std::u16string> outputs = OutputsOfDryRun(Convert, path, fs, choices);
+  OutputChoices untimed = choices;
+  untimed.timing = {};
+  std::vector<std::u16string> outputs = OutputsOfDryRun(Convert, path, fs, untimed);
   if (choices.languageNames) {
-    OutputChoices byClass = choices;
+    OutputChoices byClass = untimed;
     byClass.languageNames = false;
     for (std::u16string& output : OutputsOfDryRun(Convert, path, fs, byClass)) {
       outputs.push_back(std::move(output));

@@ -1,5 +1,6 @@
 #include "srt/SrtFormat.h"
 
+#include "srt/RetimedRewrite.h"
 #include "srt/SrtRewriter.h"
 
 namespace carvelin {
@@ -28,7 +29,9 @@ std::vector<std::u16string> OutputsOf(std::u16string_view path, IFileSystem&,
   return {CSrtRewriter::OutputPath(path)};
 }
 
-FileOutcome Convert(std::u16string_view path, IFileSystem& fs, const OutputChoices&) noexcept {
+FileOutcome Convert(std::u16string_view path, IFileSystem& fs,
+                    const OutputChoices& choices) noexcept {
+  if (choices.timing.Active()) return RewriteRetimed(path, fs, choices.timing);
   CSrtRewriter rewriter;
   return rewriter.RewriteFile(path, fs);
 }

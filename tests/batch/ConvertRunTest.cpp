@@ -105,6 +105,8 @@ std::string Describe(const FileOutcome& o) {
       return conversion + "no class";
     case FileOutcome::Kind::kWriteFailed:
       return conversion + "write failed " + TextToOutputBytes(o.output);
+    case FileOutcome::Kind::kSyncRefused:
+      return conversion + "sync refused";
   }
   return "?";
 }
