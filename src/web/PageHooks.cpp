@@ -44,9 +44,10 @@ EM_JS(int, carvelin_hand_output, (const char16_t* path, int length, const unsign
 
 EM_JS(void, carvelin_row_done, (int row, const char16_t* status, int statusLength,
                                 const char16_t* english, int englishLength,
-                                const char16_t* korean, int koreanLength), {
+                                const char16_t* korean, int koreanLength,
+                                const char16_t* synced, int syncedLength), {
   Module.rowDone(row, carvelinText(status, statusLength), carvelinText(english, englishLength),
-                 carvelinText(korean, koreanLength));
+                 carvelinText(korean, koreanLength), carvelinText(synced, syncedLength));
 });
 
 EM_JS(void, carvelin_list_row, (const char16_t* name, int nameLength, const char16_t* folder,
@@ -83,9 +84,9 @@ bool HandOutput(std::u16string_view path, const std::vector<std::uint8_t>& bytes
 }
 
 void RowDone(int row, std::u16string_view status, std::u16string_view english,
-             std::u16string_view korean) {
+             std::u16string_view korean, std::u16string_view synced) {
   carvelin_row_done(row, status.data(), Length(status), english.data(), Length(english),
-                    korean.data(), Length(korean));
+                    korean.data(), Length(korean), synced.data(), Length(synced));
 }
 
 void OptionProblem(std::u16string_view option, std::string_view reason) {

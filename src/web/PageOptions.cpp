@@ -7,7 +7,7 @@ namespace carvelin {
 namespace {
 
 constexpr std::array<std::u16string_view, 9> kPageOptions = {
-    u"lang-names", u"merge", u"plain", u"encoding", u"format",
+    u"lang-names", u"merge", u"plain",   u"encoding",  u"format",
     u"shift",      u"fps",   u"sync-to", u"sync-class"};
 
 bool PageOffers(std::u16string_view name) {

@@ -14,6 +14,8 @@
 #include "batch/MemoryRowStore.h"
 #include "batch/OutcomeText.h"
 #include "batch/RunObserver.h"
+#include "batch/SyncReference.h"
+#include "platform/PathRules.h"
 #include "web/PageFileSystem.h"
 #include "web/PageHooks.h"
 #include "web/PageOptions.h"
@@ -40,19 +42,27 @@ Session& TheSession() {
 // the page's to show.
 class PageObserver final : public IRunObserver {
  public:
+  explicit PageObserver(const SyncReference* reference) : m_reference(reference) {}
+
   void OnRowDone(int row, std::u16string_view, const RowResult& result) override {
     const FileOutcome& outcome = result.outcome;
     std::u16string english;
     std::u16string korean;
+    std::u16string synced;
     try {
       english = EnglishReason(outcome);
       korean = KoreanReason(outcome);
+      if (m_reference) synced = EnglishSyncReport(outcome, m_reference->name);
     } catch (const std::bad_alloc&) {
       // Without memory for the reason the status still tells.
     }
-    hooks::RowDone(row, StatusText(outcome), english, korean);
+    hooks::RowDone(row, StatusText(outcome), english, korean, synced);
   }
   void ShowMessage(std::u16string_view) override {}
+
+ private:
+  // The subtitle the run syncs to, or null.
+  const SyncReference* m_reference;
 };
 
 }  // namespace
@@ -127,10 +137,33 @@ EMSCRIPTEN_KEEPALIVE int carvelin_set_options(const char16_t* text, int length) 
   }
 }
 
-// The Convert run over every row, with the options last set.
+// Reads the subtitle that the next run syncs to, held by the script under
+// name, taking the class the options last set name (sync-class). Returns 1
+// when it serves; else 0, having told the script why as a problem of the
+// sync-to option ("NAME: holds no cue"), as carvelin-cli refuses it.
+EMSCRIPTEN_KEEPALIVE int carvelin_read_reference(const char16_t* name, int length) {
+  carvelin::Session& session = TheSession();
+  carvelin::TimingChoices& timing = session.options.choices.timing;
+  const std::u16string_view path(name, static_cast<std::size_t>(length));
+  carvelin::ReadReference read = carvelin::ReadSyncReference(path, session.fs, timing.syncClass);
+  try {
+    if (!read.reference) {
+      carvelin::hooks::OptionProblem(u"sync-to", carvelin::TextToOutputBytes(path) + ": " +
+                                                     carvelin::TextToOutputBytes(read.problem));
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  timing.syncTo = std::move(read.reference);
+  return 1;
+}
+
+// The Convert run over every row, with the options last set (and the
+// reference last read, when they sync to one).
 EMSCRIPTEN_KEEPALIVE void carvelin_convert() {
   carvelin::Session& session = TheSession();
-  carvelin::PageObserver observer;
+  carvelin::PageObserver observer(session.options.choices.timing.syncTo.get());
   carvelin::RunConvert(session.rows, observer, session.fs, session.options);
 }
 

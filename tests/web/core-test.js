@@ -91,8 +91,8 @@ async function makeCore(files) {
     readInput: (name, offset, length) => (state.unreadable.has(name) ? null
       : files.get(name).subarray(offset, offset + length)),
     takeOutput: (name, bytes) => state.outputs.push({ name, bytes }),
-    rowDone: (row, status, english, korean) => {
-      state.rows.push({ row, status, english, korean, outputs: state.outputs });
+    rowDone: (row, status, english, korean, synced) => {
+      state.rows.push({ row, status, english, korean, synced, outputs: state.outputs });
       state.outputs = [];
     },
     listRow: (name, folder, status) => state.listed.push({ name, folder, status }),
@@ -117,6 +117,7 @@ async function makeCore(files) {
       assert.equal(count, state.problems.length);
       return state.problems;
     },
+    readReference: (name) => core.withText(name, (ptr, length) => core._carvelin_read_reference(ptr, length)),
     // The run with the options as last set.
     convertAsSet: () => core._carvelin_convert(),
     convert: (args = []) => {
@@ -133,16 +134,27 @@ const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 
 // Each choice alone, and all of them together.
-const choiceSets = [[], ['--lang-names']];
+const choiceSets = [
+  [], ['--lang-names'],
+  // Later, earlier (cues pushed below 0 go), and in every form.
+  ['--shift=1.5'], ['--shift=-2.25'], ['--shift=+00:00:01,500'], ['--shift=1500ms'],
+  ['--fps=25:23.976'], ['--fps=23.976:25'],
+  ['--lang-names', '--fps=29.97:30', '--shift=-1:02.5'],
+];
+// One core for every choice set: a run with other options over the same
+// list, as the page makes one.
+let goldenCore = null;
 for (const options of choiceSets) {
   const mode = options.length ? ` (${options.join(' ')})` : '';
   test(`every golden file and sample gives carvelin-cli's statuses, reasons and bytes${mode}`, async () => {
     const inputs = gatherInputs();
     const reference = cliReference(inputs, options);
-    const core = await makeCore(inputs);
     const names = [...inputs.keys()];
-    for (const name of names) assert.equal(core.add(name), -1, name);
-    const rows = core.convert(options);
+    if (!goldenCore) {
+      goldenCore = await makeCore(inputs);
+      for (const name of names) assert.equal(goldenCore.add(name), -1, name);
+    }
+    const rows = goldenCore.convert(options);
     assert.equal(rows.length, names.length);
     const outputs = new Map();
     rows.forEach((row, index) => {
@@ -199,6 +211,93 @@ test('options carvelin-cli refuses are refused in its words, beside the option t
   named.state.rows = [];
   named.convertAsSet();
   assert.deepEqual(named.state.rows.map((row) => row.outputs.map((output) => output.name)), [['a.ko.srt'], ['b.UTF8.srt']]);
+});
+
+// A SubRip file of count cues from a fixed seed, each time through timeOf
+// and each text marked with mark.
+function madeCues(count, seed, timeOf = (t) => t, mark = 'line') {
+  let state = seed;
+  const next = (limit) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state % limit;
+  };
+  const clock = (ms) => {
+    const pad = (n, width) => String(n).padStart(width, '0');
+    return `${pad(Math.floor(ms / 3600000), 2)}:${pad(Math.floor(ms / 60000) % 60, 2)}:`
+      + `${pad(Math.floor(ms / 1000) % 60, 2)},${pad(ms % 1000, 3)}`;
+  };
+  let at = 5000;
+  const cues = [];
+  for (let i = 1; i <= count; ++i) {
+    at += 400 + next(4000);
+    const end = at + 900 + next(2500);
+    cues.push(`${i}\r\n${clock(timeOf(at))} --> ${clock(timeOf(end))}\r\n${mark} ${i}\r\n`);
+    at = end;
+  }
+  return Buffer.from(cues.join('\r\n'));
+}
+
+// carvelin-cli --sync-to=REF over input in a folder holding both: its exit
+// status, standard error's lines less "carvelin-cli: " and the outputs.
+function cliSync(files, args) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'carvelin-web-'));
+  try {
+    for (const [name, bytes] of files) fs.writeFileSync(path.join(folder, name), bytes);
+    const run = childProcess.spawnSync(path.resolve(cliPath), args, { cwd: folder, encoding: 'utf8' });
+    const outputs = new Map(fs.readdirSync(folder).filter((name) => !files.has(name))
+      .map((name) => [name, fs.readFileSync(path.join(folder, name))]));
+    const lines = run.stderr.split('\n').filter(Boolean).map((line) => line.replace(/^carvelin-cli: /, ''));
+    return { status: run.status, lines, outputs };
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+test('a sync to a reference gives carvelin-cli\'s timing, report and refusals', async () => {
+  // The input's cues as another release shows them: 25 fps timing on a
+  // 23.976 fps video, 2.345 s later.
+  const files = new Map([
+    ['movie.srt', madeCues(150, 7)],
+    ['release.en.srt', madeCues(150, 7, (t) => Math.round((t * 1001) / 960) + 2345, 'other words')],
+    ['unrelated.srt', madeCues(150, 99)],
+    ['empty.srt', Buffer.from('1\r\n00:00:01,000 --> 00:00:02,000\r\n\r\n')],
+  ]);
+  const core = await makeCore(files);
+  assert.equal(core.add('movie.srt'), -1);
+  const run = (args, reference) => {
+    const problems = core.setOptions(args);
+    if (problems.length > 0) return { problems };
+    core.state.problems = [];
+    if (!core.readReference(reference)) return { problems: core.state.problems };
+    core.state.rows = [];
+    core.convertAsSet();
+    return { problems: [], row: core.state.rows[0] };
+  };
+  for (const extra of [[], ['--shift=-0.5', '--fps=24:24']]) {
+    const args = ['--sync-to=release.en.srt', ...extra];
+    const expected = cliSync(files, [...args, '--', 'movie.srt']);
+    assert.equal(expected.status, 0, expected.lines.join('\n'));
+    const { row } = run(args, 'release.en.srt');
+    assert.equal(row.status, '재기록성공');
+    assert.equal(`movie.srt: ${row.synced}`, expected.lines[0]);
+    assert.match(row.synced, /^synced to release\.en\.srt: \+2\.345 s, 25→23\.976 fps, /);
+    assert.deepEqual(row.outputs.map((output) => output.name), [...expected.outputs.keys()]);
+    assert.ok(Buffer.from(row.outputs[0].bytes).equals(expected.outputs.get('movie.UTF8.srt')));
+  }
+  // A reference of another film: the file fails, in the same words.
+  const refused = cliSync(files, ['--sync-to=unrelated.srt', '--', 'movie.srt']);
+  const { row } = run(['--sync-to=unrelated.srt'], 'unrelated.srt');
+  assert.deepEqual([row.status, `movie.srt: ${row.english}`, row.synced, row.outputs],
+    ['재기록실패', refused.lines[0], '', []]);
+  assert.match(row.english, /^does not match the reference/);
+  // A reference that cannot serve is a problem of the option, as carvelin-cli
+  // refuses it before it converts anything.
+  for (const name of ['empty.srt', 'missing.srt']) {
+    const usage = cliSync(files, [`--sync-to=${name}`, '--', 'movie.srt']);
+    assert.equal(usage.status, 2);
+    assert.deepEqual(run([`--sync-to=${name}`], name).problems,
+      [['sync-to', usage.lines[0].replace(/^--sync-to: /, '')]]);
+  }
 });
 
 test('the list takes every subtitle file, the same path again too, refuses others and deletes rows', async () => {
