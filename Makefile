@@ -1,5 +1,5 @@
 # Front door for people: `make run` and `make test` set up everything they need.
-.PHONY: all deps build run test format format-check test-release test-asan test-tsan bench compare fuzz fuzz-smoke screenshot clean \
+.PHONY: all deps test-deps build run test format format-check test-release test-asan test-tsan bench bench-media compare fuzz fuzz-smoke screenshot clean \
         web-deps web web-serve web-cli test-web compare-web screenshot-web \
         deps-windows windows test-windows compare-windows windows-zip windows-msi screenshot-windows
 
@@ -26,13 +26,15 @@ format: deps
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
 
-# The tests make FAT disks through FUSE where the machine lets them.
-test-release: build
-	@scripts/install-deps --with-case-disks
+# The tests make FAT disks through FUSE where the machine lets them, and
+# films with espeak-ng and ffmpeg.
+test-deps: deps
+	@scripts/install-deps --with-case-disks --with-media-tests
+
+test-release: test-deps build
 	ctest --preset release -j$$(nproc)
 
-test-asan: deps
-	@scripts/install-deps --with-case-disks
+test-asan: test-deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j$$(nproc)
@@ -47,6 +49,21 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	bench/run-all build-bench
+
+# A film's sound track: speed and memory on 10 minutes and 2 hours beside
+# ffmpeg's own decoding, and the detector's accuracy beside WebRTC's, with
+# speech 10, 5 and 0 dB over the background.
+bench-media: deps
+	scripts/install-deps --with-media-bench
+	cmake --preset bench
+	cmake --build --preset bench --target carvelin-make-films carvelin-media-bench carvelin-speech-accuracy
+	build-bench/carvelin-make-films build-bench/films tests/data/media
+	build-bench/carvelin-speech-accuracy build-bench/films
+	build-bench/carvelin-make-films build-bench/films-5db tests/data/media 5
+	build-bench/carvelin-speech-accuracy build-bench/films-5db
+	build-bench/carvelin-make-films build-bench/films-0db tests/data/media 0
+	build-bench/carvelin-speech-accuracy build-bench/films-0db
+	build-bench/carvelin-media-bench build-bench/films tests/data/media
 
 compare: build bench
 	scripts/install-deps --with-compare

@@ -176,13 +176,18 @@ constexpr std::string_view kExamplesAndStatus =
     "  carvelin-cli -r -o \"%USERPROFILE%\\subs\" D:\\Shows\n"
     "                                  read from a disc, write under subs\n"
     "  carvelin-cli -r -n Shows\\       list what a run would write\n"
+    "  carvelin-cli --fps=25:23.976 Movie.smi\n"
+    "                                  captions of a PAL release on a film\n"
+    "  carvelin-cli --sync-to=Movie.en.srt Movie.smi\n"
+    "                                  timed as the subtitle of the release\n"
     "  carvelin-cli -r Shows\\ > log.txt\n"
     "                                  the lines in a file, as UTF-8: after\n"
     "                                  chcp 65001, type log.txt shows them whole\n"
     "\n"
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
-    "not be read, 2 on a usage error, 130 when Ctrl+C, Ctrl+Break or a closed\n"
+    "not be read, 2 on a usage error (a --sync-to reference that cannot serve\n"
+    "included), 130 when Ctrl+C, Ctrl+Break or a closed\n"
     "console stopped the run (the files in progress are finished first).\n";
 #else
     "  carvelin-cli -r Shows/          convert every subtitle file under Shows;\n"
@@ -190,10 +195,15 @@ constexpr std::string_view kExamplesAndStatus =
     "  carvelin-cli -r -o ~/subs /media/disc/Shows\n"
     "                                  read from a disc, write under ~/subs\n"
     "  carvelin-cli -r -n Shows/       list what a run would write\n"
+    "  carvelin-cli --fps=25:23.976 Movie.smi\n"
+    "                                  captions of a PAL release on a film\n"
+    "  carvelin-cli --sync-to=Movie.en.srt Movie.smi\n"
+    "                                  timed as the subtitle of the release\n"
     "\n"
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
-    "not be read, 2 on a usage error.\n";
+    "not be read, 2 on a usage error (a --sync-to reference that cannot serve\n"
+    "included).\n";
 #endif
 
 // The column where the help texts begin.

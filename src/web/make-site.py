@@ -2,11 +2,13 @@
 """Puts the web page together: index.html with its style inline and a
 Content-Security-Policy that allows the page's own files only (also as
 HTTP headers for static hosts, in _headers), one script (the zip library,
-the core's loader, the page's code) that also runs as the worker, the core
+the core's loader, the page's code and its list) that also runs as the worker, the core
 as a script of its own (the WebAssembly module in base64, so that a page
 opened from disk can read it), the icon, the web manifest and the service
 worker that keeps these files for offline use. Usage: make-site.py --page
-DIR --zip FILE --core JS --icon PNG --version V --out DIR"""
+DIR --zip FILE --core JS --icon PNG --app-icon PNG... --version V --out DIR
+(--icon: the page's own, 48 pixels; --app-icon: the installed app's, named
+carvelin-SIZE.png)"""
 import argparse
 import base64
 import hashlib
@@ -17,6 +19,7 @@ import shutil
 parser = argparse.ArgumentParser()
 for option in ("page", "zip", "core", "icon", "version", "out"):
     parser.add_argument("--" + option, required=True)
+parser.add_argument("--app-icon", action="append", default=[])
 args = parser.parse_args()
 
 page = pathlib.Path(args.page)
@@ -51,6 +54,7 @@ for key, value in (("@CSP@", csp), ("@STYLE@", style), ("@VERSION@", args.versio
 parts = [
     pathlib.Path(args.zip).read_text(encoding="utf-8"),
     core.read_text(encoding="utf-8"),
+    (page / "row-view.js").read_text(encoding="utf-8"),
     (page / "carvelin-page.js").read_text(encoding="utf-8"),
 ]
 # One function holds the whole script, so that the page can start its
@@ -58,12 +62,27 @@ parts = [
 script = "function carvelinScript() {\n" + "\n;\n".join(parts) + "\n}\ncarvelinScript();\n"
 wasm = core.with_suffix(".wasm").read_bytes()
 wasm_script = f"self.carvelinWasm = '{base64.b64encode(wasm).decode()}';\n"
+
+
+def png_size(data):
+    """The width of a PNG (its icons are square)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("make-site: an icon is not a PNG")
+    return int.from_bytes(data[16:20], "big")
+
+
+icon_files = {"carvelin.png": pathlib.Path(args.icon).read_bytes()}
+for app_icon in args.app_icon:
+    path = pathlib.Path(app_icon)
+    icon_files[path.name] = path.read_bytes()
+icons = [(name, png_size(data)) for name, data in icon_files.items()]
 manifest = json.dumps({
     "name": "Carvelin", "short_name": "Carvelin",
     "description": "SAMI (.smi) and SubRip (.srt) subtitles to clean UTF-8 SubRip files",
     "start_url": "./index.html", "scope": "./", "display": "standalone",
     "background_color": "#e9ebee", "theme_color": "#1e3e6e",
-    "icons": [{"src": "carvelin.png", "sizes": "48x48", "type": "image/png"}],
+    "icons": [{"src": name, "sizes": f"{size}x{size}", "type": "image/png", "purpose": "any"}
+              for name, size in icons],
 }, indent=1) + "\n"
 
 files = {
@@ -71,7 +90,7 @@ files = {
     "carvelin.js": script.encode("utf-8"),
     "carvelin-wasm.js": wasm_script.encode("ascii"),
     "manifest.webmanifest": manifest.encode("utf-8"),
-    "carvelin.png": pathlib.Path(args.icon).read_bytes(),
+    **icon_files,
 }
 # The service worker's cache is named after what it keeps, so a new build
 # replaces the copies of the last.

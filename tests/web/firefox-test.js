@@ -21,6 +21,10 @@ if (!site || !cliPath) {
 }
 const repo = path.resolve(__dirname, '..', '..');
 const fflate = require(path.join(repo, 'src/web/vendor/fflate/fflate.min.js'));
+// Reads every row as drawn, scrolling the list through (only the rows in
+// sight are in the document).
+const readRows = fs.readFileSync(path.join(__dirname, 'read-rows.js'), 'utf8');
+const rowCount = () => Number(document.getElementById('list').getAttribute('aria-rowcount')) - 1;
 
 function goldenFiles() {
   const found = [];
@@ -95,18 +99,16 @@ async function open(url) {
       await browser.close();
       fs.rmSync(downloads, { recursive: true, force: true });
     },
-    rows: () => page.$$eval('#rows tr', (trs) => trs.map((tr) => ({
-      name: tr.querySelector('.name').textContent, folder: tr.querySelector('.folder').textContent,
-      status: tr.dataset.status || '', outputs: Array.from(tr.querySelectorAll('.outputs a'), (a) => a.download),
-    }))),
+    rows: () => page.evaluate(`(${readRows})()`),
     async pick(files, count) {
       await (await page.$('#files')).uploadFile(...files);
-      await page.waitForFunction((n) => document.querySelectorAll('#rows tr').length === n, {}, count);
+      await page.waitForFunction(`(${rowCount})() === ${count}`);
     },
     async convert() {
       await page.click('#convert');
-      await page.waitForFunction(() => !document.getElementById('convert').disabled
-        && Array.from(document.querySelectorAll('#rows tr')).every((tr) => tr.dataset.status), { timeout: 120000 });
+      await page.waitForFunction(() => !document.getElementById('convert').disabled, { timeout: 120000 });
+      const rows = await this.rows();
+      assert.ok(rows.every((row) => row.status), JSON.stringify(rows));
     },
     async downloadAll() {
       const zip = path.join(downloads, 'carvelin-outputs.zip');
@@ -186,7 +188,7 @@ test('served, two files of one name are two rows, the keyboard deletes rows and 
     await ff.page.keyboard.press('ArrowDown');
     await ff.page.keyboard.up('Shift');
     await ff.page.keyboard.press('Delete');
-    await ff.page.waitForFunction(() => document.querySelectorAll('#rows tr').length === 4);
+    await ff.page.waitForFunction(`(${rowCount})() === 4`);
     assert.deepEqual((await ff.rows()).map((row) => row.name), ['episode.srt', 'episode.srt', 'big.srt', 'c.srt']);
 
     // Stop while the large file converts: the rows before it keep their

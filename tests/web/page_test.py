@@ -36,8 +36,10 @@ from serve_site import Site  # noqa: E402
 REPO = pathlib.Path(__file__).resolve().parents[2]
 SAMPLES = REPO.parent / "shared" / "samples"
 OWN_FILES = {"/", "/index.html", "/carvelin.js", "/carvelin-wasm.js", "/carvelin.png",
-             "/manifest.webmanifest", "/service-worker.js", "/favicon.ico"}
+             "/carvelin-192.png", "/carvelin-512.png", "/manifest.webmanifest", "/service-worker.js",
+             "/favicon.ico"}
 ARGS = None
+READ_ROWS = (REPO / "tests" / "web" / "read-rows.js").read_text(encoding="utf-8")
 
 
 def golden_and_samples():
@@ -110,25 +112,25 @@ class Browser:
             lambda driver: condition())
 
     def rows(self):
-        return self.driver.execute_script("""
-          return Array.from(document.querySelectorAll('#rows tr'), (tr) => ({
-            name: tr.querySelector('.name').textContent,
-            folder: tr.querySelector('.folder').textContent,
-            status: tr.dataset.status || '',
-            reason: tr.querySelector('.reason') ? tr.querySelector('.reason').textContent : '',
-            shown: tr.querySelector('.status').firstChild ? tr.querySelector('.status').firstChild.textContent : '',
-            outputs: Array.from(tr.querySelectorAll('.outputs a'), (a) => a.download),
-          }));""")
+        """Every row as drawn, the list scrolled through (read-rows.js)."""
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            f"({READ_ROWS})().then(done, (error) => done(String(error)));")
+
+    def row_count(self):
+        return self.driver.execute_script(
+            "return Number(document.getElementById('list').getAttribute('aria-rowcount')) - 1")
 
     def pick(self, paths, expected_rows):
         self.element("files").send_keys("\n".join(str(p) for p in paths))
-        self.wait(lambda: len(self.rows()) == expected_rows)
+        self.wait(lambda: self.row_count() == expected_rows)
 
     def convert(self):
         self.element("convert").click()
-        self.wait(lambda: self.element("convert").is_enabled()
-                  and all(row["status"] for row in self.rows()))
-        return self.rows()
+        self.wait(lambda: self.element("convert").is_enabled())
+        rows = self.rows()
+        assert all(row["status"] for row in rows), rows
+        return rows
 
     def download_all(self):
         zip_path = self.downloads / "carvelin-outputs.zip"
@@ -140,8 +142,7 @@ class Browser:
 
     def drop_made(self, files, expected_rows):
         self.driver.execute_script(MADE_FILES_DROP, files)
-        self.wait(lambda: self.driver.execute_script("return document.querySelectorAll('#rows tr').length")
-                  == expected_rows)
+        self.wait(lambda: self.row_count() == expected_rows)
 
     def progress(self):
         return self.driver.execute_script(
@@ -247,6 +248,25 @@ DATA_TRANSFER_DROP = """
   for (const file of document.getElementById('test-folder').files) transfer.items.add(file);
   document.getElementById('list-frame').dispatchEvent(
     new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+"""
+
+# Counts the frames, from now until the run ends, in which the row in
+# progress was drawn out of the list's sight.
+WATCH_BUSY_ROW = """
+  window.busyOutOfSight = 0;
+  let started = false;
+  const check = () => {
+    const running = document.getElementById('convert').disabled;
+    started = started || running;
+    const busy = document.querySelector('#rows tr.busy');
+    if (busy) {
+      const frame = document.getElementById('list-frame').getBoundingClientRect();
+      const box = busy.getBoundingClientRect();
+      if (box.bottom <= frame.top || box.top >= frame.bottom) window.busyOutOfSight += 1;
+    }
+    if (!started || running) requestAnimationFrame(check);
+  };
+  requestAnimationFrame(check);
 """
 
 # Drops files made inside the page (arguments[0]: [path, text] pairs; a
@@ -361,7 +381,7 @@ class PageTest(unittest.TestCase):
             browser = self.open("ko")
             browser.folder_files(top)
             browser.driver.execute_script(FAKE_ENTRY_DROP)
-            browser.wait(lambda: len(browser.rows()) == len(inputs))
+            browser.wait(lambda: browser.row_count() == len(inputs))
             # The folder's other file is passed over without a word.
             self.assertEqual(browser.messages(), [])
             self.check_run(browser, dict(sorted(inputs.items(), key=lambda kv: walk_order(kv[0]))),
@@ -374,7 +394,7 @@ class PageTest(unittest.TestCase):
             browser = self.open("en-US")
             browser.folder_files(top)
             browser.driver.execute_script(DATA_TRANSFER_DROP)
-            browser.wait(lambda: len(browser.rows()) == len(inputs))
+            browser.wait(lambda: browser.row_count() == len(inputs))
             listed = [row["folder"] + row["name"] for row in browser.rows()]
             self.assertEqual(sorted(listed), sorted(inputs))
             # Outputs named after their languages, as with carvelin-cli --lang-names.
@@ -494,15 +514,53 @@ class PageTest(unittest.TestCase):
         # count's best of three runs.
         for count in (200, 1000, 2000) + (1000, 2000) * 2:
             browser.element("delete-all").click()
-            browser.wait(lambda: browser.rows() == [])
+            browser.wait(lambda: browser.row_count() == 0)
             started = time.monotonic()
             browser.drop_made([[f"many/{i:05}.srt", SMALL_SRT] for i in range(count)], count)
+            browser.driver.execute_script(WATCH_BUSY_ROW)
             browser.convert_quietly()
             seconds = time.monotonic() - started
             times[count] = min(times.get(count, seconds), seconds)
             self.assertEqual(browser.progress(), [count, count])
+            # Each frame drawn during the run showed the row in progress.
+            self.assertEqual(browser.driver.execute_script("return window.busyOutOfSight"), 0, count)
         # Twice the files in about twice the time (the square would be four).
         self.assertLess(times[2000] / times[1000], 2.8, times)
+        # Only the rows in sight are in the document; scrolled through, the
+        # list shows every file done, in order.
+        self.assertLess(browser.driver.execute_script("return document.querySelectorAll('#rows tr').length"), 150)
+        rows = browser.rows()
+        self.assertEqual([row["name"] for row in rows], [f"{i:05}.srt" for i in range(2000)])
+        self.assertEqual({row["status"] for row in rows}, {"재기록성공"})
+        self.assertEqual({tuple(row["outputs"]) for row in rows[:3]},
+                         {("00000.UTF8.srt",), ("00001.UTF8.srt",), ("00002.UTF8.srt",)})
+
+    def test_a_long_list_keeps_the_row_with_the_keyboard_and_selects_every_row(self):
+        browser = self.open("en-US")
+        browser.drop_made([[f"long/{i:05}.srt", SMALL_SRT] for i in range(3000)], 3000)
+        # The row with the keyboard, and whether it is wholly in the list's sight.
+        active = lambda: browser.driver.execute_script(  # noqa: E731
+            "const tr = document.activeElement, box = tr.getBoundingClientRect();"
+            "const frame = document.getElementById('list-frame').getBoundingClientRect();"
+            "return [tr.getAttribute('aria-rowindex'), box.top >= frame.top && box.bottom <= frame.bottom]")
+        browser.driver.find_elements(By.CSS_SELECTOR, "#rows tr")[1].click()
+        # Shift+End: from the row clicked to the last, which comes in sight.
+        ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.END).key_up(Keys.SHIFT).perform()
+        self.assertEqual(active(), ["3001", True])
+        # Scrolled far from it, the row keeps the keyboard; Page Up moves from it.
+        browser.driver.execute_script("document.getElementById('list-frame').scrollTop = 0")
+        ActionChains(browser.driver).send_keys(Keys.PAGE_UP).perform()
+        index, in_sight = active()
+        self.assertTrue(int(index) < 3001 and in_sight, index)
+        ActionChains(browser.driver).key_down(Keys.SHIFT).send_keys(Keys.END).key_up(Keys.SHIFT).perform()
+        rows = browser.rows()
+        self.assertEqual([i for i, row in enumerate(rows) if not row["selected"]],
+                         list(range(int(index) - 2)))
+        self.assertEqual(len(rows), 3000)
+        ActionChains(browser.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL) \
+            .send_keys(Keys.DELETE).perform()
+        browser.wait(lambda: browser.row_count() == 0)
+        self.assertEqual(browser.driver.execute_script("return document.querySelectorAll('#rows tr').length"), 0)
 
     def test_rows_are_selected_and_deleted_by_keyboard(self):
         browser = self.open("en-US")
@@ -584,16 +642,59 @@ class PageTest(unittest.TestCase):
             self.assertEqual(outcome, ["refused", "refused"])
             self.assertEqual(other.requests, [])
 
-    def test_a_missing_core_is_said_at_the_top_of_the_page(self):
+    def test_a_missing_core_or_no_webassembly_is_said_at_the_top_of_the_page(self):
         with tempfile.TemporaryDirectory() as tmp:
             copy = pathlib.Path(tmp, "site")
             shutil.copytree(ARGS.site, copy)
             (copy / "carvelin-wasm.js").unlink()
-            browser = self.open("en-US", (copy / "index.html").as_uri())
-            browser.wait(lambda: browser.element("fatal").is_displayed())
-            self.assertIn("carvelin-wasm.js", browser.element("fatal").text)
-            self.assertFalse(browser.element("convert").is_enabled())
-            self.assertFalse(browser.element("files").is_enabled())
+            # A browser without WebAssembly: the page loaded again with none.
+            no_wasm = {"source": "delete globalThis.WebAssembly;"}
+            cases = [((copy / "index.html").as_uri(), None, "The converter's file (carvelin-wasm.js) is missing."),
+                     (None, no_wasm, "This browser has no WebAssembly")]
+            for url, script, said in cases:
+                browser = self.open("en-US", url)
+                if script:
+                    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", script)
+                    browser.driver.refresh()
+                browser.wait(lambda: browser.element("fatal").is_displayed())
+                self.assertIn(said, browser.element("fatal").text)
+                self.assertFalse(browser.element("convert").is_enabled())
+                self.assertFalse(browser.element("files").is_enabled())
+
+    def test_only_a_drag_that_carries_files_shows_the_drop_outline(self):
+        browser = self.open("en-US")
+        outlined = browser.driver.execute_script("""
+          const over = (transfer) => {
+            document.getElementById('list-frame').dispatchEvent(
+              new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+            const shown = document.body.classList.contains('dragging');
+            document.dispatchEvent(new DragEvent('dragleave', { bubbles: true, dataTransfer: transfer }));
+            return [shown, document.body.classList.contains('dragging')];
+          };
+          const text = new DataTransfer();
+          text.setData('text/plain', 'a line of text');
+          const file = new DataTransfer();
+          file.items.add(new File(['x'], 'movie.smi'));
+          return [over(text), over(file)];""")
+        self.assertEqual(outlined, [[False, False], [True, False]])
+
+    def test_served_the_page_installs_and_converts_offline(self):
+        with Site(ARGS.site) as own:
+            browser = Browser(own, "en-US")
+            self.addCleanup(browser.close)
+            self.assertEqual(browser.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
+                             {"installabilityErrors": []})
+            # Its service worker has kept the page's files once it controls the page.
+            browser.driver.execute_async_script(
+                "const done = arguments[0]; navigator.serviceWorker.ready.then(() => done())")
+            browser.wait(lambda: browser.driver.execute_script("return navigator.serviceWorker.controller !== null")
+                         or browser.driver.refresh())
+        # The server is gone: the page comes from the worker's copies.
+        browser.driver.refresh()
+        browser.wait(lambda: browser.driver.execute_script("return document.readyState") == "complete")
+        source = REPO / "tests/data/sami/documented-layout.smi"
+        browser.pick([source], 1)
+        self.check_run(browser, {source.name: source.read_bytes()}, english=True)
 
     def test_the_option_is_remembered_and_leaving_unsaved_outputs_asks(self):
         browser = self.open("en-US")
@@ -647,7 +748,7 @@ def screenshot(path):
             browser.driver.set_window_size(1000, 600)
             browser.folder_files(top)
             browser.driver.execute_script(FAKE_ENTRY_DROP)
-            browser.wait(lambda: len(browser.rows()) == len(picks))
+            browser.wait(lambda: browser.row_count() == len(picks))
             browser.convert()
             browser.driver.execute_script("document.activeElement.blur()")
             time.sleep(0.3)

@@ -378,7 +378,8 @@
 
     // The page's list; the worker's core holds the same rows in the same
     // order. A row: path, name, folder, file, key, status, reason, outputs
-    // ({path, bytes}, path as in the zip), selected, and its tr.
+    // ({path, bytes}, path as in the zip), selected, and as the list draws
+    // it: its tr while it is in the document, its height, its last look.
     let rows = [];
     const keys = new Set(); // the keys of listed and incoming files
     let worker = null;
@@ -390,7 +391,6 @@
     let zipNames = new Set(); // the zip's names, in lower case, of this run
     let anchor = 0; // where a Shift range starts
     let focus = 0; // the row that takes the keyboard
-    const dirty = new Set();
     let frameAsked = false;
 
     document.documentElement.lang = language;
@@ -442,6 +442,7 @@
       const tr = row.tr;
       const [name, folder, status, outputs] = tr.children;
       tr.dataset.row = String(index);
+      tr.setAttribute('aria-rowindex', String(index + 2));
       tr.classList.toggle('selected', row.selected);
       tr.setAttribute('aria-selected', row.selected ? 'true' : 'false');
       tr.classList.toggle('busy', busy);
@@ -477,69 +478,42 @@
       }));
     }
 
-    // At most this many rows are drawn in one frame; the rest wait for the
-    // next, so that no frame is long however many rows change at once.
-    const rowsPerFrame = 400;
+    // Only the rows in sight are in the document (see row-view.js); a frame
+    // draws those of them that changed.
+    const rowView = carvelinRowView(frame, body, makeRow, drawRow);
 
     function frameNow() {
       frameAsked = false;
-      let drawn = 0;
-      for (const index of dirty) {
-        if (drawn === rowsPerFrame) break;
-        dirty.delete(index);
-        if (index < rows.length) drawRow(rows[index], index);
-        drawn += 1;
-      }
-      if (dirty.size > 0) redraw();
-      renderControls();
-      // The row in progress stays in sight, placed by the rows' height as
-      // measured when the run began, so that no frame measures the list.
-      if (running && done < rows.length && view.rowHeight > 0) {
-        const top = view.headHeight + done * view.rowHeight;
-        if (top < view.scrollTop + view.headHeight || top + view.rowHeight > view.scrollTop + view.height) {
-          view.scrollTop = Math.max(0, top - view.height / 2);
-          frame.scrollTop = view.scrollTop;
-        }
-      }
+      // The row in progress stays in sight.
+      if (running && done < rows.length) rowView.reveal(rows, done, true);
+      renderList();
     }
 
-    // What the list's frame shows; read when a run starts and as the user
-    // scrolls (when its layout is done already).
-    const view = { rowHeight: 0, headHeight: 0, height: 0, scrollTop: 0 };
-    function measureView() {
-      view.rowHeight = rows.length > 0 ? rows[0].tr.offsetHeight : 0;
-      view.headHeight = body.offsetTop;
-      view.height = frame.clientHeight;
-      view.scrollTop = frame.scrollTop;
-    }
-    frame.addEventListener('scroll', () => { view.scrollTop = frame.scrollTop; }, { passive: true });
-
-    function redraw(...indexes) {
-      for (const index of indexes) dirty.add(index);
+    function redraw() {
       if (!frameAsked) {
         frameAsked = true;
         requestAnimationFrame(frameNow);
       }
     }
+    frame.addEventListener('scroll', redraw, { passive: true });
+    window.addEventListener('resize', () => {
+      rowView.forget(rows);
+      redraw();
+    });
 
-    // The whole list drawn again, after rows came or went.
+    // The list drawn as it is now, after rows changed, came or went.
     function renderList() {
-      dirty.clear();
       focus = Math.min(focus, Math.max(0, rows.length - 1));
       anchor = Math.min(anchor, Math.max(0, rows.length - 1));
-      rows.forEach((row, index) => {
-        if (!row.tr) row.tr = makeRow();
-        drawRow(row, index);
-      });
-      body.replaceChildren(...rows.map((row) => row.tr));
+      rowView.place(rows, focus);
+      $('list').setAttribute('aria-rowcount', String(rows.length + 1));
       renderControls();
     }
 
     let outputCount = 0;
     function renderControls() {
       frame.classList.toggle('has-rows', rows.length > 0);
-      // A run is over for the user once its last rows are drawn.
-      const idle = !running && !checkingRun && pending === 0 && !fatal && dirty.size === 0;
+      const idle = !running && !checkingRun && pending === 0 && !fatal;
       $('progress').max = Math.max(1, rows.length);
       $('progress').value = Math.min(done, rows.length);
       $('progress-text').textContent = rows.length ? text.progress(Math.min(done, rows.length), rows.length) : '';
@@ -649,7 +623,7 @@
             const slash = entry.path.lastIndexOf('/');
             rows.push({ path: entry.path, name: entry.path.slice(slash + 1), folder: entry.path.slice(0, slash + 1),
               file: entry.file, key: entry.key, status: '', reason: '', note: '', outputs: [], selected: false,
-              tr: null });
+              tr: null, height: 0, look: null });
           });
           renderList();
           return;
@@ -663,10 +637,9 @@
             row.outputs = takeOutputs(done.outputs);
             outputCount += row.outputs.length;
             if (row.outputs.length) unsaved = true;
-            dirty.add(done.row);
           }
           done = reply.rows[reply.rows.length - 1].row + 1;
-          redraw(done);
+          redraw();
           return;
         }
         case 'done': {
@@ -698,7 +671,6 @@
           message(reply.request === 'zip' ? text.failedZip(reply.text) : text.failedCore(reply.text), 'refused');
           break;
       }
-      dirty.add(done);
       frameNow();
     }
 
@@ -815,11 +787,10 @@
         rows.forEach((row, i) => { row.selected = i === index; });
         anchor = index;
       }
-      const old = focus;
       focus = index;
-      for (let i = 0; i < rows.length; ++i) drawRow(rows[i], i);
-      renderControls();
-      if (old !== focus || document.activeElement !== rows[focus].tr) rows[focus].tr.focus();
+      rowView.reveal(rows, focus, false);
+      renderList();
+      if (document.activeElement !== rows[focus].tr) rows[focus].tr.focus({ preventScroll: true });
     }
 
     body.addEventListener('click', (event) => {
@@ -839,7 +810,7 @@
     body.addEventListener('keydown', (event) => {
       if (rows.length === 0 || running) return;
       const ctrl = event.ctrlKey || event.metaKey;
-      const page = Math.max(1, Math.floor(frame.clientHeight / Math.max(1, rows[focus].tr.offsetHeight)) - 1);
+      const page = Math.max(1, Math.floor(frame.clientHeight / rowView.rowHeight(rows)) - 1);
       const moves = { ArrowDown: focus + 1, ArrowUp: focus - 1, Home: 0, End: rows.length - 1,
         PageDown: focus + page, PageUp: focus - page };
       if (event.key in moves) {
@@ -848,8 +819,7 @@
         select(focus, { toggle: ctrl });
       } else if (ctrl && (event.key === 'a' || event.key === 'A')) {
         rows.forEach((row) => { row.selected = true; });
-        for (let i = 0; i < rows.length; ++i) drawRow(rows[i], i);
-        renderControls();
+        renderList();
       } else if (event.key === 'Delete') {
         deleteSelected();
       } else if (event.key === 'Enter') {
@@ -874,7 +844,7 @@
       focus = Math.max(0, Math.min(selected[0], rows.length - 1));
       send({ type: 'delete', rows: selected });
       renderList();
-      if (focused && rows.length > 0) rows[focus].tr.focus();
+      if (focused && rows.length > 0) rows[focus].tr.focus({ preventScroll: true });
     }
 
     $('delete').addEventListener('click', deleteSelected);
@@ -910,9 +880,7 @@
       running = true;
       done = 0;
       send({ type: 'convert', options: { text: optionText(options), reference: options.reference } });
-      rows.forEach((row, index) => dirty.add(index));
       frameNow();
-      measureView();
       // Stop takes the keyboard from Convert, which is disabled now.
       $('stop').focus();
     }

@@ -1,0 +1,119 @@
+// The speech spans as the reference of the sync engine: on every film, the
+// film's own cues, moved as another release would have them, are brought
+// back to their times; cues of other speech, or a handful of forced
+// captions, do not match it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "media/SpeechSpans.h"
+#include "timing/Retime.h"
+#include "timing/Sync.h"
+
+namespace carvelin::media {
+namespace {
+
+using timing::TimeSpan;
+
+const std::string kFilms = CARVELIN_FILMS_DIR;
+const std::string kData = CARVELIN_MEDIA_DATA_DIR;
+
+std::vector<TimeSpan> ReadCues(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<TimeSpan> cues;
+  const std::regex timing(R"((\d+):(\d+):(\d+),(\d+) --> (\d+):(\d+):(\d+),(\d+))");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, timing)) continue;
+    const auto ms = [&](int i) {
+      return ((std::stoll(m[i]) * 60 + std::stoll(m[i + 1])) * 60 + std::stoll(m[i + 2])) * 1000 +
+             std::stoll(m[i + 3]);
+    };
+    cues.push_back({ms(1), ms(5)});
+  }
+  return cues;
+}
+
+// The speech of each film, read once for all the cases.
+const std::vector<TimeSpan>& Speech(const std::string& film) {
+  static std::map<std::string, std::vector<TimeSpan>> read;
+  auto [at, added] = read.try_emplace(film);
+  if (added) {
+    const auto result = ReadSpeechSpans(kFilms + "/" + film, {});
+    EXPECT_EQ(result.status, SoundTrackStatus::kDecoded) << film << ": " << result.error;
+    for (const auto& s : result.spans) at->second.push_back({s.start, s.end});
+  }
+  return at->second;
+}
+
+TEST(SyncToSpeech, BringsAnotherReleasesCuesBackToTheSpeech) {
+  const struct {
+    const char* film;
+    const char* cues;
+  } films[] = {
+      {"english-aac.mp4", "english-film.srt"}, {"english-opus.mkv", "english-film.srt"},
+      {"korean-ac3.mkv", "korean-film.srt"},   {"korean-aac.mp4", "korean-film.srt"},
+      {"korean-opus.mp4", "korean-film.srt"},
+  };
+  // The ratio (into kSyncRatios) and offset the input needs, and the extra
+  // offset of its second half where the other release was cut differently
+  // (here it held 31.2 s more, without a line, halfway through).
+  const struct {
+    std::size_t ratio;
+    std::int64_t offset;
+    std::int64_t split;
+  } moves[] = {
+      {0, 37'500, 0}, {2, -90'000, 0}, {5, 300'000, 0}, {4, -300'000, 0}, {0, 12'000, -31'200},
+  };
+  for (const auto& f : films) {
+    const std::vector<TimeSpan> truth = ReadCues(kData + "/" + f.cues);
+    ASSERT_GE(truth.size(), 90u);
+    for (const auto& m : moves) {
+      const timing::Ratio ratio = timing::kSyncRatios[m.ratio].ratio;
+      // A tenth of the cues missing; each other one moved so that the ratio
+      // and the offset of its half bring it back.
+      std::vector<TimeSpan> input;
+      std::vector<TimeSpan> expected;
+      for (std::size_t i = 0; i < truth.size(); ++i) {
+        if (i % 10 == 3) continue;
+        const std::int64_t offset = m.offset + (i >= truth.size() / 2 ? m.split : 0);
+        const auto back = [&](std::int64_t t) { return (t - offset) * ratio.den / ratio.num; };
+        input.push_back({back(truth[i].start), back(truth[i].end)});
+        expected.push_back(truth[i]);
+      }
+      const auto result = timing::SyncToReference(input, Speech(f.film));
+      EXPECT_EQ(result.ratioIndex, m.ratio) << f.film << " " << m.offset;
+      std::vector<std::int64_t> errors;
+      for (std::size_t i = 0; i < input.size(); ++i) {
+        const TimeSpan synced = timing::ApplyTiming(input[i], result.timing);
+        errors.push_back(std::abs(synced.start - expected[i].start));
+      }
+      std::sort(errors.begin(), errors.end());
+      const auto close =
+          std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 200; });
+      EXPECT_GE(static_cast<double>(close), 0.9 * static_cast<double>(errors.size()))
+          << f.film << " " << m.offset << ": median error " << errors[errors.size() / 2] << " ms";
+    }
+  }
+}
+
+TEST(SyncToSpeech, FindsNoMatchInOtherSpeechOrForAFewForcedCaptions) {
+  const std::vector<TimeSpan> english = ReadCues(kData + "/english-film.srt");
+  const std::vector<TimeSpan> korean = ReadCues(kData + "/korean-film.srt");
+  EXPECT_NE(timing::SyncToReference(english, Speech("korean-aac.mp4")).status,
+            timing::SyncStatus::kMatched);
+  EXPECT_NE(timing::SyncToReference(korean, Speech("english-aac.mp4")).status,
+            timing::SyncStatus::kMatched);
+  const std::vector<TimeSpan> forced(english.begin() + 20, english.begin() + 32);
+  EXPECT_NE(timing::SyncToReference(forced, Speech("english-aac.mp4")).status,
+            timing::SyncStatus::kMatched);
+}
+
+}  // namespace
+}  // namespace carvelin::media
