@@ -72,8 +72,8 @@
           // is saved, as making one copies every byte again.
           pendingOutputs.push({ path, bytes });
         },
-        rowDone(row, status, english, korean, note) {
-          doneRows.push({ row, status, english, korean, note, outputs: pendingOutputs });
+        rowDone(row, status, english, korean, synced) {
+          doneRows.push({ row, status, english, korean, synced, outputs: pendingOutputs });
           pendingOutputs = [];
           current = row + 1;
           if (performance.now() - toldAt > 8) tellRows();
@@ -377,8 +377,9 @@
     const frame = $('list-frame');
 
     // The page's list; the worker's core holds the same rows in the same
-    // order. A row: path, name, folder, file, key, status, reason, outputs
-    // ({path, bytes}, path as in the zip), selected, and as the list draws
+    // order. A row: path, name, folder, file, key, status, reason, synced
+    // (what its sync found), outputs ({path, bytes}, path as in the zip),
+    // selected, and as the list draws
     // it: its tr while it is in the document, its height, its last look.
     let rows = [];
     const keys = new Set(); // the keys of listed and incoming files
@@ -436,7 +437,7 @@
       const busy = running && index === done;
       // A row drawn as it is now is left alone: a run over thousands of
       // rows touches only those that change.
-      const look = [index, row.selected, busy, row.status, row.reason, row.note, row.outputs, index === focus];
+      const look = [index, row.selected, busy, row.status, row.reason, row.synced, row.outputs, index === focus];
       if (row.look && row.look.every((value, i) => value === look[i])) return;
       row.look = look;
       const tr = row.tr;
@@ -460,10 +461,10 @@
         status.append(reason);
       }
       // What a sync found, as carvelin-cli tells it.
-      if (row.note) {
+      if (row.synced) {
         const note = document.createElement('span');
         note.className = 'sync-note';
-        note.textContent = row.note;
+        note.textContent = row.synced;
         status.append(note);
       }
       outputs.replaceChildren(...row.outputs.map((output) => {
@@ -600,9 +601,15 @@
       if (reply.type === 'checked') {
         showProblems(reply.problems);
         if (reply.convert) {
+          const now = optionText(readOptions());
+          // Changed while they were checked: checked again.
+          if (reply.text !== now) {
+            worker.postMessage({ type: 'check', options: { text: now }, convert: true });
+            return;
+          }
           checkingRun = false;
-          if (reply.problems.length === 0 && reply.text === optionText(readOptions())) startRun();
-          else if (reply.problems.length > 0) message(text.optionsRefused, 'refused');
+          if (reply.problems.length === 0) startRun();
+          else message(text.optionsRefused, 'refused');
           renderControls();
         }
         return;
@@ -622,7 +629,7 @@
             }
             const slash = entry.path.lastIndexOf('/');
             rows.push({ path: entry.path, name: entry.path.slice(slash + 1), folder: entry.path.slice(0, slash + 1),
-              file: entry.file, key: entry.key, status: '', reason: '', note: '', outputs: [], selected: false,
+              file: entry.file, key: entry.key, status: '', reason: '', synced: '', outputs: [], selected: false,
               tr: null, height: 0, look: null });
           });
           renderList();
@@ -633,7 +640,7 @@
             const row = rows[done.row];
             row.status = done.status;
             row.reason = language === 'ko' ? done.korean : done.english;
-            row.note = done.note;
+            row.synced = done.synced;
             row.outputs = takeOutputs(done.outputs);
             outputCount += row.outputs.length;
             if (row.outputs.length) unsaved = true;
@@ -788,8 +795,12 @@
         anchor = index;
       }
       focus = index;
-      rowView.reveal(rows, focus, false);
-      renderList();
+      // Twice: placing the rows measures those that were only estimated
+      // (after the page's width changed, say), which may move the row.
+      for (let pass = 0; pass < 2; ++pass) {
+        rowView.reveal(rows, focus, false);
+        renderList();
+      }
       if (document.activeElement !== rows[focus].tr) rows[focus].tr.focus({ preventScroll: true });
     }
 
@@ -873,7 +884,7 @@
         if (row.outputs.length) row.outputs = [];
         row.status = '';
         row.reason = '';
-        row.note = '';
+        row.synced = '';
       }
       outputCount = 0;
       zipNames = new Set();
@@ -892,7 +903,7 @@
       if (done < rows.length) {
         rows[done].status = '';
         rows[done].reason = '';
-        rows[done].note = '';
+        rows[done].synced = '';
       }
       message(text.stopped);
       startWorker();
