@@ -78,6 +78,25 @@ std::u16string_view NameOf(std::u16string_view path) {
   return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
+// "U+AC00", four hex digits at least.
+std::u16string CodePointText(char32_t character) {
+  constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string digits;
+  for (char32_t rest = character; rest != 0 || digits.size() < 4; rest >>= 4) {
+    digits.insert(digits.begin(), kHex[rest & 0xF]);
+  }
+  return u"U+" + digits;
+}
+
+std::u16string NumberText(std::uint64_t number) {
+  std::u16string text;
+  do {
+    text.insert(text.begin(), static_cast<char16_t>(u'0' + number % 10));
+    number /= 10;
+  } while (number != 0);
+  return text;
+}
+
 std::u16string Count(std::uint64_t value) {
   std::u16string text;
   AppendDecimal(text, value);
@@ -146,6 +165,11 @@ std::u16string EnglishReason(const FileOutcome& outcome) {
       if (!system.empty()) reason += u": " + system;
       return reason;
     }
+    case Kind::kUnencodable:
+      return u"cannot write " + outcome.output + u": CP949 cannot hold " +
+             CodePointText(outcome.character) + u" (line " + NumberText(outcome.line) + u")";
+    case Kind::kNothingToMerge:
+      return u"none of the classes to merge";
   }
   return {};
 }
@@ -173,6 +197,12 @@ std::u16string KoreanReason(const FileOutcome& outcome) {
       if (!system.empty()) reason += u" (" + system + u")";
       return reason;
     }
+    case Kind::kUnencodable:
+      return u"CP949로 쓸 수 없는 문자가 있습니다: " + std::u16string(NameOf(outcome.output)) +
+             u" (" + CodePointText(outcome.character) + u", " + NumberText(outcome.line) +
+             u"번째 줄)";
+    case Kind::kNothingToMerge:
+      return u"합칠 언어 클래스가 없습니다";
   }
   return {};
 }

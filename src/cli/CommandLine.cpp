@@ -28,6 +28,21 @@ bool ParseJobs(std::u16string_view text, int& jobs) {
   return true;
 }
 
+// The NAMES of --merge: names separated by commas, none of them empty.
+std::string ParseMergeNames(std::u16string_view names, OutputChoices& choices) {
+  choices.merge = true;
+  choices.mergeNames.clear();
+  if (names.empty()) return {};
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = names.find(u',', from);
+    const std::u16string_view name = names.substr(from, comma - from);
+    if (name.empty()) return "empty class name in --merge='" + OutputBytes(names) + "'";
+    choices.mergeNames.emplace_back(name);
+    if (comma == names.npos) return {};
+    from = comma + 1;
+  }
+}
+
 constexpr CliOption kOptions[] = {
     {"recursive", 'r', "", "",
      "a FILE that is a folder stands for the .srt and .smi\n"
@@ -92,6 +107,60 @@ constexpr CliOption kOptions[] = {
     {"replace", 0, "", "", "replace it all the same",
      [](CliSettings& settings, std::u16string_view) {
        settings.options.choices.replace = true;
+       return std::string();
+     }},
+    {"merge", 0, "NAMES", "class names",
+     "write one SubRip file per SAMI file holding the\n"
+     "classes NAMES (class names or languages, separated\n"
+     "by commas: --merge=ko,en), or every class, one above\n"
+     "the other: NAME.KRCC+ENCC.srt; TVs and Infuse show\n"
+     "only one of two tracks' cues at the same time, so a\n"
+     "bilingual viewer wants one track",
+     [](CliSettings& settings, std::u16string_view names) {
+       return ParseMergeNames(names, settings.options.choices);
+     },
+     true},
+    {"plain", 0, "", "",
+     "remove the style tags (<b>, <i>, <u>, <font ...>) and\n"
+     "{\\...} blocks from the captions, for YouTube, which\n"
+     "takes plain text only, and TVs and Android players\n"
+     "that show the tags as text",
+     [](CliSettings& settings, std::u16string_view) {
+       settings.options.choices.plain = true;
+       return std::string();
+     }},
+    {"encoding", 0, "ENC", "utf8-bom, utf8 or cp949",
+     "write utf8-bom (the default), utf8 (no byte-order\n"
+     "mark: pysrt, webvtt-py and other parsers lose the\n"
+     "first cue behind one) or cp949 (for Korean players\n"
+     "and older TVs that read no UTF-8); a character CP949\n"
+     "cannot hold fails that output",
+     [](CliSettings& settings, std::u16string_view name) {
+       OutputEncoding& encoding = settings.options.choices.encoding;
+       if (name == u"utf8-bom") {
+         encoding = OutputEncoding::kUtf8Bom;
+       } else if (name == u"utf8") {
+         encoding = OutputEncoding::kUtf8;
+       } else if (name == u"cp949") {
+         encoding = OutputEncoding::kCp949;
+       } else {
+         return "invalid encoding '" + OutputBytes(name) + "' (utf8-bom, utf8 or cp949)";
+       }
+       return std::string();
+     }},
+    {"format", 0, "FMT", "srt or vtt",
+     "write srt (SubRip, the default) or vtt (WebVTT, the\n"
+     "only format HTML5 <track> takes, and one some TVs\n"
+     "show where SubRip fails): NAME.CLASS.vtt, NAME.vtt",
+     [](CliSettings& settings, std::u16string_view name) {
+       OutputFormat& format = settings.options.choices.format;
+       if (name == u"srt") {
+         format = OutputFormat::kSubRip;
+       } else if (name == u"vtt") {
+         format = OutputFormat::kWebVtt;
+       } else {
+         return "invalid format '" + OutputBytes(name) + "' (srt or vtt)";
+       }
        return std::string();
      }},
     {"jobs", 'j', "N", "a number",
@@ -272,7 +341,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::u16string> args, CliSett
       const CliOption* option = FindLong(name);
       if (option == nullptr) return UsageError("unknown option '" + OutputBytes(text) + "'");
       std::u16string_view value;
-      if (option->value.empty()) {
+      if (option->valueOptional && equals != text.npos && equals + 1 == text.size()) {
+        return UsageError("option '--" + std::string(option->longName) + "=' needs " +
+                          std::string(option->valueKind));
+      }
+      if (option->valueOptional) {
+        if (equals != text.npos) value = text.substr(equals + 1);
+      } else if (option->value.empty()) {
         if (equals != text.npos) {
           return UsageError("option '--" + std::string(option->longName) + "' takes no value");
         }
@@ -310,6 +385,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::u16string> args, CliSett
       break;
     }
   }
+  const OutputChoices& choices = settings.options.choices;
+  if (choices.format == OutputFormat::kWebVtt && choices.encoding == OutputEncoding::kCp949) {
+    return UsageError("--format=vtt cannot be written in cp949: WebVTT is UTF-8");
+  }
   if (settings.files.empty()) return UsageError("no FILE given");
   return {};
 }
@@ -322,8 +401,9 @@ std::string CliHelpText() {
     label += "--";
     label += option.longName;
     if (!option.value.empty()) {
-      label += '=';
+      label += option.valueOptional ? "[=" : "=";
       label += option.value;
+      if (option.valueOptional) label += ']';
     }
     label += label.size() < kHelpColumn ? std::string(kHelpColumn - label.size(), ' ')
                                         : '\n' + std::string(kHelpColumn, ' ');

@@ -1,11 +1,7 @@
 #include "cues/CueTiming.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <new>
-#include <optional>
-#include <utility>
 
 namespace carvelin {
 
@@ -18,36 +14,30 @@ std::int64_t Signed(std::uint64_t ms) noexcept {
 
 }  // namespace
 
+timing::TimeSpan SpanOf(const Cue& cue) noexcept { return {Signed(cue.start), Signed(cue.end)}; }
+
 std::vector<timing::TimeSpan> SpansOf(const CueList& cues) {
   std::vector<timing::TimeSpan> spans;
   spans.reserve(cues.size());
-  for (const Cue& cue : cues) spans.push_back({Signed(cue.start), Signed(cue.end)});
+  for (const Cue& cue : cues) spans.push_back(SpanOf(cue));
   return spans;
 }
 
-timing::SyncResult SyncCues(const CueList& cues, const TimingChoices& choices) noexcept {
-  try {
-    return timing::SyncToReference(SpansOf(cues), choices.syncTo->spans);
-  } catch (const std::bad_alloc&) {
-    timing::SyncResult result;
-    result.status = timing::SyncStatus::kOutOfMemory;
-    return result;
-  }
+timing::SyncResult SyncSpans(std::span<const timing::TimeSpan> spans,
+                             const TimingChoices& choices) noexcept {
+  return timing::SyncToReference(spans, choices.syncTo->spans);
 }
 
-void RetimeCues(CueList& cues, const TimingChoices& choices, const timing::PiecewiseTiming* sync) {
-  const std::vector<std::optional<timing::TimeSpan>> moved =
-      timing::Retime(SpansOf(cues), choices.Retiming(), sync);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < cues.size(); ++i) {
-    if (!moved[i]) continue;
-    Cue& cue = cues[kept++];
-    if (kept - 1 != i) cue = std::move(cues[i]);
-    cue.start = static_cast<std::uint64_t>(moved[i]->start);
-    cue.end = static_cast<std::uint64_t>(moved[i]->end);
-    cue.spelledTimes.clear();
-  }
-  cues.resize(kept);
+bool RetimeCue(Cue& cue, const TimingChoices& choices,
+               const timing::PiecewiseTiming* sync) noexcept {
+  timing::TimeSpan span = SpanOf(cue);
+  if (sync != nullptr) span = timing::ApplyTiming(span, *sync);
+  span = timing::ApplyRetiming(span, choices.Retiming());
+  if (span.end <= 0) return false;
+  cue.start = static_cast<std::uint64_t>(span.start < 0 ? 0 : span.start);
+  cue.end = static_cast<std::uint64_t>(span.end);
+  cue.spelledTimes.clear();
+  return true;
 }
 
 }  // namespace carvelin

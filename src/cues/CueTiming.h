@@ -3,6 +3,7 @@
 // at or before 0 goes (and takes no number); a start before 0 becomes 0.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "cues/Cue.h"
@@ -13,18 +14,24 @@
 
 namespace carvelin {
 
+// A cue's times as a span (a time past the signed 64-bit range held at its
+// limit).
+[[nodiscard]] timing::TimeSpan SpanOf(const Cue& cue) noexcept;
+
 // The cues' times as spans (a time past the signed 64-bit range held at its
 // limit). Throws std::bad_alloc.
 [[nodiscard]] std::vector<timing::TimeSpan> SpansOf(const CueList& cues);
 
-// The timing that lays cues over the run's reference (choices.syncTo, which
-// must be set). Never throws.
-[[nodiscard]] timing::SyncResult SyncCues(const CueList& cues,
-                                          const TimingChoices& choices) noexcept;
+// The timing that lays an input's cue times over the run's reference
+// (choices.syncTo, which must be set). Never throws.
+[[nodiscard]] timing::SyncResult SyncSpans(std::span<const timing::TimeSpan> spans,
+                                           const TimingChoices& choices) noexcept;
 
-// Moves every cue by sync (when given), then by choices' ratio and shift,
-// removes the cues that end at or before 0, and writes the rest from their
-// times (a spelling of the input's is dropped). Throws std::bad_alloc.
-void RetimeCues(CueList& cues, const TimingChoices& choices, const timing::PiecewiseTiming* sync);
+// Moves cue by sync (when given), then by choices' ratio and shift, and has
+// it written from its times (a spelling of the input's is dropped). Returns
+// false when it then ends at or before 0 and is left out; a start before 0
+// becomes 0. Never throws.
+bool RetimeCue(Cue& cue, const TimingChoices& choices,
+               const timing::PiecewiseTiming* sync) noexcept;
 
 }  // namespace carvelin

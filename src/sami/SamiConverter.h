@@ -33,6 +33,9 @@ class CSamiConverter : public CSamiSingleOperations {
   static constexpr int kNoClass = 0;
   // At least one output could not be written; every other class was.
   static constexpr int kWriteFailed = -2;
+  // A merge was asked and none of the classes to merge is in the file;
+  // nothing was written.
+  static constexpr int kNothingToMerge = -3;
 
   // Storage that CleanCaptionText reuses from one caption to the next, so
   // that a conversion allocates only for a caption longer than any before.

@@ -67,7 +67,26 @@ struct OutputChoices {
   // file already at its name even when that file is not an output of ours
   // (see WriteUtf8FileIfOurs); without it, such an output is not written.
   bool replace = false;
+  // Each SAMI file writes one output holding the classes of mergeNames
+  // (class names, or declared languages as languageNames reads them), or
+  // every class in class-list order when it is empty, one above the other
+  // on one time line, for players that show one track at a time.
+  bool merge = false;
+  std::vector<std::u16string> mergeNames{};
+  // Style tags and override blocks are removed from every caption, for
+  // players and sites that show markup as text.
+  bool plain = false;
+  OutputEncoding encoding = OutputEncoding::kUtf8Bom;
+  OutputFormat format = OutputFormat::kSubRip;
+
   TimingChoices timing{};
+
+  // True when a choice acts on the cues between reading and writing, so
+  // that an output is made cue by cue rather than streamed as the
+  // converter writes it.
+  bool StepsOnCues() const noexcept {
+    return merge || plain || format != OutputFormat::kSubRip || timing.Active();
+  }
 };
 
 }  // namespace carvelin

@@ -15,6 +15,7 @@
 #include "cli/CliMain.h"
 #include "platform/PathRules.h"
 #include "support/TempFolder.h"
+#include "textfile/TextBuffer.h"
 
 namespace carvelin {
 namespace {
@@ -60,7 +61,10 @@ TEST(CliTimingGolden, RetimesToTheExpectedBytes) {
     testing::TempFolder folder;
     const fs::path input = folder.Write(c.input.filename().string(), ReadBytes(c.input));
     std::vector<std::u16string> args;
-    for (const std::string& option : c.options) args.push_back(PathToText(option));
+    for (const std::string& option : c.options) {
+      args.push_back(CTextBuffer::DecodeUtf8(reinterpret_cast<const std::uint8_t*>(option.data()),
+                                             option.size()));
+    }
     args.push_back(PathToText(input.native()));
     std::ostringstream out;
     std::ostringstream err;

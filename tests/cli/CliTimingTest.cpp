@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -182,12 +182,14 @@ TEST(CliTimingOptions, BadValuesAreUsageErrorsThatConvertNothing) {
 
 // --- Sync ---
 
+// "hh:mm:ss,mmm" for ms at or above 0.
 std::string Clock(std::int64_t ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld",
-                static_cast<long long>(ms / 3'600'000), static_cast<long long>(ms / 60'000 % 60),
-                static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
-  return text;
+  const auto digits = [](std::int64_t value, std::size_t width) {
+    std::string text = std::to_string(value);
+    return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
+  };
+  return digits(ms / 3'600'000, 2) + ":" + digits(ms / 60'000 % 60, 2) + ":" +
+         digits(ms / 1000 % 60, 2) + "," + digits(ms % 1000, 3);
 }
 
 std::string SrtOf(const std::vector<TimeSpan>& spans) {
@@ -366,6 +368,42 @@ TEST_F(CliSync, ASamiReferenceGivesTheClassNamed) {
   const CliResult r = RunCliWith({"--sync-to=Movie.smi", "--sync-class=ENCC", "Movie.en.srt"}, fs);
   EXPECT_EQ(r.status, kExitSuccess) << r.err;
   EXPECT_EQ(r.err.find("carvelin-cli: Movie.en.srt: synced to Movie.smi: +41.7"), 0u) << r.err;
+}
+
+// Two classes of one release merged into one output under a folder of its
+// own: the sync, found on the class named, moves the merged cues.
+TEST_F(CliSync, CombinesWithMergeLanguageNamesAndAnOutputFolder) {
+  std::string sami = SamiOf(made.pair.input);
+  const std::string head =
+      "<SAMI><HEAD><STYLE TYPE=\"text/css\"><!--\r\n.KRCC { lang: ko-KR; }\r\n"
+      ".ENCC { lang: en-US; }\r\n--></STYLE></HEAD><BODY>\r\n";
+  sami.replace(0, sami.find("\r\n") + 2, head);
+  // Every Korean caption beside its English one.
+  std::string both;
+  for (std::size_t at = 0, next; at < sami.size(); at = next) {
+    next = sami.find("\r\n", at) + 2;
+    const std::string line = sami.substr(at, next - at);
+    both += line;
+    if (line.find("Class=ENCC") != std::string::npos) {
+      std::string korean = line;
+      korean.replace(korean.find("Class=ENCC"), 10, "Class=KRCC");
+      both += korean;
+    }
+  }
+  fs.Put("Two.smi", both);
+  const CliResult r = RunCliWith({"--sync-to=Movie.en.srt", "--sync-class=KRCC", "--merge",
+                                  "--lang-names", "-o", "out", "Two.smi"},
+                                 fs);
+  EXPECT_EQ(r.status, kExitSuccess) << r.err;
+  EXPECT_EQ(r.err.find("carvelin-cli: Two.smi: synced to Movie.en.srt: -40.007 s, "), 0u) << r.err;
+  // The classes in the order the file first names them.
+  const std::vector<TimeSpan> merged = CuesOf(fs.Get("out/Two.en+ko.srt").value_or(""));
+  ASSERT_EQ(merged.size(), made.pair.truth.size());
+  std::size_t near = 0;
+  for (std::size_t i = 0; i < merged.size(); ++i) {
+    if (std::llabs(merged[i].start - made.pair.truth[i].start) <= 100) ++near;
+  }
+  EXPECT_GE(static_cast<double>(near), 0.95 * static_cast<double>(merged.size()));
 }
 
 TEST(CliSyncJobs, SeveralJobsWriteWhatOneWrites) {
