@@ -6,7 +6,9 @@
 
 #include "batch/StatusText.h"
 #include "platform/PathRules.h"
+#include "text/CharRules.h"
 #include "textfile/TextBuffer.h"
+#include "timing/SyncReport.h"
 
 namespace carvelin {
 
@@ -76,6 +78,60 @@ std::u16string_view NameOf(std::u16string_view path) {
   return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
+// "U+AC00", four hex digits at least.
+std::u16string CodePointText(char32_t character) {
+  constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string digits;
+  for (char32_t rest = character; rest != 0 || digits.size() < 4; rest >>= 4) {
+    digits.insert(digits.begin(), kHex[rest & 0xF]);
+  }
+  return u"U+" + digits;
+}
+
+std::u16string NumberText(std::uint64_t number) {
+  std::u16string text;
+  do {
+    text.insert(text.begin(), static_cast<char16_t>(u'0' + number % 10));
+    number /= 10;
+  } while (number != 0);
+  return text;
+}
+
+std::u16string Count(std::uint64_t value) {
+  std::u16string text;
+  AppendDecimal(text, value);
+  return text;
+}
+
+// The percentage of share, rounded down or up.
+std::u16string Percent(double share, bool up) {
+  const double scaled = share > 0 ? share * 100 : 0;
+  auto whole = static_cast<std::uint64_t>(scaled);
+  if (up && static_cast<double>(whole) < scaled) ++whole;
+  return Count(whole) + u"%";
+}
+
+std::u16string KoreanSyncRefusal(const timing::SyncResult& result) {
+  using timing::SyncStatus;
+  switch (result.status) {
+    case SyncStatus::kMatched:
+      return {};
+    case SyncStatus::kNoMatch:
+      return u"기준 자막과 맞지 않습니다: 자막 시간의 " + Percent(result.Share(), false) +
+             u"만 겹칩니다 (" + Percent(result.shareNeeded, true) + u" 필요)";
+    case SyncStatus::kTooFewCues:
+      return u"맞출 자막 큐가 너무 적습니다: " + Count(result.cues) + u"개 (" +
+             Count(timing::kFewestCues) + u"개 이상 필요)";
+    case SyncStatus::kNoInputTime:
+      return u"맞출 자막 큐가 없습니다";
+    case SyncStatus::kNoReferenceTime:
+      return u"기준 자막에 큐가 없습니다";
+    case SyncStatus::kOutOfMemory:
+      return u"메모리가 부족합니다";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::u16string_view StatusText(const FileOutcome& outcome) noexcept {
@@ -97,6 +153,8 @@ std::u16string EnglishReason(const FileOutcome& outcome) {
              u"after it)";
     case Kind::kNoClass:
       return u"no language class found (no P tag names a Class)";
+    case Kind::kSyncRefused:
+      return outcome.sync ? timing::SyncRefusal(*outcome.sync) : std::u16string();
     case Kind::kWriteFailed: {
       if (outcome.error.kind == ErrorKind::kNotReplaced) {
         return outcome.output +
@@ -107,6 +165,11 @@ std::u16string EnglishReason(const FileOutcome& outcome) {
       if (!system.empty()) reason += u": " + system;
       return reason;
     }
+    case Kind::kUnencodable:
+      return u"cannot write " + outcome.output + u": CP949 cannot hold " +
+             CodePointText(outcome.character) + u" (line " + NumberText(outcome.line) + u")";
+    case Kind::kNothingToMerge:
+      return u"none of the classes to merge";
   }
   return {};
 }
@@ -121,6 +184,8 @@ std::u16string KoreanReason(const FileOutcome& outcome) {
       return u"자막 큐가 없습니다";
     case Kind::kNoClass:
       return u"언어 클래스가 없습니다";
+    case Kind::kSyncRefused:
+      return outcome.sync ? KoreanSyncRefusal(*outcome.sync) : std::u16string();
     case Kind::kWriteFailed: {
       if (outcome.error.kind == ErrorKind::kNotReplaced) {
         return u"이 변환의 출력이 아닌 파일이 이미 있어 바꾸지 않았습니다: " +
@@ -132,8 +197,19 @@ std::u16string KoreanReason(const FileOutcome& outcome) {
       if (!system.empty()) reason += u" (" + system + u")";
       return reason;
     }
+    case Kind::kUnencodable:
+      return u"CP949로 쓸 수 없는 문자가 있습니다: " + std::u16string(NameOf(outcome.output)) +
+             u" (" + CodePointText(outcome.character) + u", " + NumberText(outcome.line) +
+             u"번째 줄)";
+    case Kind::kNothingToMerge:
+      return u"합칠 언어 클래스가 없습니다";
   }
   return {};
+}
+
+std::u16string EnglishSyncReport(const FileOutcome& outcome, std::u16string_view referenceName) {
+  if (!outcome.sync || outcome.sync->status != timing::SyncStatus::kMatched) return {};
+  return timing::SyncReportLine(referenceName, *outcome.sync);
 }
 
 }  // namespace carvelin

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "batch/TimingOptions.h"
 #include "platform/PathRules.h"
 
 namespace carvelin {
@@ -25,6 +26,21 @@ bool ParseJobs(std::u16string_view text, int& jobs) {
   }
   jobs = value;
   return true;
+}
+
+// The NAMES of --merge: names separated by commas, none of them empty.
+std::string ParseMergeNames(std::u16string_view names, OutputChoices& choices) {
+  choices.merge = true;
+  choices.mergeNames.clear();
+  if (names.empty()) return {};
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = names.find(u',', from);
+    const std::u16string_view name = names.substr(from, comma - from);
+    if (name.empty()) return "empty class name in --merge='" + OutputBytes(names) + "'";
+    choices.mergeNames.emplace_back(name);
+    if (comma == names.npos) return {};
+    from = comma + 1;
+  }
 }
 
 constexpr CliOption kOptions[] = {
@@ -93,6 +109,60 @@ constexpr CliOption kOptions[] = {
        settings.options.choices.replace = true;
        return std::string();
      }},
+    {"merge", 0, "NAMES", "class names",
+     "write one SubRip file per SAMI file holding the\n"
+     "classes NAMES (class names or languages, separated\n"
+     "by commas: --merge=ko,en), or every class, one above\n"
+     "the other: NAME.KRCC+ENCC.srt; TVs and Infuse show\n"
+     "only one of two tracks' cues at the same time, so a\n"
+     "bilingual viewer wants one track",
+     [](CliSettings& settings, std::u16string_view names) {
+       return ParseMergeNames(names, settings.options.choices);
+     },
+     true},
+    {"plain", 0, "", "",
+     "remove the style tags (<b>, <i>, <u>, <font ...>) and\n"
+     "{\\...} blocks from the captions, for YouTube, which\n"
+     "takes plain text only, and TVs and Android players\n"
+     "that show the tags as text",
+     [](CliSettings& settings, std::u16string_view) {
+       settings.options.choices.plain = true;
+       return std::string();
+     }},
+    {"encoding", 0, "ENC", "utf8-bom, utf8 or cp949",
+     "write utf8-bom (the default), utf8 (no byte-order\n"
+     "mark: pysrt, webvtt-py and other parsers lose the\n"
+     "first cue behind one) or cp949 (for Korean players\n"
+     "and older TVs that read no UTF-8); a character CP949\n"
+     "cannot hold fails that output",
+     [](CliSettings& settings, std::u16string_view name) {
+       OutputEncoding& encoding = settings.options.choices.encoding;
+       if (name == u"utf8-bom") {
+         encoding = OutputEncoding::kUtf8Bom;
+       } else if (name == u"utf8") {
+         encoding = OutputEncoding::kUtf8;
+       } else if (name == u"cp949") {
+         encoding = OutputEncoding::kCp949;
+       } else {
+         return "invalid encoding '" + OutputBytes(name) + "' (utf8-bom, utf8 or cp949)";
+       }
+       return std::string();
+     }},
+    {"format", 0, "FMT", "srt or vtt",
+     "write srt (SubRip, the default) or vtt (WebVTT, the\n"
+     "only format HTML5 <track> takes, and one some TVs\n"
+     "show where SubRip fails): NAME.CLASS.vtt, NAME.vtt",
+     [](CliSettings& settings, std::u16string_view name) {
+       OutputFormat& format = settings.options.choices.format;
+       if (name == u"srt") {
+         format = OutputFormat::kSubRip;
+       } else if (name == u"vtt") {
+         format = OutputFormat::kWebVtt;
+       } else {
+         return "invalid format '" + OutputBytes(name) + "' (srt or vtt)";
+       }
+       return std::string();
+     }},
     {"jobs", 'j', "N", "a number",
      "convert up to N files at once (default: one for each\n"
      "processor the program may use); the outputs and the\n"
@@ -100,6 +170,51 @@ constexpr CliOption kOptions[] = {
      [](CliSettings& settings, std::u16string_view number) {
        if (ParseJobs(number, settings.options.jobs)) return std::string();
        return "invalid number of jobs '" + OutputBytes(number) + "'";
+     }},
+    {"shift", 0, "TIME", "a time",
+     "move every caption by TIME, later or (with -) earlier:\n"
+     "seconds (1.5, -2.25), milliseconds (1500ms) or a clock\n"
+     "(+00:00:01,500, -1:02.5); a caption then ending at or\n"
+     "before 0 is left out, one starting before 0 starts at\n"
+     "0; every timing line is written anew",
+     [](CliSettings& settings, std::u16string_view value) {
+       std::string problem = ApplyShift(settings.options.choices.timing, value);
+       return problem.empty() ? problem : "--shift: " + problem;
+     }},
+    {"fps", 0, "FROM:TO", "two frame rates",
+     "change the frame rate the captions are timed to: each\n"
+     "time t becomes t x FROM / TO (25:23.976 for captions\n"
+     "timed to a PAL release played with a 23.976 fps film;\n"
+     "23.976, 29.97, 47.952, 59.94, 119.88 are the exact\n"
+     "NTSC rates 24000/1001 and so on); before --shift",
+     [](CliSettings& settings, std::u16string_view value) {
+       std::string problem = ApplyFrameRate(settings.options.choices.timing, value);
+       return problem.empty() ? problem : "--fps: " + problem;
+     }},
+    {"sync-to", 0, "REF", "a subtitle file",
+     "lay each file's captions over REF, a SubRip or SAMI\n"
+     "file timed to your video (one that came with the\n"
+     "release, say Movie.en.srt): a frame-rate change among\n"
+     "25, 24 and 23.976 (30 and 29.97), an offset of up to\n"
+     "20 minutes, and a few splits where the releases were\n"
+     "cut differently, found by the time both show captions;\n"
+     "then --fps and --shift; a line on standard error says\n"
+     "what was found; a file whose captions lie too little\n"
+     "over REF even then (an unrelated film, a fragment of\n"
+     "fewer than 50 captions) fails and writes nothing",
+     [](CliSettings& settings, std::u16string_view value) {
+       if (value.empty()) return std::string("the reference must not be empty");
+       settings.syncTo = std::u16string(value);
+       return std::string();
+     }},
+    {"sync-class", 0, "NAME", "a class name",
+     "the SAMI class to sync on: REF's class NAME, and of\n"
+     "each SAMI file its class NAME (its first class when\n"
+     "it has none of that name); without it, the first",
+     [](CliSettings& settings, std::u16string_view value) {
+       if (value.empty()) return std::string("the class name must not be empty");
+       settings.options.choices.timing.syncClass = std::u16string(value);
+       return std::string();
      }},
     {"help", 'h', "", "", "show this help and exit", nullptr},
     {"version", 0, "", "", "show the version and exit", nullptr},
@@ -130,13 +245,18 @@ constexpr std::string_view kExamplesAndStatus =
     "  carvelin-cli -r -o \"%USERPROFILE%\\subs\" D:\\Shows\n"
     "                                  read from a disc, write under subs\n"
     "  carvelin-cli -r -n Shows\\       list what a run would write\n"
+    "  carvelin-cli --fps=25:23.976 Movie.smi\n"
+    "                                  captions of a PAL release on a film\n"
+    "  carvelin-cli --sync-to=Movie.en.srt Movie.smi\n"
+    "                                  timed as the subtitle of the release\n"
     "  carvelin-cli -r Shows\\ > log.txt\n"
     "                                  the lines in a file, as UTF-8: after\n"
     "                                  chcp 65001, type log.txt shows them whole\n"
     "\n"
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
-    "not be read, 2 on a usage error, 130 when Ctrl+C, Ctrl+Break or a closed\n"
+    "not be read, 2 on a usage error (a --sync-to reference that cannot serve\n"
+    "included), 130 when Ctrl+C, Ctrl+Break or a closed\n"
     "console stopped the run (the files in progress are finished first).\n";
 #else
     "  carvelin-cli -r Shows/          convert every subtitle file under Shows;\n"
@@ -144,10 +264,15 @@ constexpr std::string_view kExamplesAndStatus =
     "  carvelin-cli -r -o ~/subs /media/disc/Shows\n"
     "                                  read from a disc, write under ~/subs\n"
     "  carvelin-cli -r -n Shows/       list what a run would write\n"
+    "  carvelin-cli --fps=25:23.976 Movie.smi\n"
+    "                                  captions of a PAL release on a film\n"
+    "  carvelin-cli --sync-to=Movie.en.srt Movie.smi\n"
+    "                                  timed as the subtitle of the release\n"
     "\n"
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
-    "not be read, 2 on a usage error.\n";
+    "not be read, 2 on a usage error (a --sync-to reference that cannot serve\n"
+    "included).\n";
 #endif
 
 // The column where the help texts begin.
@@ -216,7 +341,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::u16string> args, CliSett
       const CliOption* option = FindLong(name);
       if (option == nullptr) return UsageError("unknown option '" + OutputBytes(text) + "'");
       std::u16string_view value;
-      if (option->value.empty()) {
+      if (option->valueOptional && equals != text.npos && equals + 1 == text.size()) {
+        return UsageError("option '--" + std::string(option->longName) + "=' needs " +
+                          std::string(option->valueKind));
+      }
+      if (option->valueOptional) {
+        if (equals != text.npos) value = text.substr(equals + 1);
+      } else if (option->value.empty()) {
         if (equals != text.npos) {
           return UsageError("option '--" + std::string(option->longName) + "' takes no value");
         }
@@ -254,6 +385,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::u16string> args, CliSett
       break;
     }
   }
+  const OutputChoices& choices = settings.options.choices;
+  if (choices.format == OutputFormat::kWebVtt && choices.encoding == OutputEncoding::kCp949) {
+    return UsageError("--format=vtt cannot be written in cp949: WebVTT is UTF-8");
+  }
   if (settings.files.empty()) return UsageError("no FILE given");
   return {};
 }
@@ -266,8 +401,9 @@ std::string CliHelpText() {
     label += "--";
     label += option.longName;
     if (!option.value.empty()) {
-      label += '=';
+      label += option.valueOptional ? "[=" : "=";
       label += option.value;
+      if (option.valueOptional) label += ']';
     }
     label += label.size() < kHelpColumn ? std::string(kHelpColumn - label.size(), ' ')
                                         : '\n' + std::string(kHelpColumn, ' ');

@@ -20,6 +20,8 @@ struct CliSettings {
   bool dryRun = false;
   std::optional<bool> progress;  // as the terminal says when not given
   std::optional<std::u16string> outputDir;
+  // The subtitle to sync every input to (--sync-to), read before the run.
+  std::optional<std::u16string> syncTo;
   std::vector<std::u16string> files;
 };
 
@@ -37,6 +39,10 @@ struct CliOption {
   // empty text. Null for the options that convert nothing (--help,
   // --version) and for "--".
   std::string (*apply)(CliSettings& settings, std::u16string_view value);
+  // The value may be left out ("--merge", "--merge=NAMES"): it is then
+  // taken only after "=", never from the next argument, and apply is given
+  // the empty text.
+  bool valueOptional = false;
 };
 
 // Every option, in the order --help lists them.

@@ -33,6 +33,9 @@ class CSamiConverter : public CSamiSingleOperations {
   static constexpr int kNoClass = 0;
   // At least one output could not be written; every other class was.
   static constexpr int kWriteFailed = -2;
+  // A merge was asked and none of the classes to merge is in the file;
+  // nothing was written.
+  static constexpr int kNothingToMerge = -3;
 
   // Storage that CleanCaptionText reuses from one caption to the next, so
   // that a conversion allocates only for a caption longer than any before.
@@ -71,7 +74,8 @@ class CSamiConverter : public CSamiSingleOperations {
   // CR), without files: each class's SubRip text goes to out, in the order
   // of the classes' first P tags, under the names Convert gives. Returns
   // what Convert returns; kWriteFailed when out reports an output as
-  // failed. text is only read. Never throws.
+  // failed, and when the sync the options ask for refuses the text
+  // (nothing is then handed to out). text is only read. Never throws.
   [[nodiscard]] static int ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
                                        const OutputChoices& options = {}) noexcept;
 

@@ -5,12 +5,17 @@
 #include <string>
 #include <utility>
 
+#include "cues/CueSteps.h"
+#include "cues/CueTiming.h"
+#include "cues/OutputFormat.h"
 #include "srt/LineRules.h"
 #include "srt/LooseTimingLine.h"
+#include "srt/SrtCues.h"
 #include "text/CharRules.h"
 #include "text/WordScan.h"
 #include "textfile/SubRipCueWriter.h"
 #include "textfile/TextBuffer.h"
+#include "textfile/TextFileWriter.h"
 #include "textfile/Utf8Writer.h"
 
 namespace carvelin {
@@ -342,7 +347,8 @@ int CSrtRewriter::Rewrite(std::u16string_view path, IFileSystem& fs) noexcept {
   return RewriteFile(path, fs).Succeeded() ? 1 : 0;
 }
 
-FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs) noexcept {
+FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
+                                      const OutputChoices& choices) noexcept {
   constexpr FileOutcome::Conversion kRewrite = FileOutcome::Conversion::kRewriteSrt;
   try {
     CTextBuffer input;
@@ -356,15 +362,77 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs)
     const CueLine first = FirstCueWithText(text, length, FindFirstCueLine(text, length, 0));
     if (first.at < 0) return FileOutcome::NoCue();
 
-    std::u16string output = OutputPath(path);
+    // With a reference, the file's cues are first laid over it; a file it
+    // refuses writes nothing.
+    std::optional<timing::SyncResult> sync;
+    if (choices.timing.syncTo != nullptr) {
+      std::vector<timing::TimeSpan> spans;
+      ForEachRewrittenCue(text, length, [&spans](const Cue& cue) {
+        if (!cue.text.empty()) spans.push_back(SpanOf(cue));
+      });
+      sync = SyncSpans(spans, choices.timing);
+      if (sync->status == timing::SyncStatus::kOutOfMemory)
+        return FileOutcome::OutOfMemory(kRewrite);
+      if (sync->status != timing::SyncStatus::kMatched) {
+        return FileOutcome::SyncRefused(kRewrite, std::move(*sync));
+      }
+    }
+    const timing::PiecewiseTiming* found = sync ? &sync->timing : nullptr;
+
+    std::u16string output = OutputPath(path, choices.format);
     std::int32_t cues = 0;
-    const FileError error = WriteUtf8File(
-        output, fs, [&](ITextSink& sink) { cues = WriteCues(text, length, first, sink); });
-    if (error) return FileOutcome::WriteFailed(kRewrite, std::move(output), error);
-    return FileOutcome::Written(kRewrite, cues);
+    TextFileResult result;
+    if (!choices.StepsOnCues()) {
+      // The rewrite streamed as it is written, in the encoding asked.
+      result = WriteTextFile(output, fs, choices.encoding,
+                             [&](ITextSink& sink) { cues = WriteCues(text, length, first, sink); });
+    } else {
+      // Each cue takes the run's steps and is written in the format asked;
+      // when none is left, nothing is written.
+      const auto compose = [&](ITextSink& sink) {
+        cues = 0;
+        CueFormatWriter writer(sink, choices.format);
+        Cue stepped;
+        ForEachRewrittenCue(text, length, [&](const Cue& cue) {
+          stepped = cue;
+          if (!ApplyCueSteps(stepped, choices, found)) return;
+          writer.Write(stepped);
+          ++cues;
+        });
+        return cues > 0;
+      };
+      // A name other than the rewrite's own is one users give their files.
+      result = choices.format == OutputFormat::kSubRip
+                   ? WriteTextFileUnlessDropped(output, fs, choices.encoding, compose)
+                   : WriteTextFileIfOurs(output, fs, choices.encoding, compose, choices.replace);
+    }
+    if (result.discarded) return FileOutcome::NoCue();
+    if (result.unencodable) {
+      return FileOutcome::Unencodable(kRewrite, std::move(output), result.unencodable.character,
+                                      result.unencodable.line);
+    }
+    if (result.error) {
+      FileOutcome failed = FileOutcome::WriteFailed(kRewrite, output, result.error);
+      if (result.error.kind == FileError::Kind::kNotReplaced) {
+        failed.notReplaced.push_back(std::move(output));
+      }
+      return failed;
+    }
+    FileOutcome written = FileOutcome::Written(kRewrite, cues);
+    written.sync = std::move(sync);
+    return written;
   } catch (const std::bad_alloc&) {
     return FileOutcome::OutOfMemory(kRewrite);
   }
+}
+
+std::u16string CSrtRewriter::OutputPath(std::u16string_view path, OutputFormat format) {
+  if (format == OutputFormat::kSubRip) return OutputPath(path);
+  constexpr std::u16string_view kSuffix = u".srt";
+  if (EndsWithIgnoreAsciiCase(path, kSuffix)) path.remove_suffix(kSuffix.size());
+  std::u16string output(path);
+  output += OutputSuffix(format);
+  return output;
 }
 
 std::u16string CSrtRewriter::OutputPath(std::u16string_view path) {

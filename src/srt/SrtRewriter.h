@@ -15,6 +15,7 @@
 
 #include "platform/FileSystem.h"
 #include "textfile/FileOutcome.h"
+#include "textfile/OutputChoices.h"
 #include "textfile/TextSink.h"
 
 namespace carvelin {
@@ -46,12 +47,21 @@ class CSrtRewriter {
   // too), or kWriteFailed with
   // the output's path. Rewrite gives 1 exactly when this succeeds. Never
   // throws.
+  // Under choices, the cues take the run's steps and are written in the
+  // format and encoding asked; a file that the steps leave with no cue
+  // fails as kNoCue and writes nothing, and an encoding that cannot hold a
+  // character fails as kUnencodable.
   [[nodiscard]] FileOutcome RewriteFile(std::u16string_view path,
-                                        IFileSystem& fs = SystemFileSystem()) noexcept;
+                                        IFileSystem& fs = SystemFileSystem(),
+                                        const OutputChoices& choices = {}) noexcept;
 
   // The input's name with ".UTF8.srt" in place of a final ".srt" (any case),
   // or with ".UTF8.srt" appended when it has none. Never equal to path.
   static std::u16string OutputPath(std::u16string_view path);
+  // The output's name in format: OutputPath for SubRip; else the input's
+  // name with the format's suffix for a final ".srt" (any case), or with it
+  // appended ("movie.srt" gives "movie.vtt").
+  static std::u16string OutputPath(std::u16string_view path, OutputFormat format);
 
   // The cues of text (length units, every line end a single CR), renumbered
   // from 1, as Rewrite writes them: for each cue its number, CR, its timing

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/FileError.h"
+#include "timing/Sync.h"
 
 namespace carvelin {
 
@@ -25,11 +27,16 @@ struct FileOutcome {
     kConvertSami,  // a SAMI file converted into one NAME.CLASS.srt per class
   };
   enum class Kind {
-    kSucceeded,    // every output written
-    kReadFailed,   // the input could not be read (or memory ran out): see error
-    kNoCue,        // the SubRip text holds no cue with caption text; nothing written
-    kNoClass,      // the SAMI body holds no P tag; nothing written
-    kWriteFailed,  // an output could not be written: see output and error
+    kSucceeded,       // every output written
+    kReadFailed,      // the input could not be read (or memory ran out): see error
+    kNoCue,           // the SubRip text holds no cue with caption text; nothing written
+    kNoClass,         // the SAMI body holds no P tag; nothing written
+    kWriteFailed,     // an output could not be written: see output and error
+    kUnencodable,     // an output's encoding cannot hold a character: see output,
+                      // character and line; that output is not written
+    kNothingToMerge,  // none of the classes to merge is in the SAMI file; nothing written
+    kSyncRefused,     // the input does not lie over the sync reference: see sync;
+                      // nothing written
   };
 
   Conversion conversion = Conversion::kRewriteSrt;
@@ -45,6 +52,13 @@ struct FileOutcome {
   // an output of ours holds its name (FileError::Kind::kNotReplaced), in
   // the order tried.
   std::vector<std::u16string> notReplaced;
+  // kUnencodable: the first character the encoding cannot hold, and its
+  // line in the output (from 1).
+  char32_t character = 0;
+  std::uint64_t line = 0;
+  // When the run syncs to a reference: what the sync of this input found
+  // (a match for any outcome but kSyncRefused and a failed read).
+  std::optional<timing::SyncResult> sync{};
 
   bool Succeeded() const noexcept { return kind == Kind::kSucceeded; }
 
@@ -61,6 +75,21 @@ struct FileOutcome {
   }
   static FileOutcome NoCue() { return {Conversion::kRewriteSrt, Kind::kNoCue, 0, {}, {}, {}}; }
   static FileOutcome NoClass() { return {Conversion::kConvertSami, Kind::kNoClass, 0, {}, {}, {}}; }
+  static FileOutcome Unencodable(Conversion conversion, std::u16string output, char32_t character,
+                                 std::uint64_t line) {
+    FileOutcome outcome{conversion, Kind::kUnencodable, 0, {}, std::move(output), {}};
+    outcome.character = character;
+    outcome.line = line;
+    return outcome;
+  }
+  static FileOutcome NothingToMerge() {
+    return {Conversion::kConvertSami, Kind::kNothingToMerge, 0, {}, {}, {}};
+  }
+  static FileOutcome SyncRefused(Conversion conversion, timing::SyncResult result) {
+    FileOutcome refused{conversion, Kind::kSyncRefused, 0, {}, {}, {}};
+    refused.sync = std::move(result);
+    return refused;
+  }
   static FileOutcome WriteFailed(Conversion conversion, std::u16string output, FileError error) {
     return {conversion, Kind::kWriteFailed, 0, error, std::move(output), {}};
   }

@@ -142,25 +142,31 @@ class ComparingFileSystem final : public IFileSystem {
 
 }  // namespace
 
-FileError WriteUtf8FileIfOurs(std::u16string_view target, IFileSystem& fs,
-                              const std::function<void(ITextSink&)>& compose,
-                              bool replace) noexcept {
-  if (replace) return WriteUtf8File(target, fs, compose);
+FileError WriteFileIfOurs(std::u16string_view target, IFileSystem& fs, bool replace,
+                          const std::function<FileError(IFileSystem&)>& write) noexcept {
+  if (replace) return write(fs);
   try {
     FileBytes existing;
     const FileError read = fs.ReadAll(target, existing);
     if (read.kind == FileError::Kind::kOutOfMemory) {
       return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)};
     }
-    if (read) return WriteUtf8File(target, fs, compose);
+    if (read) return write(fs);
     // The bytes are compared as they are composed; none of them is kept.
     ComparingFileSystem comparing(existing);
-    if (const FileError error = WriteUtf8File(target, comparing, compose)) return error;
+    if (const FileError error = write(comparing)) return error;
     if (comparing.Same()) return {};
     return {FileError::Kind::kNotReplaced, std::make_error_code(std::errc::file_exists)};
   } catch (const std::bad_alloc&) {
     return {FileError::Kind::kCannotWrite, std::make_error_code(std::errc::not_enough_memory)};
   }
+}
+
+FileError WriteUtf8FileIfOurs(std::u16string_view target, IFileSystem& fs,
+                              const std::function<void(ITextSink&)>& compose,
+                              bool replace) noexcept {
+  return WriteFileIfOurs(target, fs, replace,
+                         [&](IFileSystem& to) { return WriteUtf8File(target, to, compose); });
 }
 
 }  // namespace carvelin

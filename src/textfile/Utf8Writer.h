@@ -78,4 +78,12 @@ class Utf8Writer final : public ITextSink {
                                             const std::function<void(ITextSink&)>& compose,
                                             bool replace) noexcept;
 
+// The rule of WriteUtf8FileIfOurs for any writer: write(fs) makes the file
+// at target; write may be called twice, the first time with a file system
+// that only compares the bytes made with the file already at target. Never
+// throws; write must not throw either.
+[[nodiscard]] FileError WriteFileIfOurs(
+    std::u16string_view target, IFileSystem& fs, bool replace,
+    const std::function<FileError(IFileSystem&)>& write) noexcept;
+
 }  // namespace carvelin

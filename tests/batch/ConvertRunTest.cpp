@@ -105,6 +105,12 @@ std::string Describe(const FileOutcome& o) {
       return conversion + "no class";
     case FileOutcome::Kind::kWriteFailed:
       return conversion + "write failed " + TextToOutputBytes(o.output);
+    case FileOutcome::Kind::kUnencodable:
+      return conversion + "unencodable " + TextToOutputBytes(o.output);
+    case FileOutcome::Kind::kNothingToMerge:
+      return conversion + "nothing to merge";
+    case FileOutcome::Kind::kSyncRefused:
+      return conversion + "sync refused";
   }
   return "?";
 }

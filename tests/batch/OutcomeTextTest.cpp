@@ -16,6 +16,17 @@ using ErrorKind = FileError::Kind;
 
 FileError Error(ErrorKind kind, std::errc error) { return {kind, std::make_error_code(error)}; }
 
+// A file the sync to a reference refused, as the sync left it.
+FileOutcome Refused(Conversion conversion, timing::SyncStatus status) {
+  timing::SyncResult result;
+  result.status = status;
+  result.inputTime = 1000;
+  result.sharedTime = 417;
+  result.shareNeeded = 0.691;
+  result.cues = 27;
+  return FileOutcome::SyncRefused(conversion, result);
+}
+
 TEST(OutcomeText, StatusFollowsTheConversionAndSuccessOnly) {
   struct Case {
     const char* name;
@@ -36,6 +47,10 @@ TEST(OutcomeText, StatusFollowsTheConversionAndSuccessOnly) {
       {"no class", FileOutcome::NoClass(), kStatusConvertFailed},
       {"conversion unwritten",
        FileOutcome::WriteFailed(Conversion::kConvertSami, u"a.KRCC.srt", {}), kStatusConvertFailed},
+      {"rewrite refused by the sync",
+       Refused(Conversion::kRewriteSrt, timing::SyncStatus::kNoMatch), kStatusRewriteFailed},
+      {"conversion refused by the sync",
+       Refused(Conversion::kConvertSami, timing::SyncStatus::kNoMatch), kStatusConvertFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +115,16 @@ TEST(OutcomeText, ReasonForEachKindOfFailure) {
        FileOutcome::WriteFailed(Conversion::kConvertSami, u"a.KRCC.srt",
                                 {ErrorKind::kCannotWrite, {}}),
        u"cannot write a.KRCC.srt", u"출력 파일을 쓸 수 없습니다: a.KRCC.srt"},
+      // The figures say how far short of a match the file came.
+      {"unrelated to the reference",
+       Refused(Conversion::kConvertSami, timing::SyncStatus::kNoMatch),
+       u"does not match the reference: at best 41% of its cue time over it, 70% needed",
+       u"기준 자막과 맞지 않습니다: 자막 시간의 41%만 겹칩니다 (70% 필요)"},
+      {"too few cues to sync", Refused(Conversion::kRewriteSrt, timing::SyncStatus::kTooFewCues),
+       u"too few cues to sync: 27, at least 50 needed",
+       u"맞출 자막 큐가 너무 적습니다: 27개 (50개 이상 필요)"},
+      {"nothing shown to sync", Refused(Conversion::kRewriteSrt, timing::SyncStatus::kNoInputTime),
+       u"no cue to sync", u"맞출 자막 큐가 없습니다"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

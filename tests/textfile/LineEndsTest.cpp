@@ -84,5 +84,32 @@ TEST(LineEnds, FoldedWhileDecodingUtf8) {
   }
 }
 
+// The UTF-16 decoders take four units at a time while none of them ends the
+// text or a line: each line end and U+0000 at every place of those steps, in
+// both byte orders, loads as the reference pass folds it.
+TEST(LineEnds, FoldedWhileDecodingUtf16) {
+  for (const std::u16string& mark : {u"\r\n"s, u"\n"s, u"\r"s, u"\n\r"s, u"\0"s}) {
+    for (std::size_t at = 0; at < 12; ++at) {
+      SCOPED_TRACE(at);
+      std::u16string text(16, u'\uD55C');
+      text.insert(at, mark);
+      std::u16string expected = text + u'\xFFFF';
+      expected.resize(testing::FoldLineEnds(expected.data(), text.size()));
+      for (const bool bigEndian : {false, true}) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t u : text) {
+          const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+          bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        CTextBuffer b;
+        ASSERT_EQ(b.LoadBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                  1);
+        EXPECT_EQ(std::u16string(b.m_pszText, static_cast<std::size_t>(b.m_nLength)), expected)
+            << (bigEndian ? "UTF-16BE" : "UTF-16LE");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace carvelin
