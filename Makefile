@@ -117,17 +117,25 @@ web: web-deps
 web-serve: web
 	$(WEB_PYTHON) scripts/serve_site.py build-web/site --port $(WEB_PORT)
 
-# carvelin-cli alone, the reference of the page's tests and benchmark.
+# carvelin-cli alone, the reference of the page's tests and benchmark, and
+# the native speech of the test films (made once) for the page's sync to a
+# video.
 web-cli: deps
+	@scripts/install-deps --with-media-tests
 	cmake --preset release
-	cmake --build --preset release --target carvelin-cli
+	cmake --build --preset release --target carvelin-cli carvelin-speech-spans carvelin-make-films
+	test -f build/tests/media/films/two-tracks.mkv || \
+	  build/tests/media/carvelin-make-films build/tests/media/films tests/data/media
 
 # The core's own test under Node, the page in headless Chromium (Selenium)
-# and in Firefox ESR (puppeteer-core), each against carvelin-cli's outputs.
+# and in Firefox ESR (puppeteer-core), each against carvelin-cli's outputs;
+# then the speech the page finds in films, in both, against the native.
 test-web: web web-cli
 	node tests/web/core-test.js build-web/src/web/carvelin.js build/carvelin-cli
 	$(WEB_PYTHON) tests/web/page_test.py --site build-web/site --cli build/carvelin-cli
 	node tests/web/firefox-test.js build-web/site build/carvelin-cli
+	node tests/web/resampler-test.js
+	node tests/web/speech-test.js build-web/site build/tests/media/carvelin-speech-spans build/tests/media/films
 
 # The page against carvelin-cli on the single-file inputs of make compare.
 compare-web: web web-cli

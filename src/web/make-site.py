@@ -2,11 +2,12 @@
 """Puts the web page together: index.html with its style inline and a
 Content-Security-Policy that allows the page's own files only (also as
 HTTP headers for static hosts, in _headers), one script (the zip library,
-the core's loader, the page's code and its list) that also runs as the worker, the core
-as a script of its own (the WebAssembly module in base64, so that a page
+the demuxer, the core's loader, the page's code, its list and its sound
+tracks) that also runs as the worker, the core as a script of its own (the WebAssembly module in base64, so that a page
 opened from disk can read it), the icon, the web manifest and the service
 worker that keeps these files for offline use. Usage: make-site.py --page
-DIR --zip FILE --core JS --icon PNG --app-icon PNG... --version V --out DIR
+DIR --zip FILE --demux FILE --core JS --icon PNG --app-icon PNG...
+--version V --out DIR
 (--icon: the page's own, 48 pixels; --app-icon: the installed app's, named
 carvelin-SIZE.png)"""
 import argparse
@@ -17,7 +18,7 @@ import pathlib
 import shutil
 
 parser = argparse.ArgumentParser()
-for option in ("page", "zip", "core", "icon", "version", "out"):
+for option in ("page", "zip", "demux", "core", "icon", "version", "out"):
     parser.add_argument("--" + option, required=True)
 parser.add_argument("--app-icon", action="append", default=[])
 args = parser.parse_args()
@@ -53,8 +54,10 @@ for key, value in (("@CSP@", csp), ("@STYLE@", style), ("@VERSION@", args.versio
 
 parts = [
     pathlib.Path(args.zip).read_text(encoding="utf-8"),
+    pathlib.Path(args.demux).read_text(encoding="utf-8"),
     core.read_text(encoding="utf-8"),
     (page / "row-view.js").read_text(encoding="utf-8"),
+    (page / "audio-track.js").read_text(encoding="utf-8"),
     (page / "carvelin-page.js").read_text(encoding="utf-8"),
 ]
 # One function holds the whole script, so that the page can start its
