@@ -147,8 +147,10 @@ const test = (name, fn) => tests.push({ name, fn });
 
 // The page's fields for a run with choices, and carvelin-cli's options.
 const choices = {
-  fields: { 'language-names': true, shift: '-1.5', fps: '25:24' },
-  options: ['--lang-names', '--shift=-1.5', '--fps=25:24'],
+  fields: { 'language-names': true, merge: true, 'merge-names': 'ko,en', plain: true, encoding: 'utf8',
+    format: 'vtt', shift: '-1.5', fps: '25:24' },
+  options: ['--lang-names', '--merge=ko,en', '--plain', '--encoding=utf8', '--format=vtt', '--shift=-1.5',
+    '--fps=25:24'],
 };
 
 test('opened from disk, the page converts the golden files to carvelin-cli\'s bytes and saves the zip', async () => {
