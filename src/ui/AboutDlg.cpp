@@ -21,10 +21,12 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   const DialogUnits units = DialogUnits::FromFont(font());
   setFixedSize(units.MapSize(209, 40));
 
-  // An icon control takes the icon's own size, whatever room it is given.
+  // An icon control takes the icon's own size, whatever room it is given;
+  // its picture has the screen's pixels, drawn at that size (64 pixels at
+  // twice the scale), never a smaller one stretched.
   auto* icon = new QLabel(this);
   icon->setObjectName(u"iconLabel"_s);
-  icon->setPixmap(ApplicationIcon().pixmap(32, 32));
+  icon->setPixmap(ApplicationIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
   icon->setGeometry(QRect(units.MapRect(10, 10, 20, 20).topLeft(), QSize(32, 32)));
 
   auto* version = new QLabel(VersionLine(), this);

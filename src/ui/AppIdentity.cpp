@@ -17,7 +17,7 @@ QIcon ApplicationIcon() {
   // linker keep them in every program that shows the icon.
   Q_INIT_RESOURCE(carvelin);
   QIcon icon;
-  for (int size : {16, 32, 48}) {
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     // Read by the toolkit's own PNG reader. Left to find a reader itself, it
     // first loads every image format plugin installed to ask each whether it
     // reads PNG, which costs the window's start more than the pictures do.

@@ -25,10 +25,9 @@ int CConverterApp::InitInstance() {
   if (HandToRunningWindow(m_files)) return 0;
   CConverterDlg dialog;
   // Should the name not be had, this window works on its own.
-  CSingleWindowServer server;
+  CSingleWindowServer server(
+      [&dialog](std::string_view message) { return dialog.OnFilesHandedOver(message); });
   static_cast<void>(server.Listen());
-  connect(&server, &CSingleWindowServer::FilesHandedOver, &dialog,
-          &CConverterDlg::OnFilesHandedOver);
   dialog.FileList().OnDropFiles(m_files);
   dialog.exec();
   return 0;

@@ -29,6 +29,7 @@
 #include "FolderOpener.h"
 #include "MessageBoxNotifier.h"
 #include "batch/ConvertRun.h"
+#include "batch/HandOver.h"
 #include "batch/OutcomeText.h"
 #include "batch/RowStore.h"
 #include "platform/PathRules.h"
@@ -165,12 +166,16 @@ void CConverterDlg::SetFileChooser(FileChooser chooseFiles) {
   m_chooseFiles = std::move(chooseFiles);
 }
 
-void CConverterDlg::OnFilesHandedOver(const std::vector<std::u16string>& paths) {
-  if (m_run.Running()) return;
-  m_fileList->OnDropFiles(paths);
-  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-  raise();
-  activateWindow();
+carvelin::HandOverAnswer CConverterDlg::OnFilesHandedOver(std::string_view message) {
+  const carvelin::HandOverAnswer answer = carvelin::TakeHandOver(
+      message, m_run,
+      [this](const std::vector<std::u16string>& paths) { m_fileList->OnDropFiles(paths); });
+  if (answer == carvelin::HandOverAnswer::kListed) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+  }
+  return answer;
 }
 
 void CConverterDlg::SetFolderOpener(FolderOpener openFolder) {

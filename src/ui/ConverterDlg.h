@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "batch/BusyRun.h"
+#include "batch/HandOver.h"
 #include "batch/RunObserver.h"
 
 class CFileListCtrl;
@@ -52,9 +53,10 @@ class CConverterDlg : public QDialog, private carvelin::IRunWindow {
   using FolderOpener = std::function<void(std::u16string_view path)>;
   void SetFolderOpener(FolderOpener openFolder);
 
-  // Files handed over by a second start of the program: listed as dropped
-  // files are and the window raised; refused during a run, as drops are.
-  void OnFilesHandedOver(const std::vector<std::u16string>& paths);
+  // A message of files handed over by a second start of the program: the
+  // files listed as dropped files are and the window raised; refused
+  // during a run, as drops are. The answer goes back to that start.
+  carvelin::HandOverAnswer OnFilesHandedOver(std::string_view message);
 
   // A double-click on a row: its file shown in the file manager, its
   // folder opened with it selected. Nothing during a run.

@@ -1,15 +1,13 @@
 #include "SingleWindow.h"
 
 #include <QByteArray>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QStringList>
-#include <memory>
+#include <optional>
+#include <utility>
 
-#include "TextBridge.h"
 #include "platform/PathRules.h"
 
 using namespace Qt::StringLiterals;
@@ -18,19 +16,18 @@ namespace {
 
 // How long a start waits for the running window to take its files.
 constexpr int kAnswerMilliseconds = 3000;
-// The answer of a window that took the files.
-constexpr char kTaken = 'T';
 
 // Relative paths from the working folder, so that the window, with a
 // working folder of its own, finds the same files.
-QStringList AbsoluteTexts(const std::vector<std::u16string>& paths) {
+std::vector<std::u16string> AbsolutePaths(const std::vector<std::u16string>& paths) {
   const std::u16string here =
       carvelin::PathToText(QFile::encodeName(QDir::currentPath()).toStdString()) + u"/";
-  QStringList texts;
+  std::vector<std::u16string> absolute;
+  absolute.reserve(paths.size());
   for (const std::u16string& path : paths) {
-    texts.append(ToQString(!path.empty() && path.front() == u'/' ? path : here + path));
+    absolute.push_back(!path.empty() && path.front() == u'/' ? path : here + path);
   }
-  return texts;
+  return absolute;
 }
 
 }  // namespace
@@ -53,19 +50,23 @@ bool HandToRunningWindow(const std::vector<std::u16string>& paths, const QString
   QLocalSocket socket;
   socket.connectToServer(name);
   if (!socket.waitForConnected(kAnswerMilliseconds)) return false;
-  QByteArray message;
-  QDataStream out(&message, QIODevice::WriteOnly);
-  out << AbsoluteTexts(paths);
-  socket.write(message);
-  if (!socket.waitForBytesWritten(kAnswerMilliseconds)) return false;
+  const std::string message = carvelin::EncodeHandOver(AbsolutePaths(paths));
+  if (message.empty()) return false;
+  socket.write(message.data(), static_cast<qint64>(message.size()));
+  while (socket.bytesToWrite() > 0) {
+    if (!socket.waitForBytesWritten(kAnswerMilliseconds)) return false;
+  }
   while (socket.bytesAvailable() == 0) {
     if (!socket.waitForReadyRead(kAnswerMilliseconds)) return false;
   }
   char answer = 0;
-  return socket.getChar(&answer) && answer == kTaken;
+  if (!socket.getChar(&answer)) return false;
+  return answer == static_cast<char>(carvelin::HandOverAnswer::kListed) ||
+         answer == static_cast<char>(carvelin::HandOverAnswer::kRefused);
 }
 
-CSingleWindowServer::CSingleWindowServer(QObject* parent) : QObject(parent) {
+CSingleWindowServer::CSingleWindowServer(Receiver receive, QObject* parent)
+    : QObject(parent), m_receive(std::move(receive)) {
   // Only this user may hand files over.
   m_server.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&m_server, &QLocalServer::newConnection, this, &CSingleWindowServer::OnConnection);
@@ -85,18 +86,26 @@ bool CSingleWindowServer::Listen(const QString& name) {
 
 void CSingleWindowServer::OnConnection() {
   while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      QDataStream in(socket);
-      in.startTransaction();
-      QStringList texts;
-      in >> texts;
-      if (!in.commitTransaction()) return;  // the rest is still on its way
-      std::vector<std::u16string> paths;
-      for (const QString& text : texts) paths.push_back(ToU16String(text));
-      socket->putChar(kTaken);
-      socket->flush();
-      emit FilesHandedOver(paths);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+      m_pending.remove(socket);
+      socket->deleteLater();
     });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
   }
+}
+
+void CSingleWindowServer::OnReadyRead(QLocalSocket* socket) {
+  QByteArray& received = m_pending[socket];
+  received += socket->readAll();
+  const std::string_view bytes(received.constData(), static_cast<std::size_t>(received.size()));
+  const std::optional<std::size_t> size = carvelin::HandOverSize(bytes);
+  if (!size) return;                               // the header is still on its way
+  if (*size != 0 && bytes.size() < *size) return;  // the rest is still on its way
+  // One message per connection: a sender that says more is not ours.
+  const carvelin::HandOverAnswer answer =
+      *size == 0 ? carvelin::HandOverAnswer::kMalformed : m_receive(bytes);
+  m_pending.remove(socket);
+  socket->putChar(static_cast<char>(answer));
+  socket->flush();
+  socket->disconnectFromServer();
 }

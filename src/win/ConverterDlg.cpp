@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "Dpi.h"
 #include "MessageBoxNotifier.h"
 #include "Resource.h"
+#include "SingleWindow.h"
 #include "WindowPlacement.h"
 #include "batch/ConvertRun.h"
+#include "batch/HandOver.h"
 #include "batch/OutcomeText.h"
 #include "batch/StatusText.h"
 #include "platform/PathRules.h"
@@ -196,6 +199,23 @@ void CConverterDlg::OnInitDialog() {
   DragAcceptFiles(m_hWnd, TRUE);
   carvelin::win::CentreWindow(m_hWnd);
   AddCommandLine(std::exchange(m_initialFiles, {}));
+  if (!m_handOverName.empty()) {
+    SetPropW(m_hWnd, m_handOverName.c_str(), reinterpret_cast<HANDLE>(static_cast<INT_PTR>(1)));
+  }
+}
+
+bool CConverterDlg::OnCopyData(const COPYDATASTRUCT& data) {
+  if (m_handOverName.empty() || data.dwData != carvelin::win::kHandOverCopyData) return false;
+  const std::string_view message(static_cast<const char*>(data.lpData), data.cbData);
+  const carvelin::HandOverAnswer answer = carvelin::TakeHandOver(
+      message, m_run,
+      [this](const std::vector<std::u16string>& paths) { m_fileList.AddPaths(paths); });
+  if (answer == carvelin::HandOverAnswer::kListed) {
+    if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
+    SetForegroundWindow(m_hWnd);
+  }
+  SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, static_cast<LONG_PTR>(answer));
+  return true;
 }
 
 void CConverterDlg::SetIcons() {
@@ -306,7 +326,10 @@ INT_PTR CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
       if (OnNotify(*reinterpret_cast<const NMHDR*>(lParam))) return TRUE;
       return FALSE;
+    case WM_COPYDATA:
+      return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_NCDESTROY:
+      if (!m_handOverName.empty()) RemovePropW(m_hWnd, m_handOverName.c_str());
       SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
       m_hWnd = nullptr;
       return FALSE;

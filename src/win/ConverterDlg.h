@@ -69,6 +69,11 @@ class CConverterDlg : private carvelin::IRunWindow {
   using FolderOpener = std::function<void(const std::u16string& path)>;
   void SetFolderOpener(FolderOpener openFolder) { m_openFolder = std::move(openFolder); }
 
+  // Marks the window, once created, as the one later starts of this user
+  // hand their files to (carvelin::win::SingleWindow); by default it is
+  // not marked.
+  void SetHandOverName(std::wstring name) { m_handOverName = std::move(name); }
+
   // How many files a Convert run converts at once (from 1; by default one
   // for each processor the program may use).
   void SetJobs(int jobs) { m_jobs = jobs < 1 ? 1 : jobs; }
@@ -109,6 +114,10 @@ class CConverterDlg : private carvelin::IRunWindow {
   void TellRefusedFolders();
   // The window moved to a monitor of another scale.
   void OnDpiChanged(UINT dpi);
+  // A WM_COPYDATA: a hand-over message of a later start is taken as a drop
+  // (the window then comes to the front), or refused during a run; the
+  // answer goes back as the message's result. False for any other data.
+  bool OnCopyData(const COPYDATASTRUCT& data);
 
   // The run as this window shows it.
   void ShowBusy(bool busy) override;
@@ -128,6 +137,7 @@ class CConverterDlg : private carvelin::IRunWindow {
   FileChooser m_chooseFiles;
   FolderOpener m_openFolder;
   std::u16string m_lastFolder;
+  std::wstring m_handOverName;
   std::vector<std::u16string> m_refusedFolders;
   UINT m_dpi = 96;
   int m_jobs;

@@ -1,7 +1,8 @@
 // Carvelin's window on Windows: the main dialog runs until it closes, and
 // the program ends with it. Files named on the command line (a file
 // manager's "Open with", a shortcut's arguments) enter the list as dropped
-// files do.
+// files do; while this user's window is open they go to that window
+// instead, and this start ends.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ConverterDlg.h"
+#include "SingleWindow.h"
 #include "platform/PathRules.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -27,9 +29,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     LocalFree(argv);
   }
 
+  // This user's window is open: it takes the files, and this start ends.
+  const carvelin::win::SingleWindow single;
+  if (single.HandToRunningWindow(files)) {
+    if (SUCCEEDED(com)) CoUninitialize();
+    return 0;
+  }
   int result = 0;
   {
     CConverterDlg dialog;
+    dialog.SetHandOverName(single.Name());
     result = dialog.DoModal(files);
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -2,7 +2,9 @@
 // opens nothing further.
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,6 +19,7 @@ class TestAboutDlg : public QObject {
 
  private slots:
   void showsNameVersionIconAndNotice();
+  void iconHasTheScreensPixels();
   void layoutIsInDialogUnits_data();
   void layoutIsInDialogUnits();
   void ends_data();
@@ -36,6 +39,25 @@ void TestAboutDlg::showsNameVersionIconAndNotice() {
   QCOMPARE(about.windowFlags().testFlag(Qt::WindowMinimizeButtonHint), false);
   QCOMPARE(about.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), false);
   QCOMPARE(about.windowFlags().testFlag(Qt::WindowContextHelpButtonHint), false);
+}
+
+// The icon takes 32 pixels of layout at every scale and is, pixel for pixel,
+// the picture drawn for the screen's pixels (32 at 1x, 64 at 2x), not a
+// smaller one stretched. This test also runs at twice the scale.
+void TestAboutDlg::iconHasTheScreensPixels() {
+  CAboutDlg about;
+  const QLabel* icon = about.findChild<QLabel*>(u"iconLabel"_s);
+  QCOMPARE(icon->size(), QSize(32, 32));
+  const QPixmap shown = icon->pixmap();
+  const qreal scale = about.devicePixelRatioF();
+  QCOMPARE(shown.devicePixelRatio(), scale);
+  const int pixels = qRound(32 * scale);
+  QCOMPARE(shown.size(), QSize(pixels, pixels));
+  QImage drawn(u":/carvelin/carvelin-%1.png"_s.arg(pixels));
+  QVERIFY2(!drawn.isNull(), qPrintable(u"no %1 px picture"_s.arg(pixels)));
+  drawn.setDevicePixelRatio(scale);
+  QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+           drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void TestAboutDlg::layoutIsInDialogUnits_data() {

@@ -33,7 +33,8 @@ void TestConverterApp::identity() {
   QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.1"_s);
   QCOMPARE(QGuiApplication::desktopFileName(), u"org.example.carvelin"_s);
   const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
-  QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
+  QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
+                                QSize(64, 64), QSize(128, 128), QSize(256, 256)}));
   // The main window shows the program's icon.
   CConverterDlg dialog;
   QCOMPARE(dialog.windowIcon().availableSizes(), sizes);

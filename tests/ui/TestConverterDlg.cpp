@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -199,7 +200,8 @@ void TestConverterDlg::windowHasItsCaptionFrameAndIcon() {
   QCOMPARE(Button("convertButton")->isDefault(), true);
   const QIcon icon = m_dialog->windowIcon();
   const QList<QSize> iconSizes = icon.availableSizes();
-  for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
+  for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+    const QSize size(side, side);
     QVERIFY2(iconSizes.contains(size), qPrintable(u"no %1 px icon"_s.arg(size.width())));
     // The play mark, white, sits in the upper half at every size.
     const QImage image = icon.pixmap(size, 1.0).toImage();
@@ -898,10 +900,9 @@ void TestConverterDlg::doubleClickShowsTheFileInItsFolder() {
 // ends. With no window listening, a start keeps its files.
 void TestConverterDlg::secondStartHandsItsFilesToTheWindow() {
   const QString name = u"carvelin-test-%1"_s.arg(QCoreApplication::applicationPid());
-  CSingleWindowServer server;
+  CSingleWindowServer server(
+      [this](std::string_view message) { return m_dialog->OnFilesHandedOver(message); });
   QVERIFY(server.Listen(name));
-  connect(&server, &CSingleWindowServer::FilesHandedOver, m_dialog.get(),
-          &CConverterDlg::OnFilesHandedOver);
   QVERIFY(m_tree.Write(u"a.srt"_s, kGoodSrt));
   m_dialog->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
@@ -933,6 +934,23 @@ void TestConverterDlg::secondStartHandsItsFilesToTheWindow() {
   QCOMPARE(m_list->RowCount(), 2);
 
   QCOMPARE(HandToRunningWindow({u"/x.srt"_s.toStdU16String()}, name + u"-none"_s), false);
+
+  // Whatever else reaches the socket is answered as not ours, and nothing
+  // is listed.
+  std::atomic<char> answer{0};
+  std::thread stranger([&] {
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(3000)) return;
+    socket.write("GET / HTTP/1.0\r\n\r\n");
+    socket.waitForBytesWritten(3000);
+    char byte = '?';
+    if (socket.waitForReadyRead(3000) && socket.getChar(&byte)) answer = byte;
+  });
+  QTRY_VERIFY(answer != 0);
+  stranger.join();
+  QCOMPARE(answer.load(), static_cast<char>(carvelin::HandOverAnswer::kMalformed));
+  QCOMPARE(m_list->RowCount(), 2);
 }
 
 void TestConverterDlg::closingAsksNothing_data() {
