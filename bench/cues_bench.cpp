@@ -152,45 +152,24 @@ void BM_SrtCues(benchmark::State& state, std::size_t size) {
   });
 }
 
-// A SubRip file converted with choices, from its bytes to its output's
-// bytes, cue by cue as the rewrite finds them: the end-to-end figure to set
-// against the default rewrite.
-struct SrtChoices {
-  bool plain = false;
-  bool webVtt = false;
-  OutputEncoding encoding = OutputEncoding::kUtf8Bom;
-};
-
-void BM_SrtWithChoices(benchmark::State& state, std::size_t size, SrtChoices choices) {
+// A file converted with choices, from its bytes to its outputs' bytes,
+// through the converter's own path: the end-to-end figure to set against
+// the default conversion.
+void BM_SrtWithChoices(benchmark::State& state, std::size_t size, OutputChoices choices) {
   const std::string_view input = Input(Shape::kRealisticSrt, Encoding::kUtf8, size);
   Measure(state, input.size(), [&] {
     BenchFileSystem fs(input);
-    CTextBuffer loaded;
-    if (loaded.LoadFile(u"/bench/input.srt", fs)) std::abort();
-    const TextFileResult result =
-        WriteTextFile(u"/bench/out", fs, choices.encoding, [&](ITextSink& sink) {
-          Cue plain;
-          const auto each = [&](auto& writer) {
-            return [&](const Cue& cue) {
-              if (!choices.plain) return writer.Write(cue);
-              plain.start = cue.start;
-              plain.end = cue.end;
-              plain.timingTail = cue.timingTail;
-              plain.spelledTimes = cue.spelledTimes;
-              plain.text.clear();
-              AppendPlainCaption(cue.text, plain.text);
-              writer.Write(plain);
-            };
-          };
-          if (choices.webVtt) {
-            WebVttWriter writer(sink);
-            ForEachRewrittenCue(loaded.m_pszText, loaded.m_nLength, each(writer));
-          } else {
-            SubRipWriter writer(sink);
-            ForEachRewrittenCue(loaded.m_pszText, loaded.m_nLength, each(writer));
-          }
-        });
-    if (!result.Succeeded()) std::abort();
+    CSrtRewriter rewriter;
+    if (!rewriter.RewriteFile(u"/bench/input.srt", fs, choices).Succeeded()) std::abort();
+  });
+}
+
+void BM_SamiWithChoices(benchmark::State& state, std::size_t size, OutputChoices choices) {
+  const std::string_view input = Input(Shape::kRealisticSami, Encoding::kUtf8, size);
+  Measure(state, input.size(), [&] {
+    BenchFileSystem fs(input);
+    CSamiConverter converter;
+    if (!converter.ConvertFile(u"/bench/input.smi", fs, choices).Succeeded()) std::abort();
   });
 }
 
@@ -216,17 +195,23 @@ const bool registered = [] {
     for (const auto& [name, step] : steps) {
       Register(Name({"BM_CueSteps/sami", name, at}), BM_SamiStep, size, step);
     }
+    const std::pair<const char*, OutputChoices> chosen[] = {
+        {"merge", {.merge = true}},
+        {"plain", {.plain = true}},
+        {"utf8", {.encoding = OutputEncoding::kUtf8}},
+        {"cp949", {.encoding = OutputEncoding::kCp949}},
+        {"vtt", {.format = OutputFormat::kWebVtt}},
+        {"plain-vtt",
+         {.plain = true, .encoding = OutputEncoding::kUtf8, .format = OutputFormat::kWebVtt}},
+    };
+    for (const auto& [name, choices] : chosen) {
+      Register(Name({"BM_SamiWithChoices", name, at}), BM_SamiWithChoices, size, choices);
+    }
     Register(Name({"BM_CueSteps/srt/default", at}), BM_SrtDefault, size);
     Register(Name({"BM_CueSteps/srt/cues", at}), BM_SrtCues, size);
-    const std::pair<const char*, SrtChoices> choices[] = {
-        {"utf8", {false, false, OutputEncoding::kUtf8}},
-        {"plain", {true, false, OutputEncoding::kUtf8Bom}},
-        {"vtt", {false, true, OutputEncoding::kUtf8Bom}},
-        {"cp949", {false, false, OutputEncoding::kCp949}},
-        {"plain-vtt", {true, true, OutputEncoding::kUtf8}},
-    };
-    for (const auto& [name, chosen] : choices) {
-      Register(Name({"BM_SrtWithChoices", name, at}), BM_SrtWithChoices, size, chosen);
+    for (const auto& [name, choices] : chosen) {
+      if (choices.merge) continue;
+      Register(Name({"BM_SrtWithChoices", name, at}), BM_SrtWithChoices, size, choices);
     }
     for (const auto& [name, step] : steps) {
       if (step == Step::kMerge) continue;

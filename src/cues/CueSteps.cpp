@@ -8,19 +8,26 @@
 
 namespace carvelin {
 
-bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, const timing::PiecewiseTiming* sync) {
+bool ChangesCues(const OutputChoices& choices) noexcept {
+  return choices.plain || choices.timing.Active();
+}
+
+bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch,
+                   const timing::PiecewiseTiming* sync) {
   if (choices.timing.Active() && !RetimeCue(cue, choices.timing, sync)) return false;
   if (choices.plain) {
-    std::u16string plain;
-    AppendPlainCaption(cue.text, plain);
-    cue.text = std::move(plain);
+    scratch.clear();
+    AppendPlainCaption(cue.text, scratch);
+    cue.text.swap(scratch);
   }
   return !cue.text.empty();
 }
 
 void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
                    const timing::PiecewiseTiming* sync) {
-  std::erase_if(cues, [&choices, sync](Cue& cue) { return !ApplyCueSteps(cue, choices, sync); });
+  if (!ChangesCues(choices)) return;
+  std::u16string scratch;
+  std::erase_if(cues, [&](Cue& cue) { return !ApplyCueSteps(cue, choices, scratch, sync); });
 }
 
 CueFormatWriter::CueFormatWriter(ITextSink& out, OutputFormat format) {
@@ -36,6 +43,7 @@ void CueFormatWriter::Write(const Cue& cue) {
     m_webVtt->Write(cue);
   } else {
     m_subRip->Write(cue);
+    m_wroteAny = m_wroteAny || !cue.text.empty();
   }
 }
 

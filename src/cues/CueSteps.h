@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "cues/Cue.h"
 #include "cues/CueWriters.h"
@@ -13,11 +14,16 @@
 
 namespace carvelin {
 
-// The steps on one cue, for an output made cue by cue, sync being the
-// timing a sync found for its input (null when the run has no reference).
-// Returns false when the cue is left out (it ends at or before 0 once
-// moved, or no text remains). May throw std::bad_alloc.
-bool ApplyCueSteps(Cue& cue, const OutputChoices& choices,
+// True when a step may change a cue: without one, each cue is written as
+// it comes.
+bool ChangesCues(const OutputChoices& choices) noexcept;
+
+// The steps on one cue, for an output made cue by cue; scratch is storage
+// reused from one cue to the next, sync the timing a sync found for its
+// input (null when the run has no reference). Returns false when the cue is
+// left out (it ends at or before 0 once moved, or no text remains). May
+// throw std::bad_alloc.
+bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch,
                    const timing::PiecewiseTiming* sync = nullptr);
 
 // The same steps on every cue of a list; cues left out are removed. May
@@ -33,10 +39,13 @@ class CueFormatWriter {
   CueFormatWriter(ITextSink& out, OutputFormat format);
   // Writes cue, unless the format leaves it out. Throws what out throws.
   void Write(const Cue& cue);
+  // True once a cue was written.
+  bool WroteAny() const noexcept { return m_wroteAny || (m_webVtt && m_webVtt->Written() > 0); }
 
  private:
   std::optional<SubRipWriter> m_subRip;
   std::optional<WebVttWriter> m_webVtt;
+  bool m_wroteAny = false;
 };
 
 // Writes every cue of cues in format. Throws what out throws.

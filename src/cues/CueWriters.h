@@ -36,6 +36,8 @@ class WebVttWriter {
   explicit WebVttWriter(ITextSink& out);
   // Writes cue, unless it is left out. Throws what out throws.
   void Write(const Cue& cue);
+  // The cues written so far.
+  std::uint64_t Written() const noexcept { return m_number; }
 
  private:
   ITextSink& m_out;

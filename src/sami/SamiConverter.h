@@ -56,7 +56,11 @@ class CSamiConverter : public CSamiSingleOperations {
   // from 2 that names none ("movie.kr.2.srt"). Returns kLoadFailed,
   // kNoClass, kWriteFailed (every class is still tried, and an output that
   // fails leaves no file behind), else the number of classes, one output
-  // written for each. The input is never changed. Never throws.
+  // written for each. The input is never changed. Under options' choices
+  // on the cues, each class's cues take the steps (CueSteps.h) and are
+  // written in the format and encoding asked, named with its suffix; with
+  // a merge, the classes picked write one output, or kNothingToMerge when
+  // none of them is in the file. Never throws.
   [[nodiscard]] int Convert(std::u16string_view path, IFileSystem& fs = SystemFileSystem(),
                             const OutputChoices& options = {}) noexcept;
 

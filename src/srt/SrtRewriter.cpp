@@ -392,14 +392,20 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
       const auto compose = [&](ITextSink& sink) {
         cues = 0;
         CueFormatWriter writer(sink, choices.format);
+        const bool changes = ChangesCues(choices);
         Cue stepped;
+        std::u16string scratch;
         ForEachRewrittenCue(text, length, [&](const Cue& cue) {
-          stepped = cue;
-          if (!ApplyCueSteps(stepped, choices, found)) return;
-          writer.Write(stepped);
+          if (changes) {
+            stepped = cue;
+            if (!ApplyCueSteps(stepped, choices, scratch, found)) return;
+          }
+          writer.Write(changes ? stepped : cue);
           ++cues;
         });
-        return cues > 0;
+        // WebVTT may leave out a cue that SubRip writes (one of font tags
+        // and blanks only).
+        return writer.WroteAny();
       };
       // A name other than the rewrite's own is one users give their files.
       result = choices.format == OutputFormat::kSubRip

@@ -397,7 +397,12 @@ TEST_F(CliSync, CombinesWithMergeLanguageNamesAndAnOutputFolder) {
   EXPECT_EQ(r.status, kExitSuccess) << r.err;
   EXPECT_EQ(r.err.find("carvelin-cli: Two.smi: synced to Movie.en.srt: -40.007 s, "), 0u) << r.err;
   // The classes in the order the file first names them.
-  const std::vector<TimeSpan> merged = CuesOf(fs.Get("out/Two.en+ko.srt").value_or(""));
+  std::string written;
+  for (const auto& [name, bytes] : fs.Files()) {
+    // Under "out/", or "out\" on Windows.
+    if (name.starts_with("out") && name.ends_with("Two.en+ko.srt")) written = bytes;
+  }
+  const std::vector<TimeSpan> merged = CuesOf(written);
   ASSERT_EQ(merged.size(), made.pair.truth.size());
   std::size_t near = 0;
   for (std::size_t i = 0; i < merged.size(); ++i) {
