@@ -49,6 +49,16 @@ def golden_and_samples():
                   if p.suffix.lower() in (".srt", ".smi") and p.is_file())
 
 
+def picked_goldens():
+    """The golden files and samples for the file input, by name, one of each
+    name: picked files have no folder, and the page takes two of one name,
+    size and time for one file."""
+    by_name = {}
+    for path in golden_and_samples():
+        by_name.setdefault(path.name, path)
+    return sorted(by_name.values(), key=lambda path: path.name)
+
+
 def cli_reference(inputs, options=(), ordered=False):
     """What carvelin-cli makes of each input (path inside the drop -> its
     bytes), each run alone under that path, as the page reads every file as
@@ -456,7 +466,7 @@ class PageTest(unittest.TestCase):
 
     def test_every_file_through_the_file_input_gives_the_command_line_s_bytes(self):
         browser = self.open("en-US")
-        sources = sorted(golden_and_samples(), key=lambda path: path.name)
+        sources = picked_goldens()
         browser.pick(sources, len(sources))
         self.check_run(browser, {p.name: p.read_bytes() for p in sources}, english=True)
         browser.own_requests_only(self)
@@ -492,7 +502,7 @@ class PageTest(unittest.TestCase):
 
     def test_each_choice_and_all_together_give_the_command_line_s_bytes(self):
         browser = self.open("en-US")
-        sources = sorted(golden_and_samples(), key=lambda path: path.name)
+        sources = picked_goldens()
         browser.pick(sources, len(sources))
         inputs = {p.name: p.read_bytes() for p in sources}
         for fields, options in CHOICE_SETS:
