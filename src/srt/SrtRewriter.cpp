@@ -382,7 +382,8 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
     std::u16string output = OutputPath(path, choices.format);
     std::int32_t cues = 0;
     TextFileResult result;
-    if (!choices.StepsOnCues()) {
+    // A merge is of SAMI classes: it leaves a SubRip file's cues as they are.
+    if (!ChangesCues(choices) && choices.format == OutputFormat::kSubRip) {
       // The rewrite streamed as it is written, in the encoding asked.
       result = WriteTextFile(output, fs, choices.encoding,
                              [&](ITextSink& sink) { cues = WriteCues(text, length, first, sink); });
