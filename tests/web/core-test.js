@@ -136,6 +136,9 @@ const test = (name, fn) => tests.push({ name, fn });
 // Each choice alone, and all of them together.
 const choiceSets = [
   [], ['--lang-names'],
+  ['--merge'], ['--merge=ko,en'], ['--merge=ENCC,KRCC', '--lang-names'], ['--plain'],
+  ['--encoding=utf8'], ['--encoding=cp949'], ['--format=vtt'],
+  ['--merge', '--plain', '--encoding=utf8', '--format=vtt', '--lang-names', '--shift=1.5', '--fps=25:23.976'],
   // Later, earlier (cues pushed below 0 go), and in every form.
   ['--shift=1.5'], ['--shift=-2.25'], ['--shift=+00:00:01,500'], ['--shift=1500ms'],
   ['--fps=25:23.976'], ['--fps=23.976:25'],
@@ -144,10 +147,11 @@ const choiceSets = [
 // One core for every choice set: a run with other options over the same
 // list, as the page makes one.
 let goldenCore = null;
+let goldenInputs = null;
 for (const options of choiceSets) {
   const mode = options.length ? ` (${options.join(' ')})` : '';
   test(`every golden file and sample gives carvelin-cli's statuses, reasons and bytes${mode}`, async () => {
-    const inputs = gatherInputs();
+    const inputs = goldenInputs || (goldenInputs = gatherInputs());
     const reference = cliReference(inputs, options);
     const names = [...inputs.keys()];
     if (!goldenCore) {
@@ -169,7 +173,10 @@ for (const options of choiceSets) {
     });
     assert.deepEqual([...outputs.keys()].sort(), [...reference.outputs.keys()].sort());
     for (const [name, bytes] of reference.outputs) assert.ok(bytes.equals(outputs.get(name)), name);
-    console.log(`# ${names.length} inputs, ${outputs.size} outputs${mode}`);
+    const merged = [...outputs.keys()].filter((name) => name.includes('+')).length;
+    // A merge that merged nothing would prove nothing.
+    if (options.some((option) => option.startsWith('--merge'))) assert.ok(merged > 0, mode);
+    console.log(`# ${names.length} inputs, ${outputs.size} outputs, ${merged} merged${mode}`);
   });
 }
 
@@ -273,7 +280,7 @@ test('a sync to a reference gives carvelin-cli\'s timing, report and refusals', 
     core.convertAsSet();
     return { problems: [], row: core.state.rows[0] };
   };
-  for (const extra of [[], ['--shift=-0.5', '--fps=24:24']]) {
+  for (const extra of [[], ['--shift=-0.5', '--format=vtt', '--plain']]) {
     const args = ['--sync-to=release.en.srt', ...extra];
     const expected = cliSync(files, [...args, '--', 'movie.srt']);
     assert.equal(expected.status, 0, expected.lines.join('\n'));
@@ -282,7 +289,7 @@ test('a sync to a reference gives carvelin-cli\'s timing, report and refusals', 
     assert.equal(`movie.srt: ${row.synced}`, expected.lines[0]);
     assert.match(row.synced, /^synced to release\.en\.srt: \+2\.345 s, 25→23\.976 fps, /);
     assert.deepEqual(row.outputs.map((output) => output.name), [...expected.outputs.keys()]);
-    assert.ok(Buffer.from(row.outputs[0].bytes).equals(expected.outputs.get('movie.UTF8.srt')));
+    assert.ok(Buffer.from(row.outputs[0].bytes).equals(expected.outputs.get(row.outputs[0].name)));
   }
   // A reference of another film: the file fails, in the same words.
   const refused = cliSync(files, ['--sync-to=unrelated.srt', '--', 'movie.srt']);

@@ -26,6 +26,8 @@ const fflate = require(path.join(repo, 'src/web/vendor/fflate/fflate.min.js'));
 const readRows = fs.readFileSync(path.join(__dirname, 'read-rows.js'), 'utf8');
 const rowCount = () => Number(document.getElementById('list').getAttribute('aria-rowcount')) - 1;
 
+// One of each name: picked files have no folder, and the page takes two
+// of one name, size and time for one file.
 function goldenFiles() {
   const found = [];
   const walk = (folder) => {
@@ -36,14 +38,24 @@ function goldenFiles() {
     }
   };
   walk(path.join(repo, 'tests', 'data'));
-  return found;
+  const names = new Set();
+  return found.filter((file) => !names.has(path.basename(file)) && names.add(path.basename(file)));
 }
 
 // carvelin-cli with options on each file alone, under its name: its
-// status and outputs.
+// status and outputs, under the names they take in the page's zip (a name
+// an earlier file's output took, A-Z case ignored, numbered from 2 before
+// its extension).
 function cliReference(files, options = []) {
   const statuses = new Map();
   const outputs = new Map();
+  const taken = new Set();
+  const zipName = (output) => {
+    let named = output;
+    for (let n = 2; taken.has(named.toLowerCase()); ++n) named = output.replace(/(\.[^.]*)?$/, `.${n}$1`);
+    taken.add(named.toLowerCase());
+    return named;
+  };
   for (const file of files) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'carvelin-ff-'));
     try {
@@ -53,7 +65,7 @@ function cliReference(files, options = []) {
         { cwd: folder, encoding: 'utf8' });
       statuses.set(name, run.stdout.split('\t')[0]);
       for (const output of fs.readdirSync(folder).sort()) {
-        if (output !== name) outputs.set(output, fs.readFileSync(path.join(folder, output)));
+        if (output !== name) outputs.set(zipName(output), fs.readFileSync(path.join(folder, output)));
       }
     } finally {
       fs.rmSync(folder, { recursive: true, force: true });
@@ -147,8 +159,10 @@ const test = (name, fn) => tests.push({ name, fn });
 
 // The page's fields for a run with choices, and carvelin-cli's options.
 const choices = {
-  fields: { 'language-names': true, shift: '-1.5', fps: '25:24' },
-  options: ['--lang-names', '--shift=-1.5', '--fps=25:24'],
+  fields: { 'language-names': true, merge: true, 'merge-names': 'ko,en', plain: true, encoding: 'utf8',
+    format: 'vtt', shift: '-1.5', fps: '25:24' },
+  options: ['--lang-names', '--merge=ko,en', '--plain', '--encoding=utf8', '--format=vtt', '--shift=-1.5',
+    '--fps=25:24'],
 };
 
 test('opened from disk, the page converts the golden files to carvelin-cli\'s bytes and saves the zip', async () => {

@@ -49,12 +49,23 @@ def golden_and_samples():
                   if p.suffix.lower() in (".srt", ".smi") and p.is_file())
 
 
-def cli_reference(inputs, options=()):
+def picked_goldens():
+    """The golden files and samples for the file input, by name, one of each
+    name: picked files have no folder, and the page takes two of one name,
+    size and time for one file."""
+    by_name = {}
+    for path in golden_and_samples():
+        by_name.setdefault(path.name, path)
+    return sorted(by_name.values(), key=lambda path: path.name)
+
+
+def cli_reference(inputs, options=(), ordered=False):
     """What carvelin-cli makes of each input (path inside the drop -> its
     bytes), each run alone under that path, as the page reads every file as
     it was given: {path: (status, reason)} and {output path: bytes}, a later
-    output of the same path replacing an earlier one."""
-    statuses, outputs = {}, {}
+    output of the same path replacing an earlier one (with ordered, instead
+    every output as [path, bytes] in the order written)."""
+    statuses, outputs, in_order = {}, {}, []
     for name, data in inputs.items():
         with tempfile.TemporaryDirectory() as folder:
             target = pathlib.Path(folder, name)
@@ -73,7 +84,8 @@ def cli_reference(inputs, options=()):
                 if path.is_file() and relative != name:
                     outputs.pop(relative, None)
                     outputs[relative] = path.read_bytes()
-    return statuses, outputs
+                    in_order.append((relative, outputs[relative]))
+    return statuses, in_order if ordered else outputs
 
 
 class Browser:
@@ -322,6 +334,15 @@ MADE_FILES_DROP = """
 DEFAULT_CHOICES = {"language-names": False, "merge": False, "merge-names": "", "plain": False,
                    "encoding": "utf8-bom", "format": "srt", "shift": "", "fps": ""}
 CHOICE_SETS = [
+    ({**DEFAULT_CHOICES, "merge": True}, ["--merge"]),
+    ({**DEFAULT_CHOICES, "merge": True, "merge-names": "ko,en"}, ["--merge=ko,en"]),
+    ({**DEFAULT_CHOICES, "plain": True}, ["--plain"]),
+    ({**DEFAULT_CHOICES, "encoding": "utf8"}, ["--encoding=utf8"]),
+    ({**DEFAULT_CHOICES, "encoding": "cp949"}, ["--encoding=cp949"]),
+    ({**DEFAULT_CHOICES, "format": "vtt"}, ["--format=vtt"]),
+    ({"language-names": True, "merge": True, "merge-names": "", "plain": True, "encoding": "utf8", "format": "vtt",
+      "shift": "1.5", "fps": "25:23.976"},
+     ["--lang-names", "--merge", "--plain", "--encoding=utf8", "--format=vtt", "--shift=1.5", "--fps=25:23.976"]),
     ({**DEFAULT_CHOICES, "shift": "-2.25"}, ["--shift=-2.25"]),
     ({**DEFAULT_CHOICES, "fps": "25:23.976"}, ["--fps=25:23.976"]),
     ({**DEFAULT_CHOICES, "language-names": True, "shift": "+00:00:01,500", "fps": "23.976:25"},
@@ -333,6 +354,9 @@ INVALID_CHOICES = [
     ({"shift": "1.5s"}, "shift", ["--shift=1.5s"]),
     ({"shift": "1:60"}, "shift", ["--shift=1:60"]),
     ({"fps": "25:0"}, "fps", ["--fps=25:0"]),
+    ({"merge": True, "merge-names": "ko,,en"}, "merge-names", ["--merge=ko,,en"]),
+    # What the two cannot be together is said beside the format.
+    ({"format": "vtt", "encoding": "cp949"}, "format", ["--format=vtt", "--encoding=cp949"]),
 ]
 
 
@@ -414,7 +438,10 @@ class PageTest(unittest.TestCase):
         return browser
 
     def check_run(self, browser, inputs, english, options=()):
-        statuses, outputs = cli_reference(inputs, options)
+        statuses, in_order = cli_reference(inputs, options, ordered=True)
+        # Two files' outputs of one name (movie.srt and the movie.smi that
+        # wrote it, both as WebVTT) are numbered in the zip.
+        outputs = zip_numbered(in_order)
         rows = browser.convert()
         self.assertEqual([r["folder"] + r["name"] for r in rows], list(inputs))
         english_status = {"재기록성공": "Rewritten", "재기록실패": "Rewrite failed",
@@ -439,7 +466,7 @@ class PageTest(unittest.TestCase):
 
     def test_every_file_through_the_file_input_gives_the_command_line_s_bytes(self):
         browser = self.open("en-US")
-        sources = sorted(golden_and_samples(), key=lambda path: path.name)
+        sources = picked_goldens()
         browser.pick(sources, len(sources))
         self.check_run(browser, {p.name: p.read_bytes() for p in sources}, english=True)
         browser.own_requests_only(self)
@@ -475,7 +502,7 @@ class PageTest(unittest.TestCase):
 
     def test_each_choice_and_all_together_give_the_command_line_s_bytes(self):
         browser = self.open("en-US")
-        sources = sorted(golden_and_samples(), key=lambda path: path.name)
+        sources = picked_goldens()
         browser.pick(sources, len(sources))
         inputs = {p.name: p.read_bytes() for p in sources}
         for fields, options in CHOICE_SETS:

@@ -162,9 +162,13 @@
     // The run's options through the core, which reads them as carvelin-cli
     // reads its own: what is wrong with each, by the option's name.
     let problems = [];
+    // Memory running out is a problem too: the run must not go on with
+    // the options set before.
+    const outOfMemory = { key: '', text: 'out of memory' };
     function setOptions(text) {
       problems = [];
-      core.withText(text, (ptr, length) => core._carvelin_set_options(ptr, length));
+      const count = core.withText(text, (ptr, length) => core._carvelin_set_options(ptr, length));
+      if (count < 0) problems.push(outOfMemory);
       return problems;
     }
 
@@ -174,7 +178,8 @@
       reference = { path: file.name, file, bytes: null };
       try {
         problems = [];
-        core.withText(file.name, (ptr, length) => core._carvelin_read_reference(ptr, length));
+        const served = core.withText(file.name, (ptr, length) => core._carvelin_read_reference(ptr, length));
+        if (!served && problems.length === 0) problems.push({ ...outOfMemory, key: 'sync-to' });
         return problems;
       } finally {
         reference = null;
