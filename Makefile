@@ -136,6 +136,7 @@ test-web: web web-cli
 	node tests/web/firefox-test.js build-web/site build/carvelin-cli
 	node tests/web/resampler-test.js
 	node tests/web/speech-test.js build-web/site build/tests/media/carvelin-speech-spans build/tests/media/films
+	node tests/web/film-sync-test.js build-web/site build/carvelin-cli build/tests/media/films
 
 # The page against carvelin-cli on the single-file inputs of make compare.
 compare-web: web web-cli

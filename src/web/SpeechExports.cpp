@@ -2,6 +2,8 @@
 // film's sound track with the browser's own decoders, brings it to 16 kHz
 // mono and hands it here in chunks; the spans come back as the native
 // media input finds them, through the same detector and smoothing.
+#include "web/SpeechExports.h"
+
 #include <emscripten.h>
 
 #include <cstdint>
@@ -20,6 +22,7 @@ struct SpeechRun {
   carvelin::speech::SpanSmoother smoother;
   std::vector<float> input;         // the chunk the script fills
   std::vector<std::int32_t> spans;  // start, end in ms, once finished
+  bool finished = false;
   void Take(std::span<const carvelin::speech::FrameDecision> frames) {
     for (const auto& f : frames) smoother.Push(f.speech);
   }
@@ -31,6 +34,16 @@ std::unique_ptr<SpeechRun>& TheRun() {
 }
 
 }  // namespace
+
+namespace carvelin {
+
+std::span<const std::int32_t> LastSpeechSpans() noexcept {
+  const auto& run = TheRun();
+  if (!run || !run->finished) return {};
+  return run->spans;
+}
+
+}  // namespace carvelin
 
 extern "C" {
 
@@ -81,6 +94,7 @@ EMSCRIPTEN_KEEPALIVE int carvelin_speech_end() {
       run->spans.push_back(static_cast<std::int32_t>(s.end));
     }
     run->input = {};
+    run->finished = true;
     return static_cast<int>(spans.size());
   } catch (const std::bad_alloc&) {
     run.reset();

@@ -4,7 +4,11 @@
 // the batch, so the page shows what the command line prints.
 #include <emscripten.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +23,7 @@
 #include "web/PageFileSystem.h"
 #include "web/PageHooks.h"
 #include "web/PageOptions.h"
+#include "web/SpeechExports.h"
 
 namespace carvelin {
 
@@ -157,6 +162,29 @@ EMSCRIPTEN_KEEPALIVE int carvelin_read_reference(const char16_t* name, int lengt
   }
   timing.syncTo = std::move(read.reference);
   return 1;
+}
+
+// Makes the speech the last sound track held (carvelin_speech_end) the
+// subtitle the next run syncs to, under name (the film's file name), as
+// carvelin-cli syncs to a film: matched by speech's rule of confidence.
+// Returns 1, or 0 when memory ran out (the script tells it).
+EMSCRIPTEN_KEEPALIVE int carvelin_reference_from_speech(const char16_t* name, int length) {
+  carvelin::TimingChoices& timing = TheSession().options.choices.timing;
+  try {
+    auto reference = std::make_shared<carvelin::SyncReference>();
+    reference->kind = carvelin::timing::ReferenceKind::kSpeech;
+    reference->name.assign(name, static_cast<std::size_t>(length));
+    const std::span<const std::int32_t> spans = carvelin::LastSpeechSpans();
+    reference->spans.reserve(spans.size() / 2);
+    for (std::size_t i = 0; i + 1 < spans.size(); i += 2) {
+      reference->spans.push_back({spans[i], spans[i + 1]});
+    }
+    timing.syncTo = std::move(reference);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    timing.syncTo = nullptr;
+    return 0;
+  }
 }
 
 // The Convert run over every row, with the options last set (and the

@@ -172,9 +172,29 @@
       return problems;
     }
 
-    // The reference's cues, read once for the run; what went wrong is a
-    // problem of the sync-to option.
-    function readReference(file) {
+    // A film is told by its first bytes, whatever its name: an MP4 (or
+    // QuickTime, M4A) box "ftyp" at byte 4, or Matroska's (and WebM's) EBML
+    // header at byte 0.
+    async function isFilm(file) {
+      const head = new Uint8Array(await file.slice(0, 8).arrayBuffer());
+      const ftyp = head.length >= 8 && String.fromCharCode(...head.subarray(4, 8)) === 'ftyp';
+      const ebml = head.length >= 4 && head[0] === 0x1a && head[1] === 0x45 && head[2] === 0xdf && head[3] === 0xa3;
+      return ftyp || ebml;
+    }
+
+    // The reference, read once for the run: a film's speech, as carvelin-cli
+    // syncs to a film, or a subtitle's cues. What went wrong is a problem of
+    // the sync-to option, in the page's language when it is the film's.
+    async function readReference(file, language) {
+      if (!(await isFilm(file))) return readSubtitleReference(file);
+      const speech = await carvelinFilmSpeech(core, file, null);
+      const error = speech.error
+        || (core.withText(file.name, (ptr, length) => core._carvelin_reference_from_speech(ptr, length))
+          ? null : { kind: 'memory' });
+      return error ? [{ key: 'sync-to', text: `${file.name}: ${carvelinSpeechErrorText(error, language)}` }] : [];
+    }
+
+    function readSubtitleReference(file) {
       reference = { path: file.name, file, bytes: null };
       try {
         problems = [];
@@ -220,7 +240,7 @@
             // since it last asked.
             const refused = setOptions(message.options.text);
             if (refused.length === 0 && message.options.reference) {
-              refused.push(...readReference(message.options.reference));
+              refused.push(...(await readReference(message.options.reference, message.options.language)));
             }
             if (refused.length > 0) {
               self.postMessage({ type: 'refused', problems: refused });
@@ -275,7 +295,7 @@
       encoding: '인코딩', utf8Bom: 'UTF-8 (BOM 포함)', utf8: 'UTF-8 (BOM 없음)', format: '형식',
       timing: '시간', shift: '시간 이동', shiftNote: '초, ms 또는 시:분:초 (1.5, -2.25, 1500ms, -1:02.5)',
       fps: '프레임 속도', fpsNote: '원래:새 (PAL 자막을 23.976 영상에: 25:23.976)',
-      syncTo: '기준 자막 선택…', syncToClear: '기준 자막 빼기', syncClass: '기준 SAMI의 클래스',
+      syncTo: '기준 자막·영상 선택…', syncToClear: '기준 자막 빼기', syncClass: '기준 SAMI의 클래스',
       syncClassNote: '비우면 첫 클래스',
       syncToName: (name) => `기준: ${name}`,
       invalid: (reason) => `잘못된 값: ${reason}`,
@@ -308,7 +328,7 @@
       encoding: 'Encoding', utf8Bom: 'UTF-8 with BOM', utf8: 'UTF-8 without BOM', format: 'Format',
       timing: 'Timing', shift: 'Shift', shiftNote: 'seconds, ms or a clock (1.5, -2.25, 1500ms, -1:02.5)',
       fps: 'Frame rate', fpsNote: 'FROM:TO (PAL subtitles on a 23.976 fps video: 25:23.976)',
-      syncTo: 'Sync to a subtitle…', syncToClear: 'No reference', syncClass: 'Class of a SAMI reference',
+      syncTo: 'Sync to a subtitle or video…', syncToClear: 'No reference', syncClass: 'Class of a SAMI reference',
       syncClassNote: 'empty: its first class',
       syncToName: (name) => `Reference: ${name}`,
       invalid: (reason) => reason,
@@ -935,7 +955,7 @@
       zipNames = new Set();
       running = true;
       done = 0;
-      send({ type: 'convert', options: { text: optionText(options), reference: options.reference } });
+      send({ type: 'convert', options: { text: optionText(options), reference: options.reference, language } });
       frameNow();
       // Stop takes the keyboard from Convert, which is disabled now.
       $('stop').focus();
