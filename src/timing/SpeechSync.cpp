@@ -15,7 +15,9 @@ namespace {
 using detail::AddToBins;
 using detail::Correlator;
 using detail::CoverageOf;
+using detail::FloorDiv;
 using detail::Overlap;
+using detail::PowerOfTwoAtLeast;
 using detail::TotalTime;
 
 // The rivals are found on coverages sampled in bins of this many ms, then
@@ -24,17 +26,6 @@ constexpr std::int64_t kBin = 100;
 constexpr std::size_t kRivalPeaks = 8;
 // Peaks closer than this many bins are one.
 constexpr std::int64_t kPeakSeparation = 10;
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-std::size_t PowerOfTwoAtLeast(std::size_t n) {
-  std::size_t p = 1;
-  while (p < n) p <<= 1;
-  return p;
-}
 
 // The most time cover (sorted, not empty) shares with ref when moved as a
 // whole by an offset d with distance < |d| <= reach.
