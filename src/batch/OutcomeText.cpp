@@ -6,7 +6,9 @@
 
 #include "batch/StatusText.h"
 #include "platform/PathRules.h"
+#include "text/CharRules.h"
 #include "textfile/TextBuffer.h"
+#include "timing/SyncReport.h"
 
 namespace carvelin {
 
@@ -95,6 +97,41 @@ std::u16string NumberText(std::uint64_t number) {
   return text;
 }
 
+std::u16string Count(std::uint64_t value) {
+  std::u16string text;
+  AppendDecimal(text, value);
+  return text;
+}
+
+// The percentage of share, rounded down or up.
+std::u16string Percent(double share, bool up) {
+  const double scaled = share > 0 ? share * 100 : 0;
+  auto whole = static_cast<std::uint64_t>(scaled);
+  if (up && static_cast<double>(whole) < scaled) ++whole;
+  return Count(whole) + u"%";
+}
+
+std::u16string KoreanSyncRefusal(const timing::SyncResult& result) {
+  using timing::SyncStatus;
+  switch (result.status) {
+    case SyncStatus::kMatched:
+      return {};
+    case SyncStatus::kNoMatch:
+      return u"기준 자막과 맞지 않습니다: 자막 시간의 " + Percent(result.Share(), false) +
+             u"만 겹칩니다 (" + Percent(result.shareNeeded, true) + u" 필요)";
+    case SyncStatus::kTooFewCues:
+      return u"맞출 자막 큐가 너무 적습니다: " + Count(result.cues) + u"개 (" +
+             Count(timing::kFewestCues) + u"개 이상 필요)";
+    case SyncStatus::kNoInputTime:
+      return u"맞출 자막 큐가 없습니다";
+    case SyncStatus::kNoReferenceTime:
+      return u"기준 자막에 큐가 없습니다";
+    case SyncStatus::kOutOfMemory:
+      return u"메모리가 부족합니다";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::u16string_view StatusText(const FileOutcome& outcome) noexcept {
@@ -116,6 +153,8 @@ std::u16string EnglishReason(const FileOutcome& outcome) {
              u"after it)";
     case Kind::kNoClass:
       return u"no language class found (no P tag names a Class)";
+    case Kind::kSyncRefused:
+      return outcome.sync ? timing::SyncRefusal(*outcome.sync) : std::u16string();
     case Kind::kWriteFailed: {
       if (outcome.error.kind == ErrorKind::kNotReplaced) {
         return outcome.output +
@@ -145,6 +184,8 @@ std::u16string KoreanReason(const FileOutcome& outcome) {
       return u"자막 큐가 없습니다";
     case Kind::kNoClass:
       return u"언어 클래스가 없습니다";
+    case Kind::kSyncRefused:
+      return outcome.sync ? KoreanSyncRefusal(*outcome.sync) : std::u16string();
     case Kind::kWriteFailed: {
       if (outcome.error.kind == ErrorKind::kNotReplaced) {
         return u"이 변환의 출력이 아닌 파일이 이미 있어 바꾸지 않았습니다: " +
@@ -164,6 +205,11 @@ std::u16string KoreanReason(const FileOutcome& outcome) {
       return u"합칠 언어 클래스가 없습니다";
   }
   return {};
+}
+
+std::u16string EnglishSyncReport(const FileOutcome& outcome, std::u16string_view referenceName) {
+  if (!outcome.sync || outcome.sync->status != timing::SyncStatus::kMatched) return {};
+  return timing::SyncReportLine(referenceName, *outcome.sync);
 }
 
 }  // namespace carvelin

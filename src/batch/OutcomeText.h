@@ -27,4 +27,12 @@ namespace carvelin {
 // own error text is given as the system words it. Throws std::bad_alloc.
 [[nodiscard]] std::u16string KoreanReason(const FileOutcome& outcome);
 
+// What the sync of a file to the reference called referenceName found, for
+// a file whose sync matched: "synced to Movie.en.srt: +2.345 s, 25→23.976
+// fps, a split at 00:41:12,100 (+31.200 s), 87% of its cue time over the
+// reference". The empty text when the file was not synced or the sync
+// refused it (its reason says why). Throws std::bad_alloc.
+[[nodiscard]] std::u16string EnglishSyncReport(const FileOutcome& outcome,
+                                               std::u16string_view referenceName);
+
 }  // namespace carvelin

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "batch/CanonicalFolders.h"
@@ -20,6 +21,7 @@
 #include "batch/OutcomeText.h"
 #include "batch/OutputPlan.h"
 #include "batch/RunObserver.h"
+#include "batch/SyncReference.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressLine.h"
 #include "platform/PathRules.h"
@@ -43,8 +45,15 @@ std::string OutputBytes(std::u16string_view text) { return TextToOutputBytes(tex
 class PrintingObserver final : public IRunObserver {
  public:
   PrintingObserver(std::ostream& out, std::ostream& err, const IRowStore& rows, bool dryRun,
-                   ProgressLine* progress, const std::atomic<bool>* stop)
-      : m_out(out), m_err(err), m_rows(rows), m_dryRun(dryRun), m_progress(progress), m_stop(stop) {
+                   ProgressLine* progress, const std::atomic<bool>* stop,
+                   std::u16string_view reference)
+      : m_out(out),
+        m_err(err),
+        m_rows(rows),
+        m_dryRun(dryRun),
+        m_progress(progress),
+        m_stop(stop),
+        m_reference(reference) {
     ShowProgress();
   }
 
@@ -70,6 +79,9 @@ class PrintingObserver final : public IRunObserver {
             << OutputBytes(placed.path) << '\n';
     }
     ++m_done;
+    if (const std::u16string synced = EnglishSyncReport(outcome, m_reference); !synced.empty()) {
+      m_err << kProgram << ": " << printed << ": " << OutputBytes(synced) << '\n';
+    }
     if (!outcome.Succeeded()) {
       ++m_failed;
       m_err << kProgram << ": " << printed << ": " << OutputBytes(EnglishReason(outcome)) << '\n';
@@ -98,6 +110,8 @@ class PrintingObserver final : public IRunObserver {
   bool m_dryRun;
   ProgressLine* m_progress;
   const std::atomic<bool>* m_stop;
+  // The name of the subtitle the files are synced to, for its report.
+  std::u16string_view m_reference;
   int m_done = 0;
   int m_failed = 0;
 };
@@ -234,6 +248,17 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
   CliSettings settings;
   settings.options.jobs = UsableProcessorCount();
   if (const std::optional<int> status = ReadArguments(args, out, err, settings)) return *status;
+  TimingChoices& timing = settings.options.choices.timing;
+  if (settings.syncTo) {
+    // Read once, before any file is listed, and shared by every job.
+    ReadReference read = ReadSyncReference(*settings.syncTo, fs, timing.syncClass);
+    if (!read.reference) {
+      err << kProgram << ": --sync-to: " << OutputBytes(*settings.syncTo) << ": "
+          << OutputBytes(read.problem) << '\n';
+      return kExitUsage;
+    }
+    timing.syncTo = std::move(read.reference);
+  }
   if (settings.outputDir && !IsPathSeparator(settings.outputDir->back())) {
     const std::size_t given = LastPathSeparator(*settings.outputDir);
     *settings.outputDir +=
@@ -261,7 +286,8 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
   const bool showProgress = settings.progress.value_or(terminal.isTerminal) && rows.RowCount() > 1;
   std::optional<ProgressLine> progress;
   if (showProgress) progress.emplace(err, terminal.columns);
-  PrintingObserver observer(out, err, rows, settings.dryRun, progress ? &*progress : nullptr, stop);
+  PrintingObserver observer(out, err, rows, settings.dryRun, progress ? &*progress : nullptr, stop,
+                            timing.syncTo ? std::u16string_view(timing.syncTo->name) : u"");
   RunConvert(rows, observer, fs, settings.options);
   // A stopped run ends without the closing message that takes the line away.
   if (progress) progress->Clear();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "batch/TimingOptions.h"
 #include "platform/PathRules.h"
 
 namespace carvelin {
@@ -170,6 +171,51 @@ constexpr CliOption kOptions[] = {
        if (ParseJobs(number, settings.options.jobs)) return std::string();
        return "invalid number of jobs '" + OutputBytes(number) + "'";
      }},
+    {"shift", 0, "TIME", "a time",
+     "move every caption by TIME, later or (with -) earlier:\n"
+     "seconds (1.5, -2.25), milliseconds (1500ms) or a clock\n"
+     "(+00:00:01,500, -1:02.5); a caption then ending at or\n"
+     "before 0 is left out, one starting before 0 starts at\n"
+     "0; every timing line is written anew",
+     [](CliSettings& settings, std::u16string_view value) {
+       std::string problem = ApplyShift(settings.options.choices.timing, value);
+       return problem.empty() ? problem : "--shift: " + problem;
+     }},
+    {"fps", 0, "FROM:TO", "two frame rates",
+     "change the frame rate the captions are timed to: each\n"
+     "time t becomes t x FROM / TO (25:23.976 for captions\n"
+     "timed to a PAL release played with a 23.976 fps film;\n"
+     "23.976, 29.97, 47.952, 59.94, 119.88 are the exact\n"
+     "NTSC rates 24000/1001 and so on); before --shift",
+     [](CliSettings& settings, std::u16string_view value) {
+       std::string problem = ApplyFrameRate(settings.options.choices.timing, value);
+       return problem.empty() ? problem : "--fps: " + problem;
+     }},
+    {"sync-to", 0, "REF", "a subtitle file",
+     "lay each file's captions over REF, a SubRip or SAMI\n"
+     "file timed to your video (one that came with the\n"
+     "release, say Movie.en.srt): a frame-rate change among\n"
+     "25, 24 and 23.976 (30 and 29.97), an offset of up to\n"
+     "20 minutes, and a few splits where the releases were\n"
+     "cut differently, found by the time both show captions;\n"
+     "then --fps and --shift; a line on standard error says\n"
+     "what was found; a file whose captions lie too little\n"
+     "over REF even then (an unrelated film, a fragment of\n"
+     "fewer than 50 captions) fails and writes nothing",
+     [](CliSettings& settings, std::u16string_view value) {
+       if (value.empty()) return std::string("the reference must not be empty");
+       settings.syncTo = std::u16string(value);
+       return std::string();
+     }},
+    {"sync-class", 0, "NAME", "a class name",
+     "the SAMI class to sync on: REF's class NAME, and of\n"
+     "each SAMI file its class NAME (its first class when\n"
+     "it has none of that name); without it, the first",
+     [](CliSettings& settings, std::u16string_view value) {
+       if (value.empty()) return std::string("the class name must not be empty");
+       settings.options.choices.timing.syncClass = std::u16string(value);
+       return std::string();
+     }},
     {"help", 'h', "", "", "show this help and exit", nullptr},
     {"version", 0, "", "", "show the version and exit", nullptr},
     {"", 0, "", "", "take every later argument as a FILE", nullptr},
@@ -199,13 +245,18 @@ constexpr std::string_view kExamplesAndStatus =
     "  carvelin-cli -r -o \"%USERPROFILE%\\subs\" D:\\Shows\n"
     "                                  read from a disc, write under subs\n"
     "  carvelin-cli -r -n Shows\\       list what a run would write\n"
+    "  carvelin-cli --fps=25:23.976 Movie.smi\n"
+    "                                  captions of a PAL release on a film\n"
+    "  carvelin-cli --sync-to=Movie.en.srt Movie.smi\n"
+    "                                  timed as the subtitle of the release\n"
     "  carvelin-cli -r Shows\\ > log.txt\n"
     "                                  the lines in a file, as UTF-8: after\n"
     "                                  chcp 65001, type log.txt shows them whole\n"
     "\n"
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
-    "not be read, 2 on a usage error, 130 when Ctrl+C, Ctrl+Break or a closed\n"
+    "not be read, 2 on a usage error (a --sync-to reference that cannot serve\n"
+    "included), 130 when Ctrl+C, Ctrl+Break or a closed\n"
     "console stopped the run (the files in progress are finished first).\n";
 #else
     "  carvelin-cli -r Shows/          convert every subtitle file under Shows;\n"
@@ -213,10 +264,15 @@ constexpr std::string_view kExamplesAndStatus =
     "  carvelin-cli -r -o ~/subs /media/disc/Shows\n"
     "                                  read from a disc, write under ~/subs\n"
     "  carvelin-cli -r -n Shows/       list what a run would write\n"
+    "  carvelin-cli --fps=25:23.976 Movie.smi\n"
+    "                                  captions of a PAL release on a film\n"
+    "  carvelin-cli --sync-to=Movie.en.srt Movie.smi\n"
+    "                                  timed as the subtitle of the release\n"
     "\n"
     "Exit status: 0 when every listed file succeeded (always after a dry run),\n"
     "1 when any failed, an argument was not a subtitle file or a folder could\n"
-    "not be read, 2 on a usage error.\n";
+    "not be read, 2 on a usage error (a --sync-to reference that cannot serve\n"
+    "included).\n";
 #endif
 
 // The column where the help texts begin.

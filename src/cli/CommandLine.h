@@ -20,6 +20,8 @@ struct CliSettings {
   bool dryRun = false;
   std::optional<bool> progress;  // as the terminal says when not given
   std::optional<std::u16string> outputDir;
+  // The subtitle to sync every input to (--sync-to), read before the run.
+  std::optional<std::u16string> syncTo;
   std::vector<std::u16string> files;
 };
 

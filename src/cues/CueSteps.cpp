@@ -3,23 +3,18 @@
 #include <algorithm>
 #include <string>
 
+#include "cues/CueTiming.h"
 #include "cues/PlainText.h"
 
 namespace carvelin {
 
-namespace {
+bool ChangesCues(const OutputChoices& choices) noexcept {
+  return choices.plain || choices.timing.Active();
+}
 
-// The timing step: the times a run's timing choices give. No such choice
-// yet, so every cue keeps its times.
-void Retime(Cue&, const OutputChoices&) {}
-
-}  // namespace
-
-// The timing choices, when they come, change cues too.
-bool ChangesCues(const OutputChoices& choices) noexcept { return choices.plain; }
-
-bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch) {
-  Retime(cue, choices);
+bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch,
+                   const timing::PiecewiseTiming* sync) {
+  if (choices.timing.Active() && !RetimeCue(cue, choices.timing, sync)) return false;
   if (choices.plain) {
     scratch.clear();
     AppendPlainCaption(cue.text, scratch);
@@ -28,10 +23,11 @@ bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scrat
   return !cue.text.empty();
 }
 
-void ApplyCueSteps(CueList& cues, const OutputChoices& choices) {
+void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
+                   const timing::PiecewiseTiming* sync) {
   if (!ChangesCues(choices)) return;
   std::u16string scratch;
-  std::erase_if(cues, [&](Cue& cue) { return !ApplyCueSteps(cue, choices, scratch); });
+  std::erase_if(cues, [&](Cue& cue) { return !ApplyCueSteps(cue, choices, scratch, sync); });
 }
 
 CueFormatWriter::CueFormatWriter(ITextSink& out, OutputFormat format) {

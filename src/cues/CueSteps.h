@@ -10,6 +10,7 @@
 #include "cues/CueWriters.h"
 #include "textfile/OutputChoices.h"
 #include "textfile/TextSink.h"
+#include "timing/Retime.h"
 
 namespace carvelin {
 
@@ -18,13 +19,17 @@ namespace carvelin {
 bool ChangesCues(const OutputChoices& choices) noexcept;
 
 // The steps on one cue, for an output made cue by cue; scratch is storage
-// reused from one cue to the next. Returns false when the cue is left out
-// (no text remains). May throw std::bad_alloc.
-bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch);
+// reused from one cue to the next, sync the timing a sync found for its
+// input (null when the run has no reference). Returns false when the cue is
+// left out (it ends at or before 0 once moved, or no text remains). May
+// throw std::bad_alloc.
+bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch,
+                   const timing::PiecewiseTiming* sync = nullptr);
 
 // The same steps on every cue of a list; cues left out are removed. May
 // throw std::bad_alloc.
-void ApplyCueSteps(CueList& cues, const OutputChoices& choices);
+void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
+                   const timing::PiecewiseTiming* sync = nullptr);
 
 // Writes cues one at a time in the format choices ask for.
 class CueFormatWriter {

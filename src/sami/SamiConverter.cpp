@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "cues/CueSteps.h"
+#include "cues/CueTiming.h"
 #include "cues/Merge.h"
 #include "cues/OutputFormat.h"
 #include "sami/CaptionCleaning.h"
@@ -152,6 +153,18 @@ class FileOutput final : public ISamiOutput {
   std::vector<std::u16string> m_notReplaced;
 };
 
+// A conversion's result when the sync refused the file: nothing written.
+constexpr int kSyncRefused = -4;
+
+// The class a sync lays over the reference: the one called name when the
+// file has it, else the first.
+std::size_t PrimaryClass(ClassList& classes, std::u16string_view name) {
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    if (classes.Name(i) == name) return i;
+  }
+  return 0;
+}
+
 // Asks out at most once per conversion whether names differ by A-Z case.
 std::function<bool()> IgnoreCaseOf(ISamiOutput& out, int& ignoresCase) {
   return [&out, &ignoresCase] {
@@ -162,9 +175,10 @@ std::function<bool()> IgnoreCaseOf(ISamiOutput& out, int& ignoresCase) {
 
 // The cues of the ordered track after the run's steps, for an output made
 // cue by cue. May throw std::bad_alloc.
-CueList SteppedCues(const CaptionTrack& track, const OutputChoices& choices) {
+CueList SteppedCues(const CaptionTrack& track, const OutputChoices& choices,
+                    const timing::PiecewiseTiming* sync) {
   CueList cues = CSamiConverter::TrackCues(track);
-  ApplyCueSteps(cues, choices);
+  ApplyCueSteps(cues, choices, sync);
   return cues;
 }
 
@@ -175,10 +189,10 @@ CueList SteppedCues(const CaptionTrack& track, const OutputChoices& choices) {
 // cues, the SubRip text is streamed as composed; with one, the cues take
 // the run's steps and are written in the format asked. Only the classes
 // of only, when given, are written. Every class is tried, even after one
-// has failed. Never throws.
+// has failed. Every output's times move by sync, when given. Never throws.
 int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, NumberedNames& names,
-                 const OutputChoices& choices, ISamiOutput& out,
-                 const std::vector<std::size_t>* only = nullptr) noexcept {
+                 const OutputChoices& choices, const timing::PiecewiseTiming* sync,
+                 ISamiOutput& out, const std::vector<std::size_t>* only = nullptr) noexcept {
   bool failed = false;
   int ignoresCase = -1;
   const std::function<bool()> ignoreCase = IgnoreCaseOf(out, ignoresCase);
@@ -199,9 +213,9 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, Numbere
         continue;
       }
       track.Order();
-      const auto compose = [&track, &choices, stepped](ITextSink& sink) {
+      const auto compose = [&track, &choices, sync, stepped](ITextSink& sink) {
         if (stepped) {
-          WriteCuesAs(SteppedCues(track, choices), choices.format, sink);
+          WriteCuesAs(SteppedCues(track, choices, sync), choices.format, sink);
         } else {
           CSamiConverter::ComposeSrt(track, sink);
         }
@@ -222,7 +236,7 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, Numbere
 // Writes the one output of the classes selection picks, merged on one time
 // line, named after their labels joined by "+". Never throws.
 int WriteMerged(ClassList& classes, const MergeSelection& selection, const OutputChoices& choices,
-                ISamiOutput& out) noexcept {
+                const timing::PiecewiseTiming* sync, ISamiOutput& out) noexcept {
   try {
     std::vector<CueList> tracks;
     tracks.reserve(selection.classes.size());
@@ -234,7 +248,7 @@ int WriteMerged(ClassList& classes, const MergeSelection& selection, const Outpu
     }
     CueList merged = MergeCues(tracks);
     tracks.clear();
-    ApplyCueSteps(merged, choices);
+    ApplyCueSteps(merged, choices, sync);
     std::u16string label;
     for (const std::u16string& part : selection.labels) {
       if (!label.empty()) label += u'+';
@@ -245,6 +259,52 @@ int WriteMerged(ClassList& classes, const MergeSelection& selection, const Outpu
     return written ? static_cast<int>(selection.classes.size()) : CSamiConverter::kWriteFailed;
   } catch (const std::bad_alloc&) {
     return CSamiConverter::kWriteFailed;
+  }
+}
+
+// ConvertText, and what a sync to the run's reference found.
+int ConvertTimed(const char16_t* text, std::int32_t length, ISamiOutput& out,
+                 const OutputChoices& options, std::optional<timing::SyncResult>& sync) noexcept {
+  using C = CSamiConverter;
+  if (length < 0 || (text == nullptr && length > 0)) return C::kLoadFailed;
+  try {
+    ClassList classes;
+    WalkBody(text, length, classes);
+    if (classes.size() == 0) return C::kNoClass;
+    // With a reference, the primary class is laid over it, and the timing
+    // found moves every output alike.
+    const timing::PiecewiseTiming* found = nullptr;
+    if (options.timing.syncTo != nullptr) {
+      CaptionTrack& primary = classes.Track(PrimaryClass(classes, options.timing.syncClass));
+      primary.Order();
+      sync = SyncSpans(SpansOf(C::TrackCues(primary)), options.timing);
+      if (sync->status == timing::SyncStatus::kOutOfMemory) return C::kLoadFailed;
+      if (sync->status != timing::SyncStatus::kMatched) return kSyncRefused;
+      found = &sync->timing;
+    }
+    std::optional<DeclaredLanguages> languages;
+    if (options.languageNames || options.merge) {
+      languages.emplace(DeclaredLanguages::Read(text, length));
+    }
+    const DeclaredLanguages* labels = options.languageNames ? &*languages : nullptr;
+    NumberedNames names;
+    if (!options.merge) return WriteOutputs(classes, labels, names, options, found, out);
+    std::vector<std::u16string> classNames;
+    classNames.reserve(classes.size());
+    for (std::size_t i = 0; i < classes.size(); ++i) classNames.push_back(classes.Name(i));
+    const MergeSelection selection =
+        SelectClassesToMerge(classNames, *languages, options.languageNames, options.mergeNames);
+    if (selection.classes.empty()) return C::kNothingToMerge;
+    // One class present: its usual output.
+    if (selection.classes.size() == 1) {
+      return WriteOutputs(classes, labels, names, options, found, out, &selection.classes) > 0
+                 ? 1
+                 : C::kWriteFailed;
+    }
+    return WriteMerged(classes, selection, options, found, out);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out before any output was started.
+    return C::kLoadFailed;
   }
 }
 
@@ -262,8 +322,17 @@ FileOutcome ConvertPath(std::u16string_view path, IFileSystem& fs, const OutputC
     }
     if (input.m_pszText == nullptr) return FileOutcome::NoClass();
     FileOutput out(path, fs, options);
-    result = CSamiConverter::ConvertText(input.m_pszText, input.m_nLength, out, options);
-    if (result > 0) return FileOutcome::Written(kConvert, result);
+    std::optional<timing::SyncResult> sync;
+    result = ConvertTimed(input.m_pszText, input.m_nLength, out, options, sync);
+    if (result == kSyncRefused) {
+      result = CSamiConverter::kWriteFailed;
+      return FileOutcome::SyncRefused(kConvert, std::move(*sync));
+    }
+    if (result > 0) {
+      FileOutcome written = FileOutcome::Written(kConvert, result);
+      written.sync = std::move(sync);
+      return written;
+    }
     if (result == CSamiConverter::kNoClass) return FileOutcome::NoClass();
     if (result == CSamiConverter::kNothingToMerge) return FileOutcome::NothingToMerge();
     if (result == CSamiConverter::kWriteFailed && out.FirstUnencodable()) {
@@ -302,35 +371,9 @@ FileOutcome CSamiConverter::ConvertFile(std::u16string_view path, IFileSystem& f
 
 int CSamiConverter::ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
                                 const OutputChoices& options) noexcept {
-  if (length < 0 || (text == nullptr && length > 0)) return kLoadFailed;
-  try {
-    ClassList classes;
-    WalkBody(text, length, classes);
-    if (classes.size() == 0) return kNoClass;
-    std::optional<DeclaredLanguages> languages;
-    if (options.languageNames || options.merge) {
-      languages.emplace(DeclaredLanguages::Read(text, length));
-    }
-    const DeclaredLanguages* labels = options.languageNames ? &*languages : nullptr;
-    NumberedNames names;
-    if (!options.merge) return WriteOutputs(classes, labels, names, options, out);
-    std::vector<std::u16string> classNames;
-    classNames.reserve(classes.size());
-    for (std::size_t i = 0; i < classes.size(); ++i) classNames.push_back(classes.Name(i));
-    const MergeSelection selection =
-        SelectClassesToMerge(classNames, *languages, options.languageNames, options.mergeNames);
-    if (selection.classes.empty()) return kNothingToMerge;
-    // One class present: its usual output.
-    if (selection.classes.size() == 1) {
-      return WriteOutputs(classes, labels, names, options, out, &selection.classes) > 0
-                 ? 1
-                 : kWriteFailed;
-    }
-    return WriteMerged(classes, selection, options, out);
-  } catch (const std::bad_alloc&) {
-    // Memory ran out before any output was started.
-    return kLoadFailed;
-  }
+  std::optional<timing::SyncResult> sync;
+  const int result = ConvertTimed(text, length, out, options, sync);
+  return result == kSyncRefused ? kWriteFailed : result;
 }
 
 }  // namespace carvelin

@@ -78,7 +78,8 @@ class CSamiConverter : public CSamiSingleOperations {
   // CR), without files: each class's SubRip text goes to out, in the order
   // of the classes' first P tags, under the names Convert gives. Returns
   // what Convert returns; kWriteFailed when out reports an output as
-  // failed. text is only read. Never throws.
+  // failed, and when the sync the options ask for refuses the text
+  // (nothing is then handed to out). text is only read. Never throws.
   [[nodiscard]] static int ConvertText(const char16_t* text, std::int32_t length, ISamiOutput& out,
                                        const OutputChoices& options = {}) noexcept;
 

@@ -46,10 +46,14 @@ FileOutcome Convert(std::u16string_view path, IFileSystem& fs,
 // A class's own name is ours by its shape whatever the choices, so the
 // outputs a run without them writes count too: a folder converted once
 // without --lang-names, --merge or --format and then with them does not
-// take the first outputs for inputs.
+// take the first outputs for inputs. The timing moves no name, so it is
+// left out: a walk would otherwise pay a sync per file for names alone, and
+// the names a file the sync refuses would write stay its outputs.
 std::vector<std::u16string> OutputsOf(std::u16string_view path, IFileSystem& fs,
                                       const OutputChoices& choices) {
-  std::vector<std::u16string> outputs = OutputsOfDryRun(Convert, path, fs, choices);
+  OutputChoices untimed = choices;
+  untimed.timing = {};
+  std::vector<std::u16string> outputs = OutputsOfDryRun(Convert, path, fs, untimed);
   if (choices.languageNames || choices.merge || choices.format != OutputFormat::kSubRip) {
     // Only the names matter: the usual outputs' names.
     const OutputChoices byClass{.replace = choices.replace};

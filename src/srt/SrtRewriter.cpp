@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cues/CueSteps.h"
+#include "cues/CueTiming.h"
 #include "cues/OutputFormat.h"
 #include "srt/LineRules.h"
 #include "srt/LooseTimingLine.h"
@@ -361,6 +362,23 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
     const CueLine first = FirstCueWithText(text, length, FindFirstCueLine(text, length, 0));
     if (first.at < 0) return FileOutcome::NoCue();
 
+    // With a reference, the file's cues are first laid over it; a file it
+    // refuses writes nothing.
+    std::optional<timing::SyncResult> sync;
+    if (choices.timing.syncTo != nullptr) {
+      std::vector<timing::TimeSpan> spans;
+      ForEachRewrittenCue(text, length, [&spans](const Cue& cue) {
+        if (!cue.text.empty()) spans.push_back(SpanOf(cue));
+      });
+      sync = SyncSpans(spans, choices.timing);
+      if (sync->status == timing::SyncStatus::kOutOfMemory)
+        return FileOutcome::OutOfMemory(kRewrite);
+      if (sync->status != timing::SyncStatus::kMatched) {
+        return FileOutcome::SyncRefused(kRewrite, std::move(*sync));
+      }
+    }
+    const timing::PiecewiseTiming* found = sync ? &sync->timing : nullptr;
+
     std::u16string output = OutputPath(path, choices.format);
     std::int32_t cues = 0;
     TextFileResult result;
@@ -381,7 +399,7 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
         ForEachRewrittenCue(text, length, [&](const Cue& cue) {
           if (changes) {
             stepped = cue;
-            if (!ApplyCueSteps(stepped, choices, scratch)) return;
+            if (!ApplyCueSteps(stepped, choices, scratch, found)) return;
           }
           writer.Write(changes ? stepped : cue);
           ++cues;
@@ -407,7 +425,9 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
       }
       return failed;
     }
-    return FileOutcome::Written(kRewrite, cues);
+    FileOutcome written = FileOutcome::Written(kRewrite, cues);
+    written.sync = std::move(sync);
+    return written;
   } catch (const std::bad_alloc&) {
     return FileOutcome::OutOfMemory(kRewrite);
   }

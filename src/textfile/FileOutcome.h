@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/FileError.h"
+#include "timing/Sync.h"
 
 namespace carvelin {
 
@@ -33,6 +35,8 @@ struct FileOutcome {
     kUnencodable,     // an output's encoding cannot hold a character: see output,
                       // character and line; that output is not written
     kNothingToMerge,  // none of the classes to merge is in the SAMI file; nothing written
+    kSyncRefused,     // the input does not lie over the sync reference: see sync;
+                      // nothing written
   };
 
   Conversion conversion = Conversion::kRewriteSrt;
@@ -52,6 +56,9 @@ struct FileOutcome {
   // line in the output (from 1).
   char32_t character = 0;
   std::uint64_t line = 0;
+  // When the run syncs to a reference: what the sync of this input found
+  // (a match for any outcome but kSyncRefused and a failed read).
+  std::optional<timing::SyncResult> sync{};
 
   bool Succeeded() const noexcept { return kind == Kind::kSucceeded; }
 
@@ -77,6 +84,11 @@ struct FileOutcome {
   }
   static FileOutcome NothingToMerge() {
     return {Conversion::kConvertSami, Kind::kNothingToMerge, 0, {}, {}, {}};
+  }
+  static FileOutcome SyncRefused(Conversion conversion, timing::SyncResult result) {
+    FileOutcome refused{conversion, Kind::kSyncRefused, 0, {}, {}, {}};
+    refused.sync = std::move(result);
+    return refused;
   }
   static FileOutcome WriteFailed(Conversion conversion, std::u16string output, FileError error) {
     return {conversion, Kind::kWriteFailed, 0, error, std::move(output), {}};

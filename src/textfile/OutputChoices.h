@@ -5,8 +5,13 @@
 // outputs, a choice about the cues or the bytes by the writer.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "timing/Retime.h"
+#include "timing/TimeSpan.h"
 
 namespace carvelin {
 
@@ -21,6 +26,33 @@ enum class OutputEncoding {
 enum class OutputFormat {
   kSubRip,  // .srt
   kWebVtt,  // .vtt
+};
+
+// A subtitle whose timing every input is laid over: its cues' spans, read
+// once for a run and shared read-only by all of its jobs.
+struct SyncReference {
+  std::vector<timing::TimeSpan> spans;
+  // The name the report gives it ("Movie.en.srt").
+  std::u16string name;
+};
+
+// How an output's times are moved. Without any of it the times are written
+// as they were read.
+struct TimingChoices {
+  // A frame-rate change or a shift was asked for (even one that moves
+  // nothing): every SubRip timing line is then written anew from its times.
+  bool retimed = false;
+  // The frame-rate ratio, applied first, then the shift in milliseconds.
+  timing::Ratio ratio;
+  std::int64_t shift = 0;
+  // When set, each input is first laid over this reference: the timing
+  // found on its primary track (syncClass when the input has that class,
+  // else its first class) moves all of its outputs, before ratio and shift.
+  std::shared_ptr<const SyncReference> syncTo;
+  std::u16string syncClass;
+
+  [[nodiscard]] bool Active() const noexcept { return retimed || syncTo != nullptr; }
+  [[nodiscard]] timing::Retiming Retiming() const noexcept { return {ratio, shift}; }
 };
 
 struct OutputChoices {
@@ -47,10 +79,14 @@ struct OutputChoices {
   OutputEncoding encoding = OutputEncoding::kUtf8Bom;
   OutputFormat format = OutputFormat::kSubRip;
 
+  TimingChoices timing{};
+
   // True when a choice acts on the cues between reading and writing, so
   // that an output is made cue by cue rather than streamed as the
-  // converter writes it. The timing choices belong here too.
-  bool StepsOnCues() const noexcept { return merge || plain || format != OutputFormat::kSubRip; }
+  // converter writes it.
+  bool StepsOnCues() const noexcept {
+    return merge || plain || format != OutputFormat::kSubRip || timing.Active();
+  }
 };
 
 }  // namespace carvelin

@@ -109,6 +109,8 @@ std::string Describe(const FileOutcome& o) {
       return conversion + "unencodable " + TextToOutputBytes(o.output);
     case FileOutcome::Kind::kNothingToMerge:
       return conversion + "nothing to merge";
+    case FileOutcome::Kind::kSyncRefused:
+      return conversion + "sync refused";
   }
   return "?";
 }

@@ -16,6 +16,17 @@ using ErrorKind = FileError::Kind;
 
 FileError Error(ErrorKind kind, std::errc error) { return {kind, std::make_error_code(error)}; }
 
+// A file the sync to a reference refused, as the sync left it.
+FileOutcome Refused(Conversion conversion, timing::SyncStatus status) {
+  timing::SyncResult result;
+  result.status = status;
+  result.inputTime = 1000;
+  result.sharedTime = 417;
+  result.shareNeeded = 0.691;
+  result.cues = 27;
+  return FileOutcome::SyncRefused(conversion, result);
+}
+
 TEST(OutcomeText, StatusFollowsTheConversionAndSuccessOnly) {
   struct Case {
     const char* name;
@@ -43,6 +54,10 @@ TEST(OutcomeText, StatusFollowsTheConversionAndSuccessOnly) {
        FileOutcome::Unencodable(Conversion::kConvertSami, u"a.KRCC.srt", U'\u00e9', 3),
        kStatusConvertFailed},
       {"nothing to merge", FileOutcome::NothingToMerge(), kStatusConvertFailed},
+      {"rewrite refused by the sync",
+       Refused(Conversion::kRewriteSrt, timing::SyncStatus::kNoMatch), kStatusRewriteFailed},
+      {"conversion refused by the sync",
+       Refused(Conversion::kConvertSami, timing::SyncStatus::kNoMatch), kStatusConvertFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,6 +133,16 @@ TEST(OutcomeText, ReasonForEachKindOfFailure) {
        u"CP949로 쓸 수 없는 문자가 있습니다: a.UTF8.srt (U+00E9, 1번째 줄)"},
       {"nothing to merge", FileOutcome::NothingToMerge(), u"none of the classes to merge",
        u"합칠 언어 클래스가 없습니다"},
+      // The figures say how far short of a match the file came.
+      {"unrelated to the reference",
+       Refused(Conversion::kConvertSami, timing::SyncStatus::kNoMatch),
+       u"does not match the reference: at best 41% of its cue time over it, 70% needed",
+       u"기준 자막과 맞지 않습니다: 자막 시간의 41%만 겹칩니다 (70% 필요)"},
+      {"too few cues to sync", Refused(Conversion::kRewriteSrt, timing::SyncStatus::kTooFewCues),
+       u"too few cues to sync: 27, at least 50 needed",
+       u"맞출 자막 큐가 너무 적습니다: 27개 (50개 이상 필요)"},
+      {"nothing shown to sync", Refused(Conversion::kRewriteSrt, timing::SyncStatus::kNoInputTime),
+       u"no cue to sync", u"맞출 자막 큐가 없습니다"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
