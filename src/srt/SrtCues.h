@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "cues/Cue.h"
 
@@ -26,5 +27,13 @@ CueList RewrittenCues(const char16_t* text, std::int32_t length);
 // std::bad_alloc.
 std::int32_t ForEachRewrittenCue(const char16_t* text, std::int32_t length,
                                  const std::function<void(const Cue&)>& each);
+
+namespace detail {
+
+// Fills the times of cue, its timing tail and its spelled times from a
+// timing line in the strict form (line without its CR).
+void ReadStrictTimingLine(std::u16string_view line, Cue& cue);
+
+}  // namespace detail
 
 }  // namespace carvelin
