@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cues/BlankLine.h"
+#include "text/WordScan.h"
 
 namespace carvelin::detail {
 
@@ -16,17 +17,18 @@ namespace carvelin::detail {
 template <typename RewriteLine>
 void AppendShownLines(std::u16string_view text, std::u16string& out, RewriteLine rewriteLine) {
   const std::size_t first = out.size();
-  std::size_t begin = 0;
+  const char16_t* const end = text.data() + text.size();
+  const char16_t* begin = text.data();
   for (;;) {
-    const std::size_t cr = text.find(u'\r', begin);
-    const std::u16string_view line = text.substr(
-        begin, cr == std::u16string_view::npos ? std::u16string_view::npos : cr - begin);
+    // The CRs are found a word at a time: every unit of every cue is passed.
+    const char16_t* const cr = FindUnit(begin, end, u'\r');
+    const std::u16string_view line(begin, static_cast<std::size_t>(cr - begin));
     const std::size_t lineStart = out.size();
     if (lineStart > first) out += u'\r';
     const std::size_t lineBegin = out.size();
     rewriteLine(line, out);
     if (IsBlankLine(std::u16string_view(out).substr(lineBegin))) out.resize(lineStart);
-    if (cr == std::u16string_view::npos) return;
+    if (cr == end) return;
     begin = cr + 1;
   }
 }

@@ -57,7 +57,7 @@ CueList RewrittenCues(const char16_t* text, std::int32_t length) {
 }
 
 std::int32_t ForEachRewrittenCue(const char16_t* text, std::int32_t length,
-                                 const std::function<void(const Cue&)>& each) {
+                                 const std::function<void(Cue&)>& each) {
   return CSrtRewriter::ForEachCue(text, length, each);
 }
 

@@ -376,7 +376,7 @@ class RewriteOut {
 // the timing line already found, the caption as it stands in the text.
 class CueOut {
  public:
-  explicit CueOut(const std::function<void(const Cue&)>& each) : m_each(each) {}
+  explicit CueOut(const std::function<void(Cue&)>& each) : m_each(each) {}
 
   void Head(std::u16string_view line) {
     line.remove_suffix(1);  // its CR
@@ -400,7 +400,7 @@ class CueOut {
   void EndCaption() { m_each(m_cue); }
 
  private:
-  const std::function<void(const Cue&)>& m_each;
+  const std::function<void(Cue&)>& m_each;
   Cue m_cue;
 };
 
@@ -462,14 +462,11 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
         cues = 0;
         CueFormatWriter writer(sink, choices.format);
         const bool changes = ChangesCues(choices);
-        Cue stepped;
         std::u16string scratch;
-        ForEachRewrittenCue(text, length, [&](const Cue& cue) {
-          if (changes) {
-            stepped = cue;
-            if (!ApplyCueSteps(stepped, choices, scratch, found)) return;
-          }
-          writer.Write(changes ? stepped : cue);
+        // The steps change the walk's own cue: no copy of it per cue.
+        ForEachRewrittenCue(text, length, [&](Cue& cue) {
+          if (changes && !ApplyCueSteps(cue, choices, scratch, found)) return;
+          writer.Write(cue);
           ++cues;
         });
         // WebVTT may leave out a cue that SubRip writes (one of font tags
@@ -528,7 +525,7 @@ std::int32_t CSrtRewriter::RewriteText(const char16_t* text, std::int32_t length
 }
 
 std::int32_t CSrtRewriter::ForEachCue(const char16_t* text, std::int32_t length,
-                                      const std::function<void(const Cue&)>& each) {
+                                      const std::function<void(Cue&)>& each) {
   CueOut cues(each);
   return WalkCues(text, length, FindFirstCueLine(text, length, 0), cues);
 }

@@ -76,10 +76,11 @@ class CSrtRewriter {
                                                 ITextSink& out) noexcept;
 
   // The cues RewriteText writes, handed to each one at a time as the walk
-  // finds them, in one Cue whose storage is reused (see ForEachRewrittenCue).
+  // finds them, in one Cue whose storage is reused and which each may change
+  // (see ForEachRewrittenCue).
   // Returns the number of cues. Throws what each throws, and std::bad_alloc.
   static std::int32_t ForEachCue(const char16_t* text, std::int32_t length,
-                                 const std::function<void(const Cue&)>& each);
+                                 const std::function<void(Cue&)>& each);
 
   // The length of the timing line in the strict form that begins at units,
   // its closing CR included, or 0 when none begins there. available is the
