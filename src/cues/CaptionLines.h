@@ -33,4 +33,19 @@ void AppendShownLines(std::u16string_view text, std::u16string& out, RewriteLine
   }
 }
 
+// True when text holds neither unit a nor b and each of its lines shows
+// something: then AppendShownLines with a step that changes only lines
+// holding a or b gives text as it stands. Empty text is one blank line.
+inline bool KeepsEveryLine(std::u16string_view text, char16_t a, char16_t b) {
+  const char16_t* const end = text.data() + text.size();
+  if (FindEitherUnit(text.data(), end, a, b) != end) return false;
+  const char16_t* begin = text.data();
+  for (;;) {
+    const char16_t* const cr = FindUnit(begin, end, u'\r');
+    if (IsBlankLine({begin, static_cast<std::size_t>(cr - begin)})) return false;
+    if (cr == end) return true;
+    begin = cr + 1;
+  }
+}
+
 }  // namespace carvelin::detail

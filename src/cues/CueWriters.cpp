@@ -108,13 +108,19 @@ WebVttWriter::WebVttWriter(ITextSink& out) : m_out(out) { m_out.Append(u"WEBVTT\
 
 void WebVttWriter::Write(const Cue& cue) {
   if (cue.end <= cue.start) return;
-  m_text.clear();
-  // A lambda rather than the function's address, so that the line step is
-  // inlined into the walk over the lines.
-  detail::AppendShownLines(cue.text, m_text, [](std::u16string_view line, std::u16string& into) {
-    AppendVttLine(line, into);
-  });
-  if (m_text.empty()) return;
+  // Most captions hold nothing WebVTT writes otherwise: they go out as they
+  // are, not copied.
+  std::u16string_view text = cue.text;
+  if (!detail::KeepsEveryLine(text, u'<', u'>')) {
+    m_text.clear();
+    // A lambda rather than the function's address, so that the line step is
+    // inlined into the walk over the lines.
+    detail::AppendShownLines(text, m_text, [](std::u16string_view line, std::u16string& into) {
+      AppendVttLine(line, into);
+    });
+    if (m_text.empty()) return;
+    text = m_text;
+  }
   char16_t head[20 + 1 + 2 * detail::kClockTimeRoom + kArrow.size() + 1];
   char16_t* p = WriteDecimal(head, ++m_number);
   *p++ = kCr;
@@ -123,7 +129,7 @@ void WebVttWriter::Write(const Cue& cue) {
   p = detail::WriteClockTime(p, cue.end, u'.');
   *p++ = kCr;
   m_out.Append(head, static_cast<std::size_t>(p - head));
-  m_out.Append(m_text);
+  m_out.Append(text);
   m_out.Append(kBlockEnd, 2);
 }
 

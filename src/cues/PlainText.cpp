@@ -57,9 +57,12 @@ void AppendPlainCaption(std::u16string_view text, std::u16string& out) {
   });
 }
 
+bool IsPlainCaption(std::u16string_view text) { return detail::KeepsEveryLine(text, u'<', u'{'); }
+
 void MakePlain(CueList& cues) {
   std::u16string plain;
   for (Cue& cue : cues) {
+    if (IsPlainCaption(cue.text)) continue;
     plain.clear();
     AppendPlainCaption(cue.text, plain);
     cue.text.swap(plain);
