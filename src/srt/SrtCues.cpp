@@ -47,7 +47,12 @@ void detail::ReadStrictTimingLine(std::u16string_view line, Cue& cue) {
   q += 5;  // " --> "
   counted = ReadTime(line, q, cue.end) && counted;
   if (!counted) cue.spelledTimes = line.substr(0, q);
-  cue.timingTail = line.substr(q);
+  // Nearly every line ends at its end time.
+  if (q == line.size()) {
+    cue.timingTail.clear();
+  } else {
+    cue.timingTail = line.substr(q);
+  }
 }
 
 CueList RewrittenCues(const char16_t* text, std::int32_t length) {
