@@ -38,13 +38,19 @@ void AppendShownLines(std::u16string_view text, std::u16string& out, RewriteLine
 // holding a or b gives text as it stands. Empty text is one blank line.
 inline bool KeepsEveryLine(std::u16string_view text, char16_t a, char16_t b) {
   const char16_t* const end = text.data() + text.size();
-  if (FindEitherUnit(text.data(), end, a, b) != end) return false;
-  const char16_t* begin = text.data();
+  const char16_t* p = text.data();
+  // One pass: from each line start to the next CR, a or b.
   for (;;) {
-    const char16_t* const cr = FindUnit(begin, end, u'\r');
-    if (IsBlankLine({begin, static_cast<std::size_t>(cr - begin)})) return false;
-    if (cr == end) return true;
-    begin = cr + 1;
+    // A line that shows its first unit is not blank; another is looked at
+    // to its end.
+    if (p == end || IsBlankUnit(*p)) {
+      const char16_t* const cr = FindUnit(p, end, u'\r');
+      if (IsBlankLine({p, static_cast<std::size_t>(cr - p)})) return false;
+    }
+    const char16_t* const found = FindAnyUnit(p, end, a, b, u'\r');
+    if (found == end) return true;
+    if (*found != u'\r') return false;
+    p = found + 1;
   }
 }
 

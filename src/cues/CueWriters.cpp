@@ -122,7 +122,8 @@ void WebVttWriter::Write(const Cue& cue) {
     text = m_text;
   }
   char16_t head[20 + 1 + 2 * detail::kClockTimeRoom + kArrow.size() + 1];
-  char16_t* p = WriteDecimal(head, ++m_number);
+  ++m_number;
+  char16_t* p = m_numbers.Next(head);
   *p++ = kCr;
   p = detail::WriteClockTime(p, cue.start, u'.');
   p = std::copy(kArrow.begin(), kArrow.end(), p);

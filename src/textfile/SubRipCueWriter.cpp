@@ -44,15 +44,19 @@ char16_t* detail::WriteClockTime(char16_t* out, std::uint64_t ms, char16_t separ
   return WriteTwo(out, rest % 100);
 }
 
-char16_t* SubRipCueWriter::StartHead(char16_t* head) {
-  std::size_t i = kDigits;
+char16_t* detail::CueNumbers::Next(char16_t* out) noexcept {
+  std::size_t i = kRoom;
   while (i > m_first && m_digits[i - 1] == u'9') m_digits[--i] = u'0';
   if (i > m_first) {
     ++m_digits[i - 1];
   } else {
     m_digits[--m_first] = u'1';
   }
-  head = std::copy(m_digits + m_first, m_digits + kDigits, head);
+  return std::copy(m_digits + m_first, m_digits + kRoom, out);
+}
+
+char16_t* SubRipCueWriter::StartHead(char16_t* head) {
+  head = m_numbers.Next(head);
   *head++ = kCr;
   return head;
 }
