@@ -51,12 +51,13 @@ bench: deps
 	bench/run-all build-bench
 
 # A film's sound track: speed and memory on 10 minutes and 2 hours beside
-# ffmpeg's own decoding, and the detector's accuracy beside WebRTC's, with
-# speech 10, 5 and 0 dB over the background.
+# ffmpeg's own decoding, the detector's accuracy beside WebRTC's, with
+# speech 10, 5 and 0 dB over the background, and how sure a sync to the
+# speech is (right syncs beside other speech, music and forced captions).
 bench-media: deps
 	scripts/install-deps --with-media-bench
 	cmake --preset bench
-	cmake --build --preset bench --target carvelin-make-films carvelin-media-bench carvelin-speech-accuracy
+	cmake --build --preset bench --target carvelin-make-films carvelin-media-bench carvelin-speech-accuracy carvelin-speech-sync-table
 	build-bench/carvelin-make-films build-bench/films tests/data/media
 	build-bench/carvelin-speech-accuracy build-bench/films
 	build-bench/carvelin-make-films build-bench/films-5db tests/data/media 5
@@ -64,6 +65,7 @@ bench-media: deps
 	build-bench/carvelin-make-films build-bench/films-0db tests/data/media 0
 	build-bench/carvelin-speech-accuracy build-bench/films-0db
 	build-bench/carvelin-media-bench build-bench/films tests/data/media
+	build-bench/carvelin-speech-sync-table tests/data/media build-bench/films tests/data/media build-bench/films-5db
 
 compare: build bench
 	scripts/install-deps --with-compare

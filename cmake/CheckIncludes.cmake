@@ -1,22 +1,36 @@
-# cmake -DFOLDER=<folder> -DALLOWED=<name,name...> -DSTAMP=<file> -P CheckIncludes.cmake
+# cmake -DFOLDER=<folder> -DALLOWED=<name,name...> [-DSERVICES=<name,name...>]
+#       -DSTAMP=<file> -P CheckIncludes.cmake
 # Fails when a source or header in FOLDER includes a header of ours
-# ("name/Header.h") from a folder not in ALLOWED; otherwise touches STAMP.
+# ("name/Header.h") from a folder not in ALLOWED, or from a SERVICES folder
+# anywhere but a source named for it (NAME_media.cpp for media); otherwise
+# touches STAMP.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" ALLOWED "${ALLOWED}")
+string(REPLACE "," ";" SERVICES "${SERVICES}")
 file(GLOB files ${FOLDER}/*.cpp ${FOLDER}/*.h)
 set(bad "")
 foreach(file IN LISTS files)
+  get_filename_component(name ${file} NAME)
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" folder "${line}")
-    if(NOT folder IN_LIST ALLOWED)
-      string(STRIP "${line}" line)
-      string(APPEND bad "${file}: ${line}\n")
+    if(folder IN_LIST ALLOWED)
+      continue()
     endif()
+    if(folder IN_LIST SERVICES AND name MATCHES "_${folder}\\.cpp$")
+      continue()
+    endif()
+    string(STRIP "${line}" line)
+    string(APPEND bad "${file}: ${line}\n")
   endforeach()
 endforeach()
 if(bad)
   list(JOIN ALLOWED ", " allowed)
-  message(FATAL_ERROR "A front end includes only ${allowed}:\n${bad}")
+  set(services "")
+  if(SERVICES)
+    list(JOIN SERVICES ", " services)
+    set(services " (and ${services} in a source named for it)")
+  endif()
+  message(FATAL_ERROR "A front end includes only ${allowed}${services}:\n${bad}")
 endif()
 file(TOUCH ${STAMP})

@@ -117,15 +117,26 @@ std::u16string KoreanSyncRefusal(const timing::SyncResult& result) {
     case SyncStatus::kMatched:
       return {};
     case SyncStatus::kNoMatch:
+      if (result.reference == timing::ReferenceKind::kSpeech) {
+        return u"영상의 음성과 맞지 않습니다: 자막 시간의 " + Percent(result.Share(), false) +
+               u"만 음성과 겹칩니다 (" + Percent(result.shareNeeded, true) +
+               u" 필요, 2초 넘게 옮기면 " + Percent(result.rivalShare, false) + u")";
+      }
       return u"기준 자막과 맞지 않습니다: 자막 시간의 " + Percent(result.Share(), false) +
              u"만 겹칩니다 (" + Percent(result.shareNeeded, true) + u" 필요)";
     case SyncStatus::kTooFewCues:
       return u"맞출 자막 큐가 너무 적습니다: " + Count(result.cues) + u"개 (" +
              Count(timing::kFewestCues) + u"개 이상 필요)";
+    case SyncStatus::kTooLittleOfFilm:
+      return u"자막이 영상의 음성을 너무 적게 덮습니다: 음성 시간의 " +
+             Percent(result.speechCovered, false) + u" (" +
+             Percent(result.speechCoveredNeeded, true) + u" 이상 필요)";
     case SyncStatus::kNoInputTime:
       return u"맞출 자막 큐가 없습니다";
     case SyncStatus::kNoReferenceTime:
-      return u"기준 자막에 큐가 없습니다";
+      return result.reference == timing::ReferenceKind::kSpeech
+                 ? u"영상의 소리에서 음성을 찾지 못했습니다"
+                 : u"기준 자막에 큐가 없습니다";
     case SyncStatus::kOutOfMemory:
       return u"메모리가 부족합니다";
   }

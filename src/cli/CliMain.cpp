@@ -17,12 +17,14 @@
 #include "batch/ConvertRun.h"
 #include "batch/FileList.h"
 #include "batch/FolderWalk.h"
+#include "batch/Formats.h"
 #include "batch/MemoryRowStore.h"
 #include "batch/OutcomeText.h"
 #include "batch/OutputPlan.h"
 #include "batch/RunObserver.h"
 #include "batch/SyncReference.h"
 #include "cli/CommandLine.h"
+#include "cli/FilmReference.h"
 #include "cli/ProgressLine.h"
 #include "platform/PathRules.h"
 #include "platform/Processors.h"
@@ -251,7 +253,18 @@ int Run(std::span<const std::u16string> args, std::ostream& out, std::ostream& e
   TimingChoices& timing = settings.options.choices.timing;
   if (settings.syncTo) {
     // Read once, before any file is listed, and shared by every job.
-    ReadReference read = ReadSyncReference(*settings.syncTo, fs, timing.syncClass);
+    // A film by its content, whatever its name; anything else a subtitle.
+    FilmRead film = ReadFilmReference(*settings.syncTo, settings.syncAudio);
+    ReadReference read = film.kind == FilmRead::Kind::kFilm
+                             ? std::move(film.read)
+                             : ReadSyncReference(*settings.syncTo, fs, timing.syncClass);
+    if (!read.reference && film.kind == FilmRead::Kind::kSilent &&
+        FormatOfFile(*settings.syncTo) == nullptr) {
+      read.problem = std::move(film.read.problem);
+    } else if (!read.reference && film.kind == FilmRead::Kind::kNotMedia &&
+               !FilmReferencesBuilt() && FormatOfFile(*settings.syncTo) == nullptr) {
+      read.problem += u" (syncing to a video is not available in this build)";
+    }
     if (!read.reference) {
       err << kProgram << ": --sync-to: " << OutputBytes(*settings.syncTo) << ": "
           << OutputBytes(read.problem) << '\n';

@@ -191,20 +191,48 @@ constexpr CliOption kOptions[] = {
        std::string problem = ApplyFrameRate(settings.options.choices.timing, value);
        return problem.empty() ? problem : "--fps: " + problem;
      }},
-    {"sync-to", 0, "REF", "a subtitle file",
+    {"sync-to", 0, "REF", "a subtitle file or a video",
      "lay each file's captions over REF, a SubRip or SAMI\n"
      "file timed to your video (one that came with the\n"
-     "release, say Movie.en.srt): a frame-rate change among\n"
-     "25, 24 and 23.976 (30 and 29.97), an offset of up to\n"
-     "20 minutes, and a few splits where the releases were\n"
-     "cut differently, found by the time both show captions;\n"
-     "then --fps and --shift; a line on standard error says\n"
-     "what was found; a file whose captions lie too little\n"
-     "over REF even then (an unrelated film, a fragment of\n"
-     "fewer than 50 captions) fails and writes nothing",
+     "release, say Movie.en.srt)"
+#if CARVELIN_WITH_MEDIA
+     ", or the video itself\n"
+     "(any file with a sound track, told by its content:\n"
+     "the captions are laid over the speech found in it)"
+#endif
+     ":\n"
+     "a frame-rate change among 25, 24 and 23.976 (30 and\n"
+     "29.97), an offset of up to 20 minutes, and a few\n"
+     "splits where the releases were cut differently; then\n"
+     "--fps and --shift; a line on standard error says what\n"
+     "was found; a file whose captions lie too little over\n"
+     "REF even then (an unrelated film, a fragment of fewer\n"
+     "than 50 captions) fails and writes nothing"
+#if CARVELIN_WITH_MEDIA
+     ";\n"
+     "against a video, the timing found must fit its speech\n"
+     "clearly better than the same timing moved by more\n"
+     "than 2 s, and the captions must cover at least a\n"
+     "quarter of its speech (forced captions alone do not)"
+#else
+     "\n"
+     "(syncing to a video is not available in this build)"
+#endif
+     ,
      [](CliSettings& settings, std::u16string_view value) {
        if (value.empty()) return std::string("the reference must not be empty");
        settings.syncTo = std::u16string(value);
+       return std::string();
+     }},
+    {"sync-audio", 0, "N", "a number",
+     "with a video as REF, take its sound track N, counted\n"
+     "from 0 as ffmpeg counts them (default: 0, the first)",
+     [](CliSettings& settings, std::u16string_view number) {
+       int track = 0;
+       if (number != u"0" && !ParseJobs(number, track)) {
+         return "--sync-audio: invalid sound track '" + OutputBytes(number) + "'";
+       }
+       settings.syncAudio = track;
        return std::string();
      }},
     {"sync-class", 0, "NAME", "a class name",

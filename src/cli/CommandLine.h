@@ -22,6 +22,8 @@ struct CliSettings {
   std::optional<std::u16string> outputDir;
   // The subtitle to sync every input to (--sync-to), read before the run.
   std::optional<std::u16string> syncTo;
+  // With a film as the reference, its sound track (0 the first).
+  std::optional<int> syncAudio;
   std::vector<std::u16string> files;
 };
 

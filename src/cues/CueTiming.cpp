@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "timing/SpeechSync.h"
+
 namespace carvelin {
 
 namespace {
@@ -25,6 +27,9 @@ std::vector<timing::TimeSpan> SpansOf(const CueList& cues) {
 
 timing::SyncResult SyncSpans(std::span<const timing::TimeSpan> spans,
                              const TimingChoices& choices) noexcept {
+  if (choices.syncTo->kind == timing::ReferenceKind::kSpeech) {
+    return timing::SyncToSpeech(spans, choices.syncTo->spans);
+  }
   return timing::SyncToReference(spans, choices.syncTo->spans);
 }
 

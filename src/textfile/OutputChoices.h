@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "timing/Retime.h"
+#include "timing/Sync.h"
 #include "timing/TimeSpan.h"
 
 namespace carvelin {
@@ -28,12 +29,15 @@ enum class OutputFormat {
   kWebVtt,  // .vtt
 };
 
-// A subtitle whose timing every input is laid over: its cues' spans, read
-// once for a run and shared read-only by all of its jobs.
+// A subtitle whose timing every input is laid over, or a film's speech: its
+// cues' (or speech's) spans, read once for a run and shared read-only by all
+// of its jobs.
 struct SyncReference {
   std::vector<timing::TimeSpan> spans;
-  // The name the report gives it ("Movie.en.srt").
+  // The name the report gives it ("Movie.en.srt", "Movie.mkv").
   std::u16string name;
+  // Speech is matched by its own rule of confidence.
+  timing::ReferenceKind kind = timing::ReferenceKind::kCues;
 };
 
 // How an output's times are moved. Without any of it the times are written

@@ -10,6 +10,13 @@
 
 namespace carvelin::timing::detail {
 
+// The smallest power of two that is at least n: a size the Correlator takes.
+[[nodiscard]] constexpr std::size_t PowerOfTwoAtLeast(std::size_t n) noexcept {
+  std::size_t p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
 class Correlator {
  public:
   // For inputs of up to size samples; size must be a power of two. Throws

@@ -12,11 +12,6 @@ std::span<const TimeSpan>::iterator FirstEndingAfter(std::span<const TimeSpan> c
                           [](std::int64_t x, const TimeSpan& s) { return x < s.end; });
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) noexcept {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
 }  // namespace
 
 std::vector<TimeSpan> CoverageOf(std::span<const TimeSpan> spans, Ratio ratio) {

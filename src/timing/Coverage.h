@@ -29,6 +29,12 @@ inline constexpr std::int64_t kFarthestTime = std::int64_t{1} << 40;
 [[nodiscard]] std::int64_t Overlap(std::span<const TimeSpan> a, std::int64_t offset,
                                    std::span<const TimeSpan> b) noexcept;
 
+// a / b rounded toward minus infinity (b > 0): the bin a time falls in.
+[[nodiscard]] constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) noexcept {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
 // Adds to bins[i] the share of [(first + i)·width, (first + i + 1)·width)
 // that cover holds, for every bin.
 void AddToBins(std::span<const TimeSpan> cover, std::int64_t first, std::int64_t width,

@@ -15,7 +15,9 @@ namespace {
 using detail::AddToBins;
 using detail::Correlator;
 using detail::CoverageOf;
+using detail::FloorDiv;
 using detail::Overlap;
+using detail::PowerOfTwoAtLeast;
 using detail::TotalTime;
 
 // The coarse search compares coverages sampled in bins of this many ms,
@@ -32,17 +34,6 @@ constexpr std::size_t kPeakSeparation = 25;
 // Offsets refined to within this many ms of each other are one candidate.
 constexpr std::int64_t kSameOffset = 30;
 constexpr std::size_t kMaxCandidates = 48;
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-std::size_t PowerOfTwoAtLeast(std::size_t n) {
-  std::size_t p = 1;
-  while (p < n) p <<= 1;
-  return p;
-}
 
 // A stretch of the input's coverage of at most kWindow running time.
 struct Window {

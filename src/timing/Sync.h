@@ -66,13 +66,21 @@ enum class SyncStatus {
   kMatched,          // timing holds the best timing, and it is clearly a match
   kNoMatch,          // timing holds the best timing, too little lies over the reference
   kTooFewCues,       // timing holds the best timing, but the input has fewer than kFewestCues cues
+  kTooLittleOfFilm,  // timing holds the best timing, but the cues cover too little of the
+                     // film's speech (forced captions alone): speech references only
   kNoInputTime,      // the input shows nothing (no cue with start < end)
   kNoReferenceTime,  // the reference shows nothing
   kOutOfMemory,
 };
 
+// What the reference was: another subtitle's cues, or the speech found in a
+// film's sound track. The report names it, and the rule of confidence
+// differs (see SpeechSync.h).
+enum class ReferenceKind { kCues, kSpeech };
+
 struct SyncResult {
   SyncStatus status = SyncStatus::kNoReferenceTime;
+  ReferenceKind reference = ReferenceKind::kCues;
   // The ratio (one of kSyncRatios) and the pieces; the first piece's from
   // is the smallest 64-bit value, each later one the start, after the
   // ratio, of the first cue it moves.
@@ -89,8 +97,15 @@ struct SyncResult {
   // first start to its last end) that its cues cover.
   double chance = 0;
   // The share a match needs: chance, the excess asked for (more for few
-  // cues) of the rest, and what the splits cost.
+  // cues) of the rest, and what the splits cost; for speech, see
+  // SpeechSync.h.
   double shareNeeded = 1;
+  // For speech: the best share at any offset of the whole timing more than
+  // a couple of seconds from it, and the input's cue time against the time
+  // the film's speech takes.
+  double rivalShare = 0;
+  double speechCovered = 0;
+  double speechCoveredNeeded = 0;
 
   // sharedTime / inputTime, 0 when there is no input time.
   [[nodiscard]] double Share() const noexcept {

@@ -58,6 +58,14 @@ void AppendShare(std::u16string& out, const SyncResult& result) {
   out.push_back(u'%');
 }
 
+// A fraction as a percentage, rounded down (a figure reached) or up (a
+// figure needed, so that one reached below it is shown below it).
+void AppendPercent(std::u16string& out, double fraction, bool up) {
+  const double percent = std::clamp(fraction, 0.0, 1.0) * 100;
+  AppendNumber(out, static_cast<std::uint64_t>(up ? std::ceil(percent) : std::floor(percent)), 1);
+  out.push_back(u'%');
+}
+
 }  // namespace
 
 std::u16string SyncReportLine(std::u16string_view referenceName, const SyncResult& result) {
@@ -86,7 +94,9 @@ std::u16string SyncReportLine(std::u16string_view referenceName, const SyncResul
   }
   AppendAscii(line, ", ");
   AppendShare(line, result);
-  AppendAscii(line, " of its cue time over the reference");
+  AppendAscii(line, result.reference == ReferenceKind::kSpeech
+                        ? " of its cue time over speech"
+                        : " of its cue time over the reference");
   return line;
 }
 
@@ -96,6 +106,18 @@ std::u16string SyncRefusal(const SyncResult& result) {
     case SyncStatus::kMatched:
       break;
     case SyncStatus::kNoMatch:
+      if (result.reference == ReferenceKind::kSpeech) {
+        // A share of cue time over speech means little alone: what it has
+        // over other offsets is what was asked.
+        AppendAscii(text, "does not match the film's speech: at best ");
+        AppendShare(text, result);
+        AppendAscii(text, " of its cue time over speech, ");
+        AppendPercent(text, result.shareNeeded, true);
+        AppendAscii(text, " needed (");
+        AppendPercent(text, result.rivalShare, false);
+        AppendAscii(text, " with the cues moved by more than 2 s)");
+        break;
+      }
       AppendAscii(text, "does not match the reference: at best ");
       AppendShare(text, result);
       AppendAscii(text, " of its cue time over it, ");
@@ -111,11 +133,20 @@ std::u16string SyncRefusal(const SyncResult& result) {
       AppendNumber(text, kFewestCues, 1);
       AppendAscii(text, " needed");
       break;
+    case SyncStatus::kTooLittleOfFilm:
+      AppendAscii(text, "its cues cover too little of the film's speech to sync: ");
+      AppendPercent(text, result.speechCovered, false);
+      AppendAscii(text, " of its time, at least ");
+      AppendPercent(text, result.speechCoveredNeeded, true);
+      AppendAscii(text, " needed");
+      break;
     case SyncStatus::kNoInputTime:
       AppendAscii(text, "no cue to sync");
       break;
     case SyncStatus::kNoReferenceTime:
-      AppendAscii(text, "the reference holds no cue");
+      AppendAscii(text, result.reference == ReferenceKind::kSpeech
+                            ? "no speech found in the film's sound track"
+                            : "the reference holds no cue");
       break;
     case SyncStatus::kOutOfMemory:
       AppendAscii(text, "out of memory");

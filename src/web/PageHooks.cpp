@@ -44,15 +44,21 @@ EM_JS(int, carvelin_hand_output, (const char16_t* path, int length, const unsign
 
 EM_JS(void, carvelin_row_done, (int row, const char16_t* status, int statusLength,
                                 const char16_t* english, int englishLength,
-                                const char16_t* korean, int koreanLength), {
+                                const char16_t* korean, int koreanLength,
+                                const char16_t* synced, int syncedLength), {
   Module.rowDone(row, carvelinText(status, statusLength), carvelinText(english, englishLength),
-                 carvelinText(korean, koreanLength));
+                 carvelinText(korean, koreanLength), carvelinText(synced, syncedLength));
 });
 
 EM_JS(void, carvelin_list_row, (const char16_t* name, int nameLength, const char16_t* folder,
                                 int folderLength, const char16_t* status, int statusLength), {
   Module.listRow(carvelinText(name, nameLength), carvelinText(folder, folderLength),
                  carvelinText(status, statusLength));
+});
+EM_JS(void, carvelin_option_problem, (const char16_t* option, int optionLength,
+                                     const char* reason, int reasonLength), {
+  Module.optionProblem(carvelinText(option, optionLength),
+                       new TextDecoder().decode(HEAPU8.subarray(reason, reason + reasonLength)));
 });
 // clang-format on
 
@@ -78,9 +84,14 @@ bool HandOutput(std::u16string_view path, const std::vector<std::uint8_t>& bytes
 }
 
 void RowDone(int row, std::u16string_view status, std::u16string_view english,
-             std::u16string_view korean) {
+             std::u16string_view korean, std::u16string_view synced) {
   carvelin_row_done(row, status.data(), Length(status), english.data(), Length(english),
-                    korean.data(), Length(korean));
+                    korean.data(), Length(korean), synced.data(), Length(synced));
+}
+
+void OptionProblem(std::u16string_view option, std::string_view reason) {
+  carvelin_option_problem(option.data(), Length(option), reason.data(),
+                          static_cast<int>(reason.size()));
 }
 
 void ListRow(std::u16string_view name, std::u16string_view folder, std::u16string_view status) {

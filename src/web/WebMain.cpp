@@ -14,8 +14,11 @@
 #include "batch/MemoryRowStore.h"
 #include "batch/OutcomeText.h"
 #include "batch/RunObserver.h"
+#include "batch/SyncReference.h"
+#include "platform/PathRules.h"
 #include "web/PageFileSystem.h"
 #include "web/PageHooks.h"
+#include "web/PageOptions.h"
 
 namespace carvelin {
 
@@ -26,6 +29,8 @@ struct Session {
   MemoryRowStore rows;
   FileList list{rows};
   PageFileSystem fs;
+  // The options of the next run, as last set.
+  ConvertOptions options;
 };
 
 Session& TheSession() {
@@ -37,19 +42,27 @@ Session& TheSession() {
 // the page's to show.
 class PageObserver final : public IRunObserver {
  public:
+  explicit PageObserver(const SyncReference* reference) : m_reference(reference) {}
+
   void OnRowDone(int row, std::u16string_view, const RowResult& result) override {
     const FileOutcome& outcome = result.outcome;
     std::u16string english;
     std::u16string korean;
+    std::u16string synced;
     try {
       english = EnglishReason(outcome);
       korean = KoreanReason(outcome);
+      if (m_reference) synced = EnglishSyncReport(outcome, m_reference->name);
     } catch (const std::bad_alloc&) {
       // Without memory for the reason the status still tells.
     }
-    hooks::RowDone(row, StatusText(outcome), english, korean);
+    hooks::RowDone(row, StatusText(outcome), english, korean, synced);
   }
   void ShowMessage(std::u16string_view) override {}
+
+ private:
+  // The subtitle the run syncs to, or null.
+  const SyncReference* m_reference;
 };
 
 }  // namespace
@@ -102,17 +115,56 @@ EMSCRIPTEN_KEEPALIVE int carvelin_list() {
   }
 }
 
-// The Convert run over every row; languageNames nonzero names each SAMI
-// output after the language its class declares, as carvelin-cli's
-// --lang-names does.
-EMSCRIPTEN_KEEPALIVE void carvelin_convert(int languageNames) {
+// Reads the options of the next run (PageOptions: a line for each, as
+// carvelin-cli's arguments), telling the script of each problem. Returns
+// how many there were: with none the options hold for the next run, else
+// those set before stay. -1 when memory ran out.
+EMSCRIPTEN_KEEPALIVE int carvelin_set_options(const char16_t* text, int length) {
+  try {
+    carvelin::PageOptions read =
+        carvelin::ReadPageOptions({text, static_cast<std::size_t>(length)});
+    for (const carvelin::OptionProblem& problem : read.problems) {
+      carvelin::hooks::OptionProblem(problem.option, problem.reason);
+    }
+    if (!read.problems.empty()) return static_cast<int>(read.problems.size());
+    carvelin::ConvertOptions& options = TheSession().options;
+    options = std::move(read.settings.options);
+    // The page writes its outputs into a zip, beside nothing of the user's.
+    options.choices.replace = true;
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+// Reads the subtitle that the next run syncs to, held by the script under
+// name, taking the class the options last set name (sync-class). Returns 1
+// when it serves; else 0, having told the script why as a problem of the
+// sync-to option ("NAME: holds no cue"), as carvelin-cli refuses it.
+EMSCRIPTEN_KEEPALIVE int carvelin_read_reference(const char16_t* name, int length) {
   carvelin::Session& session = TheSession();
-  carvelin::PageObserver observer;
-  carvelin::ConvertOptions options;
-  options.choices.languageNames = languageNames != 0;
-  // The page writes its outputs into a zip, beside nothing of the user's.
-  options.choices.replace = true;
-  carvelin::RunConvert(session.rows, observer, session.fs, options);
+  carvelin::TimingChoices& timing = session.options.choices.timing;
+  const std::u16string_view path(name, static_cast<std::size_t>(length));
+  carvelin::ReadReference read = carvelin::ReadSyncReference(path, session.fs, timing.syncClass);
+  try {
+    if (!read.reference) {
+      carvelin::hooks::OptionProblem(u"sync-to", carvelin::TextToOutputBytes(path) + ": " +
+                                                     carvelin::TextToOutputBytes(read.problem));
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  timing.syncTo = std::move(read.reference);
+  return 1;
+}
+
+// The Convert run over every row, with the options last set (and the
+// reference last read, when they sync to one).
+EMSCRIPTEN_KEEPALIVE void carvelin_convert() {
+  carvelin::Session& session = TheSession();
+  carvelin::PageObserver observer(session.options.choices.timing.syncTo.get());
+  carvelin::RunConvert(session.rows, observer, session.fs, session.options);
 }
 
 }  // extern "C"

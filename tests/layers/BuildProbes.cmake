@@ -1,7 +1,8 @@
 # cmake -DBUILD_DIR=<dir> -DREFUSED=<targets> -DALLOWED=<targets>
 #       -DFRONT_END=<folder> -DCHECK=<CheckIncludes.cmake> -P BuildProbes.cmake
 # Builds each probe on its own: every REFUSED one must fail to compile and
-# every ALLOWED one must compile, so a refusal is the include's doing.
+# every ALLOWED one must compile, so a refusal is the include's doing. Then
+# the front ends' include check on probes of its own.
 cmake_minimum_required(VERSION 3.25)
 set(wrong "")
 foreach(expect REFUSED ALLOWED)
@@ -21,6 +22,18 @@ execute_process(COMMAND ${CMAKE_COMMAND} -DFOLDER=${FRONT_END} -DALLOWED=batch,p
 if(result EQUAL 0)
   string(APPEND wrong "a front end including textfile passed the include check\n")
 endif()
+# A service (media for the command line) only in a source named for it.
+foreach(probe named unnamed)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DFOLDER=${FRONT_END}/service-${probe}
+                          -DALLOWED=batch,platform -DSERVICES=media
+                          -DSTAMP=${FRONT_END}/checked -P ${CHECK}
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  if(probe STREQUAL "named" AND NOT result EQUAL 0)
+    string(APPEND wrong "a service included in the source named for it failed the check\n")
+  elseif(probe STREQUAL "unnamed" AND result EQUAL 0)
+    string(APPEND wrong "a service included in another source passed the check\n")
+  endif()
+endforeach()
 if(wrong)
   message(FATAL_ERROR "${wrong}")
 endif()

@@ -1,7 +1,7 @@
-// The speech spans as the reference of the sync engine: on every film, the
-// film's own cues, moved as another release would have them, are brought
-// back to their times; cues of other speech, or a handful of forced
-// captions, do not match it.
+// The speech spans as the reference of the sync: on every film, the film's
+// own cues, moved as another release would have them, are brought back to
+// their times and found sure; cues of other speech, music alone, a handful
+// of forced captions, or a stretch too short for the film are refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 #include "media/SpeechSpans.h"
 #include "timing/Retime.h"
-#include "timing/Sync.h"
+#include "timing/SpeechSync.h"
 
 namespace carvelin::media {
 namespace {
@@ -87,7 +87,8 @@ TEST(SyncToSpeech, BringsAnotherReleasesCuesBackToTheSpeech) {
         input.push_back({back(truth[i].start), back(truth[i].end)});
         expected.push_back(truth[i]);
       }
-      const auto result = timing::SyncToReference(input, Speech(f.film));
+      const auto result = timing::SyncToSpeech(input, Speech(f.film));
+      EXPECT_EQ(result.status, timing::SyncStatus::kMatched) << f.film << " " << m.offset;
       EXPECT_EQ(result.ratioIndex, m.ratio) << f.film << " " << m.offset;
       std::vector<std::int64_t> errors;
       for (std::size_t i = 0; i < input.size(); ++i) {
@@ -103,16 +104,26 @@ TEST(SyncToSpeech, BringsAnotherReleasesCuesBackToTheSpeech) {
   }
 }
 
-TEST(SyncToSpeech, FindsNoMatchInOtherSpeechOrForAFewForcedCaptions) {
+TEST(SyncToSpeech, RefusesOtherSpeechMusicAndForcedCaptions) {
   const std::vector<TimeSpan> english = ReadCues(kData + "/english-film.srt");
   const std::vector<TimeSpan> korean = ReadCues(kData + "/korean-film.srt");
-  EXPECT_NE(timing::SyncToReference(english, Speech("korean-aac.mp4")).status,
-            timing::SyncStatus::kMatched);
-  EXPECT_NE(timing::SyncToReference(korean, Speech("english-aac.mp4")).status,
-            timing::SyncStatus::kMatched);
+  // The two films' lines come from neighbouring stretches of one film, so
+  // their cues are as dense as each other's: only the fit tells them apart.
+  EXPECT_EQ(timing::SyncToSpeech(english, Speech("korean-aac.mp4")).status,
+            timing::SyncStatus::kNoMatch);
+  EXPECT_EQ(timing::SyncToSpeech(korean, Speech("english-aac.mp4")).status,
+            timing::SyncStatus::kNoMatch);
+  EXPECT_EQ(timing::SyncToSpeech(english, Speech("bed-opus.mkv")).status,
+            timing::SyncStatus::kNoReferenceTime);
   const std::vector<TimeSpan> forced(english.begin() + 20, english.begin() + 32);
-  EXPECT_NE(timing::SyncToReference(forced, Speech("english-aac.mp4")).status,
-            timing::SyncStatus::kMatched);
+  EXPECT_EQ(timing::SyncToSpeech(forced, Speech("english-aac.mp4")).status,
+            timing::SyncStatus::kTooFewCues);
+  // Enough cues for a sync, but signs and songs shown half a second each:
+  // too little of the film's dialogue to tell where the rest belongs.
+  std::vector<TimeSpan> signs;
+  for (std::size_t i = 0; i < 60; ++i) signs.push_back({english[i].start, english[i].start + 500});
+  EXPECT_EQ(timing::SyncToSpeech(signs, Speech("english-aac.mp4")).status,
+            timing::SyncStatus::kTooLittleOfFilm);
 }
 
 }  // namespace

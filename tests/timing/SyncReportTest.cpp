@@ -74,5 +74,28 @@ TEST(SyncRefusal, GivesTheFigureAndWhatIsNeeded) {
   EXPECT_EQ(SyncRefusal(result), u"out of memory");
 }
 
+// Against a film's speech the share alone means little, so a refusal gives
+// what the cues reach moved away from the best timing as well.
+TEST(SyncRefusal, SpeechSaysOverSpeechAndWhatOtherOffsetsReach) {
+  SyncResult result = Found(0, {{kFirst, 1500}}, 6600, 10000);
+  result.reference = ReferenceKind::kSpeech;
+  EXPECT_EQ(SyncReportLine(u"Movie.mkv", result),
+            u"synced to Movie.mkv: +1.500 s, 66% of its cue time over speech");
+  result.status = SyncStatus::kNoMatch;
+  result.rivalShare = 0.6391;
+  result.shareNeeded = 0.6891;
+  EXPECT_EQ(SyncRefusal(result),
+            u"does not match the film's speech: at best 66% of its cue time over speech, 69% "
+            u"needed (63% with the cues moved by more than 2 s)");
+  result.status = SyncStatus::kTooLittleOfFilm;
+  result.speechCovered = 0.064;
+  result.speechCoveredNeeded = 0.25;
+  EXPECT_EQ(SyncRefusal(result),
+            u"its cues cover too little of the film's speech to sync: 6% of its time, at least "
+            u"25% needed");
+  result.status = SyncStatus::kNoReferenceTime;
+  EXPECT_EQ(SyncRefusal(result), u"no speech found in the film's sound track");
+}
+
 }  // namespace
 }  // namespace carvelin::timing

@@ -82,7 +82,7 @@ function cliReference(inputs, options = []) {
 
 // A core with its hooks over a map of files.
 async function makeCore(files) {
-  const state = { files, outputs: [], rows: [], listed: [], sizes: new Map(), unreadable: new Set() };
+  const state = { files, outputs: [], rows: [], listed: [], problems: [], sizes: new Map(), unreadable: new Set() };
   const core = await CarvelinCore({
     // Given here, as this loader would fetch a path from Node like a URL.
     wasmBinary: fs.readFileSync(path.resolve(corePath).replace(/\.js$/, '.wasm')),
@@ -91,11 +91,12 @@ async function makeCore(files) {
     readInput: (name, offset, length) => (state.unreadable.has(name) ? null
       : files.get(name).subarray(offset, offset + length)),
     takeOutput: (name, bytes) => state.outputs.push({ name, bytes }),
-    rowDone: (row, status, english, korean) => {
-      state.rows.push({ row, status, english, korean, outputs: state.outputs });
+    rowDone: (row, status, english, korean, synced) => {
+      state.rows.push({ row, status, english, korean, synced, outputs: state.outputs });
       state.outputs = [];
     },
     listRow: (name, folder, status) => state.listed.push({ name, folder, status }),
+    optionProblem: (option, reason) => state.problems.push([option, reason]),
   });
   const api = {
     state,
@@ -107,9 +108,22 @@ async function makeCore(files) {
     },
     remove: (rows) => core.withInts(rows, (ptr, count) => core._carvelin_delete(ptr, count)),
     deleteAll: () => core._carvelin_delete_all(),
-    convert: (languageNames = false) => {
+    // The options as the page sends them: carvelin-cli's arguments less
+    // their "--", a line each. Returns the problems, [option, reason].
+    setOptions: (args) => {
+      state.problems = [];
+      const text = args.map((arg) => arg.replace(/^--/, '')).join('\n');
+      const count = core.withText(text, (ptr, length) => core._carvelin_set_options(ptr, length));
+      assert.equal(count, state.problems.length);
+      return state.problems;
+    },
+    readReference: (name) => core.withText(name, (ptr, length) => core._carvelin_read_reference(ptr, length)),
+    // The run with the options as last set.
+    convertAsSet: () => core._carvelin_convert(),
+    convert: (args = []) => {
+      assert.deepEqual(api.setOptions(args), []);
       state.rows = [];
-      core._carvelin_convert(languageNames ? 1 : 0);
+      core._carvelin_convert();
       return state.rows;
     },
   };
@@ -119,14 +133,32 @@ async function makeCore(files) {
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 
-for (const [mode, options] of [['', []], [' (--lang-names)', ['--lang-names']]]) {
+// Each choice alone, and all of them together.
+const choiceSets = [
+  [], ['--lang-names'],
+  ['--merge'], ['--merge=ko,en'], ['--merge=ENCC,KRCC', '--lang-names'], ['--plain'],
+  ['--encoding=utf8'], ['--encoding=cp949'], ['--format=vtt'],
+  ['--merge', '--plain', '--encoding=utf8', '--format=vtt', '--lang-names', '--shift=1.5', '--fps=25:23.976'],
+  // Later, earlier (cues pushed below 0 go), and in every form.
+  ['--shift=1.5'], ['--shift=-2.25'], ['--shift=+00:00:01,500'], ['--shift=1500ms'],
+  ['--fps=25:23.976'], ['--fps=23.976:25'],
+  ['--lang-names', '--fps=29.97:30', '--shift=-1:02.5'],
+];
+// One core for every choice set: a run with other options over the same
+// list, as the page makes one.
+let goldenCore = null;
+let goldenInputs = null;
+for (const options of choiceSets) {
+  const mode = options.length ? ` (${options.join(' ')})` : '';
   test(`every golden file and sample gives carvelin-cli's statuses, reasons and bytes${mode}`, async () => {
-    const inputs = gatherInputs();
+    const inputs = goldenInputs || (goldenInputs = gatherInputs());
     const reference = cliReference(inputs, options);
-    const core = await makeCore(inputs);
     const names = [...inputs.keys()];
-    for (const name of names) assert.equal(core.add(name), -1, name);
-    const rows = core.convert(options.length > 0);
+    if (!goldenCore) {
+      goldenCore = await makeCore(inputs);
+      for (const name of names) assert.equal(goldenCore.add(name), -1, name);
+    }
+    const rows = goldenCore.convert(options);
     assert.equal(rows.length, names.length);
     const outputs = new Map();
     rows.forEach((row, index) => {
@@ -141,9 +173,139 @@ for (const [mode, options] of [['', []], [' (--lang-names)', ['--lang-names']]])
     });
     assert.deepEqual([...outputs.keys()].sort(), [...reference.outputs.keys()].sort());
     for (const [name, bytes] of reference.outputs) assert.ok(bytes.equals(outputs.get(name)), name);
-    console.log(`# ${names.length} inputs, ${outputs.size} outputs${mode}`);
+    const merged = [...outputs.keys()].filter((name) => name.includes('+')).length;
+    // A merge that merged nothing would prove nothing.
+    if (options.some((option) => option.startsWith('--merge'))) assert.ok(merged > 0, mode);
+    console.log(`# ${names.length} inputs, ${outputs.size} outputs, ${merged} merged${mode}`);
   });
 }
+
+// What carvelin-cli says of options it refuses: its usage error's problem.
+function cliUsageProblem(args) {
+  const run = childProcess.spawnSync(path.resolve(cliPath), [...args, '--', 'x.srt'], { encoding: 'utf8' });
+  assert.equal(run.status, 2, `${args.join(' ')}: ${run.stderr}`);
+  return run.stderr.split('\n')[0].replace(/^carvelin-cli: /, '');
+}
+
+test('options carvelin-cli refuses are refused in its words, beside the option they are about', async () => {
+  const core = await makeCore(new Map());
+  // [arguments, the option the problem is about ('' for the options together)]
+  const cases = [
+    [['--lang-names=yes'], 'lang-names'],
+    [['--encoding=latin1'], 'encoding'],
+    [['--format=ass'], 'format'],
+    [['--merge='], 'merge'],
+    [['--shift=1.5.5'], 'shift'],
+    [['--shift=2s'], 'shift'],
+    [['--fps=25:0'], 'fps'],
+    [['--fps=25'], 'fps'],
+    [['--format=vtt', '--encoding=cp949'], ''],
+  ];
+  for (const [args, option] of cases) {
+    assert.deepEqual(core.setOptions(args), [[option, cliUsageProblem(args)]], args.join(' '));
+  }
+  // Each field's problem at once, and what only the page refuses.
+  assert.deepEqual(core.setOptions(['--shift=x', '--plain', '--fps=1:0', '--jobs=2']).map(([option]) => option),
+    ['shift', 'fps', 'jobs']);
+  assert.deepEqual(core.setOptions(['--output-dir=/tmp']), [['output-dir', 'not an option of this page']]);
+  // Refused options leave those set before: the run converts with them.
+  const srt = Buffer.from('1\r\n00:00:01,000 --> 00:00:02,000\r\nHi\r\n');
+  const named = await makeCore(new Map([['a.smi', Buffer.from('<SAMI><HEAD><STYLE>.KRCC { lang: ko-KR; }'
+    + '</STYLE></HEAD><BODY><SYNC Start=1000><P Class=KRCC>Hi</BODY></SAMI>')], ['b.srt', srt]]));
+  assert.deepEqual(named.setOptions(['--lang-names']), []);
+  assert.equal(named.setOptions(['--lang-names=x']).length, 1);
+  for (const name of ['a.smi', 'b.srt']) assert.equal(named.add(name), -1);
+  named.state.rows = [];
+  named.convertAsSet();
+  assert.deepEqual(named.state.rows.map((row) => row.outputs.map((output) => output.name)), [['a.ko.srt'], ['b.UTF8.srt']]);
+});
+
+// A SubRip file of count cues from a fixed seed, each time through timeOf
+// and each text marked with mark.
+function madeCues(count, seed, timeOf = (t) => t, mark = 'line') {
+  let state = seed;
+  const next = (limit) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state % limit;
+  };
+  const clock = (ms) => {
+    const pad = (n, width) => String(n).padStart(width, '0');
+    return `${pad(Math.floor(ms / 3600000), 2)}:${pad(Math.floor(ms / 60000) % 60, 2)}:`
+      + `${pad(Math.floor(ms / 1000) % 60, 2)},${pad(ms % 1000, 3)}`;
+  };
+  let at = 5000;
+  const cues = [];
+  for (let i = 1; i <= count; ++i) {
+    at += 400 + next(4000);
+    const end = at + 900 + next(2500);
+    cues.push(`${i}\r\n${clock(timeOf(at))} --> ${clock(timeOf(end))}\r\n${mark} ${i}\r\n`);
+    at = end;
+  }
+  return Buffer.from(cues.join('\r\n'));
+}
+
+// carvelin-cli --sync-to=REF over input in a folder holding both: its exit
+// status, standard error's lines less "carvelin-cli: " and the outputs.
+function cliSync(files, args) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'carvelin-web-'));
+  try {
+    for (const [name, bytes] of files) fs.writeFileSync(path.join(folder, name), bytes);
+    const run = childProcess.spawnSync(path.resolve(cliPath), args, { cwd: folder, encoding: 'utf8' });
+    const outputs = new Map(fs.readdirSync(folder).filter((name) => !files.has(name))
+      .map((name) => [name, fs.readFileSync(path.join(folder, name))]));
+    const lines = run.stderr.split('\n').filter(Boolean).map((line) => line.replace(/^carvelin-cli: /, ''));
+    return { status: run.status, lines, outputs };
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+test('a sync to a reference gives carvelin-cli\'s timing, report and refusals', async () => {
+  // The input's cues as another release shows them: 25 fps timing on a
+  // 23.976 fps video, 2.345 s later.
+  const files = new Map([
+    ['movie.srt', madeCues(150, 7)],
+    ['release.en.srt', madeCues(150, 7, (t) => Math.round((t * 1001) / 960) + 2345, 'other words')],
+    ['unrelated.srt', madeCues(150, 99)],
+    ['empty.srt', Buffer.from('1\r\n00:00:01,000 --> 00:00:02,000\r\n\r\n')],
+  ]);
+  const core = await makeCore(files);
+  assert.equal(core.add('movie.srt'), -1);
+  const run = (args, reference) => {
+    const problems = core.setOptions(args);
+    if (problems.length > 0) return { problems };
+    core.state.problems = [];
+    if (!core.readReference(reference)) return { problems: core.state.problems };
+    core.state.rows = [];
+    core.convertAsSet();
+    return { problems: [], row: core.state.rows[0] };
+  };
+  for (const extra of [[], ['--shift=-0.5', '--format=vtt', '--plain']]) {
+    const args = ['--sync-to=release.en.srt', ...extra];
+    const expected = cliSync(files, [...args, '--', 'movie.srt']);
+    assert.equal(expected.status, 0, expected.lines.join('\n'));
+    const { row } = run(args, 'release.en.srt');
+    assert.equal(row.status, '재기록성공');
+    assert.equal(`movie.srt: ${row.synced}`, expected.lines[0]);
+    assert.match(row.synced, /^synced to release\.en\.srt: \+2\.345 s, 25→23\.976 fps, /);
+    assert.deepEqual(row.outputs.map((output) => output.name), [...expected.outputs.keys()]);
+    assert.ok(Buffer.from(row.outputs[0].bytes).equals(expected.outputs.get(row.outputs[0].name)));
+  }
+  // A reference of another film: the file fails, in the same words.
+  const refused = cliSync(files, ['--sync-to=unrelated.srt', '--', 'movie.srt']);
+  const { row } = run(['--sync-to=unrelated.srt'], 'unrelated.srt');
+  assert.deepEqual([row.status, `movie.srt: ${row.english}`, row.synced, row.outputs],
+    ['재기록실패', refused.lines[0], '', []]);
+  assert.match(row.english, /^does not match the reference/);
+  // A reference that cannot serve is a problem of the option, as carvelin-cli
+  // refuses it before it converts anything.
+  for (const name of ['empty.srt', 'missing.srt']) {
+    const usage = cliSync(files, [`--sync-to=${name}`, '--', 'movie.srt']);
+    assert.equal(usage.status, 2);
+    assert.deepEqual(run([`--sync-to=${name}`], name).problems,
+      [['sync-to', usage.lines[0].replace(/^--sync-to: /, '')]]);
+  }
+});
 
 test('the list takes every subtitle file, the same path again too, refuses others and deletes rows', async () => {
   const core = await makeCore(new Map());

@@ -1,7 +1,7 @@
 // The web page in Debian's firefox-esr, driven over WebDriver BiDi by
 // puppeteer-core, against carvelin-cli: opened from disk it converts the
-// golden files to the command line's statuses and bytes and saves them as
-// one zip; served with its headers, two files of one name from two folders
+// golden files to the command line's statuses and bytes, by default and
+// with choices of output and timing, and saves them as one zip; served with its headers, two files of one name from two folders
 // are two rows whose outputs both reach the zip, rows are chosen and
 // deleted by keyboard, and Stop abandons the file in progress.
 // Usage: node firefox-test.js SITE CARVELIN-CLI [FIREFOX]
@@ -26,6 +26,8 @@ const fflate = require(path.join(repo, 'src/web/vendor/fflate/fflate.min.js'));
 const readRows = fs.readFileSync(path.join(__dirname, 'read-rows.js'), 'utf8');
 const rowCount = () => Number(document.getElementById('list').getAttribute('aria-rowcount')) - 1;
 
+// One of each name: picked files have no folder, and the page takes two
+// of one name, size and time for one file.
 function goldenFiles() {
   const found = [];
   const walk = (folder) => {
@@ -36,22 +38,34 @@ function goldenFiles() {
     }
   };
   walk(path.join(repo, 'tests', 'data'));
-  return found;
+  const names = new Set();
+  return found.filter((file) => !names.has(path.basename(file)) && names.add(path.basename(file)));
 }
 
-// carvelin-cli on each file alone, under its name: its status and outputs.
-function cliReference(files) {
+// carvelin-cli with options on each file alone, under its name: its
+// status and outputs, under the names they take in the page's zip (a name
+// an earlier file's output took, A-Z case ignored, numbered from 2 before
+// its extension).
+function cliReference(files, options = []) {
   const statuses = new Map();
   const outputs = new Map();
+  const taken = new Set();
+  const zipName = (output) => {
+    let named = output;
+    for (let n = 2; taken.has(named.toLowerCase()); ++n) named = output.replace(/(\.[^.]*)?$/, `.${n}$1`);
+    taken.add(named.toLowerCase());
+    return named;
+  };
   for (const file of files) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'carvelin-ff-'));
     try {
       const name = path.basename(file);
       fs.copyFileSync(file, path.join(folder, name));
-      const run = childProcess.spawnSync(path.resolve(cliPath), ['--', name], { cwd: folder, encoding: 'utf8' });
+      const run = childProcess.spawnSync(path.resolve(cliPath), [...options, '--', name],
+        { cwd: folder, encoding: 'utf8' });
       statuses.set(name, run.stdout.split('\t')[0]);
       for (const output of fs.readdirSync(folder).sort()) {
-        if (output !== name) outputs.set(output, fs.readFileSync(path.join(folder, output)));
+        if (output !== name) outputs.set(zipName(output), fs.readFileSync(path.join(folder, output)));
       }
     } finally {
       fs.rmSync(folder, { recursive: true, force: true });
@@ -100,6 +114,16 @@ async function open(url) {
       fs.rmSync(downloads, { recursive: true, force: true });
     },
     rows: () => page.evaluate(`(${readRows})()`),
+    // Sets the #options fields ({id: value}, true or false for a box) as
+    // a user would.
+    setOptions: (fields) => page.evaluate((given) => {
+      for (const [id, value] of Object.entries(given)) {
+        const field = document.getElementById(id);
+        if (typeof value === 'boolean') field.checked = value;
+        else field.value = value;
+        field.dispatchEvent(new Event(field.type === 'text' ? 'input' : 'change'));
+      }
+    }, fields),
     async pick(files, count) {
       await (await page.$('#files')).uploadFile(...files);
       await page.waitForFunction(`(${rowCount})() === ${count}`);
@@ -133,6 +157,14 @@ async function open(url) {
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 
+// The page's fields for a run with choices, and carvelin-cli's options.
+const choices = {
+  fields: { 'language-names': true, merge: true, 'merge-names': 'ko,en', plain: true, encoding: 'utf8',
+    format: 'vtt', shift: '-1.5', fps: '25:24' },
+  options: ['--lang-names', '--merge=ko,en', '--plain', '--encoding=utf8', '--format=vtt', '--shift=-1.5',
+    '--fps=25:24'],
+};
+
 test('opened from disk, the page converts the golden files to carvelin-cli\'s bytes and saves the zip', async () => {
   const files = goldenFiles().sort((a, b) => (path.basename(a) < path.basename(b) ? -1 : 1));
   const reference = cliReference(files);
@@ -146,6 +178,14 @@ test('opened from disk, the page converts the golden files to carvelin-cli\'s by
     const zipped = await ff.downloadAll();
     assert.deepEqual([...zipped.keys()].sort(), [...reference.outputs.keys()].sort());
     for (const [name, bytes] of reference.outputs) assert.ok(bytes.equals(Buffer.from(zipped.get(name))), name);
+    // Again with choices, as carvelin-cli with the same options.
+    const chosen = cliReference(files, choices.options);
+    await ff.setOptions(choices.fields);
+    await ff.convert();
+    assert.deepEqual((await ff.rows()).map((row) => [row.name, row.status]), [...chosen.statuses]);
+    const again = await ff.downloadAll();
+    assert.deepEqual([...again.keys()].sort(), [...chosen.outputs.keys()].sort());
+    for (const [name, bytes] of chosen.outputs) assert.ok(bytes.equals(Buffer.from(again.get(name))), name);
     assert.deepEqual(ff.errors, []);
   } finally {
     await ff.close();

@@ -49,12 +49,23 @@ def golden_and_samples():
                   if p.suffix.lower() in (".srt", ".smi") and p.is_file())
 
 
-def cli_reference(inputs, options=()):
+def picked_goldens():
+    """The golden files and samples for the file input, by name, one of each
+    name: picked files have no folder, and the page takes two of one name,
+    size and time for one file."""
+    by_name = {}
+    for path in golden_and_samples():
+        by_name.setdefault(path.name, path)
+    return sorted(by_name.values(), key=lambda path: path.name)
+
+
+def cli_reference(inputs, options=(), ordered=False):
     """What carvelin-cli makes of each input (path inside the drop -> its
     bytes), each run alone under that path, as the page reads every file as
     it was given: {path: (status, reason)} and {output path: bytes}, a later
-    output of the same path replacing an earlier one."""
-    statuses, outputs = {}, {}
+    output of the same path replacing an earlier one (with ordered, instead
+    every output as [path, bytes] in the order written)."""
+    statuses, outputs, in_order = {}, {}, []
     for name, data in inputs.items():
         with tempfile.TemporaryDirectory() as folder:
             target = pathlib.Path(folder, name)
@@ -73,7 +84,8 @@ def cli_reference(inputs, options=()):
                 if path.is_file() and relative != name:
                     outputs.pop(relative, None)
                     outputs[relative] = path.read_bytes()
-    return statuses, outputs
+                    in_order.append((relative, outputs[relative]))
+    return statuses, in_order if ordered else outputs
 
 
 class Browser:
@@ -139,6 +151,17 @@ class Browser:
         self.wait(lambda: zip_path.exists() and not any(self.downloads.glob("*.crdownload")))
         with zipfile.ZipFile(io.BytesIO(zip_path.read_bytes())) as archive:
             return {info.filename: archive.read(info) for info in archive.infolist()}
+
+    def set_options(self, fields):
+        """Sets the #options fields ({id: value}; True/False for a box) as
+        a user would, each telling the page it changed."""
+        self.driver.execute_script("""
+          for (const [id, value] of Object.entries(arguments[0])) {
+            const field = document.getElementById(id);
+            if (typeof value === 'boolean') field.checked = value;
+            else field.value = value;
+            field.dispatchEvent(new Event(field.type === 'text' ? 'input' : 'change'));
+          }""", fields)
 
     def drop_made(self, files, expected_rows):
         self.driver.execute_script(MADE_FILES_DROP, files)
@@ -307,6 +330,76 @@ MADE_FILES_DROP = """
   document.getElementById('list-frame').dispatchEvent(drop);
 """
 
+# The page's fields for each choice set, and carvelin-cli's arguments for it.
+DEFAULT_CHOICES = {"language-names": False, "merge": False, "merge-names": "", "plain": False,
+                   "encoding": "utf8-bom", "format": "srt", "shift": "", "fps": ""}
+CHOICE_SETS = [
+    ({**DEFAULT_CHOICES, "merge": True}, ["--merge"]),
+    ({**DEFAULT_CHOICES, "merge": True, "merge-names": "ko,en"}, ["--merge=ko,en"]),
+    ({**DEFAULT_CHOICES, "plain": True}, ["--plain"]),
+    ({**DEFAULT_CHOICES, "encoding": "utf8"}, ["--encoding=utf8"]),
+    ({**DEFAULT_CHOICES, "encoding": "cp949"}, ["--encoding=cp949"]),
+    ({**DEFAULT_CHOICES, "format": "vtt"}, ["--format=vtt"]),
+    ({"language-names": True, "merge": True, "merge-names": "", "plain": True, "encoding": "utf8", "format": "vtt",
+      "shift": "1.5", "fps": "25:23.976"},
+     ["--lang-names", "--merge", "--plain", "--encoding=utf8", "--format=vtt", "--shift=1.5", "--fps=25:23.976"]),
+    ({**DEFAULT_CHOICES, "shift": "-2.25"}, ["--shift=-2.25"]),
+    ({**DEFAULT_CHOICES, "fps": "25:23.976"}, ["--fps=25:23.976"]),
+    ({**DEFAULT_CHOICES, "language-names": True, "shift": "+00:00:01,500", "fps": "23.976:25"},
+     ["--lang-names", "--shift=+00:00:01,500", "--fps=23.976:25"]),
+]
+# Fields the command line refuses: the page's fields, the field the problem
+# is shown beside, the arguments.
+INVALID_CHOICES = [
+    ({"shift": "1.5s"}, "shift", ["--shift=1.5s"]),
+    ({"shift": "1:60"}, "shift", ["--shift=1:60"]),
+    ({"fps": "25:0"}, "fps", ["--fps=25:0"]),
+    ({"merge": True, "merge-names": "ko,,en"}, "merge-names", ["--merge=ko,,en"]),
+    # What the two cannot be together is said beside the format.
+    ({"format": "vtt", "encoding": "cp949"}, "format", ["--format=vtt", "--encoding=cp949"]),
+]
+
+
+def cli_usage_problem(options):
+    """carvelin-cli's usage error for options, without its program name."""
+    run = subprocess.run([str(ARGS.cli), *options, "--", "x.srt"], capture_output=True, encoding="utf-8",
+                         check=False)
+    assert run.returncode == 2, run
+    return run.stderr.split("\n")[0].removeprefix("carvelin-cli: ")
+
+
+def made_cues(count, seed, time_of=lambda t: t, mark="line"):
+    """A SubRip file of count cues from a fixed seed (as core-test.js
+    makes them), each time through time_of, each text marked with mark."""
+    state = seed
+    def step(limit):
+        nonlocal state
+        state = (state * 1103515245 + 12345) % 2147483648
+        return state % limit
+    def clock(ms):
+        return f"{ms // 3600000:02}:{ms // 60000 % 60:02}:{ms // 1000 % 60:02},{ms % 1000:03}"
+    at, cues = 5000, []
+    for i in range(1, count + 1):
+        at += 400 + step(4000)
+        end = at + 900 + step(2500)
+        cues.append(f"{i}\r\n{clock(time_of(at))} --> {clock(time_of(end))}\r\n{mark} {i}\r\n")
+        at = end
+    return "\r\n".join(cues).encode("utf-8")
+
+
+def cli_sync(folder, args):
+    """carvelin-cli run in folder (a copy of it): standard error's lines
+    less the program's name, and the outputs it wrote."""
+    with tempfile.TemporaryDirectory() as tmp:
+        work = pathlib.Path(tmp, "work")
+        shutil.copytree(folder, work)
+        before = set(os.listdir(work))
+        run = subprocess.run([str(ARGS.cli), *args], cwd=work, capture_output=True, encoding="utf-8", check=False)
+        lines = [line.removeprefix("carvelin-cli: ") for line in run.stderr.splitlines()]
+        outputs = {name: (work / name).read_bytes() for name in sorted(set(os.listdir(work)) - before)}
+        return {"status": run.returncode, "lines": lines, "outputs": outputs}
+
+
 SMALL_SRT = "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nWorld\r\n"
 
 
@@ -345,7 +438,10 @@ class PageTest(unittest.TestCase):
         return browser
 
     def check_run(self, browser, inputs, english, options=()):
-        statuses, outputs = cli_reference(inputs, options)
+        statuses, in_order = cli_reference(inputs, options, ordered=True)
+        # Two files' outputs of one name (movie.srt and the movie.smi that
+        # wrote it, both as WebVTT) are numbered in the zip.
+        outputs = zip_numbered(in_order)
         rows = browser.convert()
         self.assertEqual([r["folder"] + r["name"] for r in rows], list(inputs))
         english_status = {"재기록성공": "Rewritten", "재기록실패": "Rewrite failed",
@@ -370,7 +466,7 @@ class PageTest(unittest.TestCase):
 
     def test_every_file_through_the_file_input_gives_the_command_line_s_bytes(self):
         browser = self.open("en-US")
-        sources = sorted(golden_and_samples(), key=lambda path: path.name)
+        sources = picked_goldens()
         browser.pick(sources, len(sources))
         self.check_run(browser, {p.name: p.read_bytes() for p in sources}, english=True)
         browser.own_requests_only(self)
@@ -403,6 +499,69 @@ class PageTest(unittest.TestCase):
                                   options=["--lang-names"])
             self.assertIn("documented-layout.en.srt",
                           [name for row in rows for name in row["outputs"]])
+
+    def test_each_choice_and_all_together_give_the_command_line_s_bytes(self):
+        browser = self.open("en-US")
+        sources = picked_goldens()
+        browser.pick(sources, len(sources))
+        inputs = {p.name: p.read_bytes() for p in sources}
+        for fields, options in CHOICE_SETS:
+            with self.subTest(options=options):
+                browser.set_options(fields)
+                self.check_run(browser, inputs, english=True, options=options)
+
+    def test_a_sync_to_a_reference_gives_the_command_line_s_timing_and_report(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            movie = pathlib.Path(tmp, "movie.srt")
+            movie.write_bytes(made_cues(150, 7))
+            release = pathlib.Path(tmp, "release.en.srt")
+            release.write_bytes(made_cues(150, 7, lambda t: (t * 1001 + 480) // 960 + 2345, "other words"))
+            unrelated = pathlib.Path(tmp, "unrelated.srt")
+            unrelated.write_bytes(made_cues(150, 99))
+            browser = self.open("en-US")
+            browser.pick([movie], 1)
+            browser.element("sync-to").send_keys(str(release))
+            self.assertEqual(browser.element("sync-to-name").text, "Reference: release.en.srt")
+            browser.set_options({"shift": "-0.5"})
+            expected = cli_sync(tmp, ["--sync-to=release.en.srt", "--shift=-0.5", "--", "movie.srt"])
+            row = browser.convert()[0]
+            self.assertEqual(f"movie.srt: {row['synced']}", expected["lines"][0])
+            self.assertIn("25→23.976 fps", row["synced"])
+            self.assertEqual(browser.download_all(), expected["outputs"])
+            # Another film's subtitle: the file fails, in the same words.
+            browser.element("sync-to").send_keys(str(unrelated))
+            browser.set_options({"shift": ""})
+            refused = cli_sync(tmp, ["--sync-to=unrelated.srt", "--", "movie.srt"])
+            row = browser.convert()[0]
+            self.assertEqual((row["status"], f"movie.srt: {row['reason']}", row["synced"], row["outputs"]),
+                             ("재기록실패", refused["lines"][0], "", []))
+            # Without a reference the times are the file's own.
+            browser.element("sync-to-clear").click()
+            self.assertEqual(browser.element("sync-to-name").text, "")
+            self.check_run(browser, {"movie.srt": movie.read_bytes()}, english=True)
+
+    def test_an_invalid_value_is_said_beside_its_field_and_nothing_runs(self):
+        browser = self.open("en-US")
+        browser.drop_made([["a/x.srt", SMALL_SRT]], 1)
+        browser.convert()
+        for fields, field, options in INVALID_CHOICES:
+            with self.subTest(options=options):
+                browser.set_options(fields)
+                problem = cli_usage_problem(options)
+                browser.wait(lambda: browser.element(f"{field}-problem").text == problem)  # noqa: B023
+                self.assertEqual(browser.element(field).get_attribute("aria-invalid"), "true")
+                browser.element("convert").click()
+                browser.wait(lambda: browser.messages() == ["Not converted: an option is not valid"])
+                # The last run's outputs stay.
+                self.assertEqual(browser.rows()[0]["outputs"], ["x.UTF8.srt"])
+                self.assertTrue(browser.element("convert").is_enabled())
+                browser.set_options(DEFAULT_CHOICES)
+                browser.wait(lambda: browser.element(f"{field}-problem").text == "")  # noqa: B023
+        # Korean, with the command line's own words.
+        browser = self.open("ko-KR")
+        browser.set_options({"shift": "2s"})
+        browser.wait(lambda: browser.element("shift-problem").text
+                     == f"잘못된 값: {cli_usage_problem(['--shift=2s'])}")
 
     def test_refused_duplicate_and_failed_files_say_so(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -587,11 +746,14 @@ class PageTest(unittest.TestCase):
         browser.convert()
         order = browser.driver.execute_script("""
           const stops = [];
-          for (const element of document.querySelectorAll('a[href], button, input, tr[tabindex]')) {
-            if (element.tabIndex >= 0 && !element.disabled) stops.push(element.id || element.tagName);
+          for (const element of document.querySelectorAll('a[href], button, input, select, tr[tabindex]')) {
+            if (element.tabIndex >= 0 && !element.disabled && !element.hidden) stops.push(element.id || element.tagName);
           }
           return stops;""")
-        self.assertEqual(order, ["TR", "files", "folder", "delete-all", "convert", "download-all", "language-names"])
+        # The options after the buttons; the list of classes to merge only
+        # with merging, the reference's class only with a reference.
+        self.assertEqual(order, ["TR", "files", "folder", "delete-all", "convert", "download-all", "language-names",
+                                 "merge", "plain", "encoding", "format", "shift", "fps", "sync-to"])
 
     def test_the_page_passes_the_accessibility_checker(self):
         axe = REPO / "tests/web/node_modules/axe-core/axe.min.js"
@@ -709,6 +871,18 @@ class PageTest(unittest.TestCase):
         browser.driver.refresh()
         browser.wait(lambda: browser.driver.execute_script("return document.readyState") == "complete")
         self.assertTrue(browser.element("language-names").is_selected())
+        # Every choice is kept as the language names are; the reference
+        # file is not (a page cannot keep a file).
+        chosen = {"merge": True, "merge-names": "ko,en", "plain": True, "encoding": "utf8", "format": "vtt",
+                  "shift": "-1:02.5", "fps": "25:23.976", "sync-class": "ENCC"}
+        browser.set_options(chosen)
+        browser.driver.refresh()
+        browser.wait(lambda: browser.driver.execute_script("return document.readyState") == "complete")
+        shown = browser.driver.execute_script(
+            "return Object.fromEntries(arguments[0].map((id) => { const field = document.getElementById(id);"
+            " return [id, field.type === 'checkbox' ? field.checked : field.value]; }))", list(chosen))
+        self.assertEqual(shown, chosen)
+        self.assertEqual(browser.element("sync-to-name").text, "")
 
     def test_the_page_speaks_korean_to_a_korean_browser(self):
         browser = self.open("ko-KR")

@@ -20,6 +20,7 @@ async () => {
         folder: tr.querySelector('.folder').textContent,
         status: tr.dataset.status || '',
         reason: tr.querySelector('.reason') ? tr.querySelector('.reason').textContent : '',
+        synced: tr.querySelector('.sync-note') ? tr.querySelector('.sync-note').textContent : '',
         shown: status.firstChild ? status.firstChild.textContent : '',
         outputs: Array.from(tr.querySelectorAll('.outputs a'), (a) => a.download),
         selected: tr.getAttribute('aria-selected') === 'true',

@@ -22,6 +22,7 @@
     let ready = null;
     let reading = Promise.resolve();
     let heldBytes = 0; // of the files read ahead
+    let reference = null; // the file to sync to, { path, file }, while the core reads it
 
     function decodeWasm(text) {
       const binary = atob(text);
@@ -34,6 +35,7 @@
     }
 
     function fileOf(path) {
+      if (reference) return reference.path === path ? reference : null;
       const row = listed[current];
       return row && row.path === path ? row : null;
     }
@@ -56,7 +58,7 @@
           const row = fileOf(path);
           // A file not read ahead (a large one) may take a while: the page
           // hears of the rows before it first.
-          if (!row || !row.bytes) tellRows();
+          if (!reference && (!row || !row.bytes)) tellRows();
           return row ? row.file.size : -1;
         },
         readInput(path, offset, length) {
@@ -70,13 +72,16 @@
           // is saved, as making one copies every byte again.
           pendingOutputs.push({ path, bytes });
         },
-        rowDone(row, status, english, korean) {
-          doneRows.push({ row, status, english, korean, outputs: pendingOutputs });
+        rowDone(row, status, english, korean, synced) {
+          doneRows.push({ row, status, english, korean, synced, outputs: pendingOutputs });
           pendingOutputs = [];
           current = row + 1;
           if (performance.now() - toldAt > 8) tellRows();
         },
         listRow() {},
+        optionProblem(key, english) {
+          problems.push({ key, text: english });
+        },
       }).then((module) => {
         core = module;
       });
@@ -154,6 +159,33 @@
       return new Blob(chunks, { type: 'application/zip' });
     }
 
+    // The run's options through the core, which reads them as carvelin-cli
+    // reads its own: what is wrong with each, by the option's name.
+    let problems = [];
+    // Memory running out is a problem too: the run must not go on with
+    // the options set before.
+    const outOfMemory = { key: '', text: 'out of memory' };
+    function setOptions(text) {
+      problems = [];
+      const count = core.withText(text, (ptr, length) => core._carvelin_set_options(ptr, length));
+      if (count < 0) problems.push(outOfMemory);
+      return problems;
+    }
+
+    // The reference's cues, read once for the run; what went wrong is a
+    // problem of the sync-to option.
+    function readReference(file) {
+      reference = { path: file.name, file, bytes: null };
+      try {
+        problems = [];
+        const served = core.withText(file.name, (ptr, length) => core._carvelin_read_reference(ptr, length));
+        if (!served && problems.length === 0) problems.push({ ...outOfMemory, key: 'sync-to' });
+        return problems;
+      } finally {
+        reference = null;
+      }
+    }
+
     let queue = Promise.resolve();
     async function handle(message) {
       try {
@@ -179,16 +211,31 @@
             heldBytes = 0;
             self.postMessage({ type: 'deleted' });
             break;
-          case 'convert':
+          case 'check':
+            self.postMessage({ type: 'checked', problems: setOptions(message.options.text),
+              text: message.options.text, convert: Boolean(message.convert) });
+            break;
+          case 'convert': {
+            // Checked again here: the page may have changed its options
+            // since it last asked.
+            const refused = setOptions(message.options.text);
+            if (refused.length === 0 && message.options.reference) {
+              refused.push(...readReference(message.options.reference));
+            }
+            if (refused.length > 0) {
+              self.postMessage({ type: 'refused', problems: refused });
+              break;
+            }
             await reading;
             pendingOutputs = [];
             doneRows = [];
             current = 0;
             toldAt = performance.now();
-            core._carvelin_convert(message.options.languageNames ? 1 : 0);
+            core._carvelin_convert();
             tellRows();
             self.postMessage({ type: 'done', memory: core.HEAPU8.length });
             break;
+          }
           case 'zip':
             self.postMessage({ type: 'zip', blob: makeZip(message.outputs) });
             break;
@@ -219,6 +266,16 @@
       empty: '.smi, .srt 파일이나 폴더를 여기에 끌어다 놓으세요.',
       pickFiles: '파일 선택…', pickFolder: '폴더 선택…',
       languageNames: 'SAMI 출력 이름을 언어 코드로 (영화.ko.srt)',
+      outputChoices: '출력', merge: 'SAMI의 언어들을 한 파일로 합치기',
+      mergeNames: '합칠 클래스나 언어, 쉼표로 (비우면 모두)', plain: '서식 태그 없이 (일반 텍스트)',
+      encoding: '인코딩', utf8Bom: 'UTF-8 (BOM 포함)', utf8: 'UTF-8 (BOM 없음)', format: '형식',
+      timing: '시간', shift: '시간 이동', shiftNote: '초, ms 또는 시:분:초 (1.5, -2.25, 1500ms, -1:02.5)',
+      fps: '프레임 속도', fpsNote: '원래:새 (PAL 자막을 23.976 영상에: 25:23.976)',
+      syncTo: '기준 자막 선택…', syncToClear: '기준 자막 빼기', syncClass: '기준 SAMI의 클래스',
+      syncClassNote: '비우면 첫 클래스',
+      syncToName: (name) => `기준: ${name}`,
+      invalid: (reason) => `잘못된 값: ${reason}`,
+      optionsRefused: '옵션이 잘못되어 변환하지 않았습니다',
       delete: '삭제', deleteAll: '전체 삭제', convert: '변환', stop: '중지', downloadAll: '모두 받기',
       privacy: '변환은 이 브라우저 안에서 이루어집니다. 파일은 이 컴퓨터 밖으로 보내지지 않습니다.',
       limit: `이 페이지는 ${maxFileText}까지의 파일을 변환합니다. 더 큰 파일은 데스크톱 프로그램(Carvelin, carvelin-cli)으로 변환하세요.`,
@@ -241,6 +298,17 @@
       empty: 'Drop .smi and .srt files or folders here.',
       pickFiles: 'Choose files…', pickFolder: 'Choose a folder…',
       languageNames: 'Name SAMI outputs by language (Movie.ko.srt)',
+      outputChoices: 'Outputs', merge: 'Merge the languages of a SAMI file into one file',
+      mergeNames: 'classes or languages to merge, comma-separated (empty: all)',
+      plain: 'Plain text (no style tags)',
+      encoding: 'Encoding', utf8Bom: 'UTF-8 with BOM', utf8: 'UTF-8 without BOM', format: 'Format',
+      timing: 'Timing', shift: 'Shift', shiftNote: 'seconds, ms or a clock (1.5, -2.25, 1500ms, -1:02.5)',
+      fps: 'Frame rate', fpsNote: 'FROM:TO (PAL subtitles on a 23.976 fps video: 25:23.976)',
+      syncTo: 'Sync to a subtitle…', syncToClear: 'No reference', syncClass: 'Class of a SAMI reference',
+      syncClassNote: 'empty: its first class',
+      syncToName: (name) => `Reference: ${name}`,
+      invalid: (reason) => reason,
+      optionsRefused: 'Not converted: an option is not valid',
       delete: 'Delete', deleteAll: 'Delete all', convert: 'Convert', stop: 'Stop', downloadAll: 'Download all',
       privacy: 'Files are converted inside this browser. No file leaves this computer.',
       limit: `This page converts files of up to ${maxFileText}. Convert larger files with the desktop programs (Carvelin, carvelin-cli).`,
@@ -263,7 +331,6 @@
     },
   };
   const failedStatuses = new Set(['재기록실패', '변환실패']);
-  const optionKey = 'carvelin.languageNames';
 
   function pageLanguage() {
     const preferred = (navigator.languages && navigator.languages[0]) || navigator.language || '';
@@ -315,8 +382,9 @@
     const frame = $('list-frame');
 
     // The page's list; the worker's core holds the same rows in the same
-    // order. A row: path, name, folder, file, key, status, reason, outputs
-    // ({path, bytes}, path as in the zip), selected, and as the list draws
+    // order. A row: path, name, folder, file, key, status, reason, synced
+    // (what its sync found), outputs ({path, bytes}, path as in the zip),
+    // selected, and as the list draws
     // it: its tr while it is in the document, its height, its last look.
     let rows = [];
     const keys = new Set(); // the keys of listed and incoming files
@@ -374,7 +442,7 @@
       const busy = running && index === done;
       // A row drawn as it is now is left alone: a run over thousands of
       // rows touches only those that change.
-      const look = [index, row.selected, busy, row.status, row.reason, row.outputs, index === focus];
+      const look = [index, row.selected, busy, row.status, row.reason, row.synced, row.outputs, index === focus];
       if (row.look && row.look.every((value, i) => value === look[i])) return;
       row.look = look;
       const tr = row.tr;
@@ -396,6 +464,13 @@
         reason.className = 'reason';
         reason.textContent = row.reason;
         status.append(reason);
+      }
+      // What a sync found, as carvelin-cli tells it.
+      if (row.synced) {
+        const note = document.createElement('span');
+        note.className = 'sync-note';
+        note.textContent = row.synced;
+        status.append(note);
       }
       outputs.replaceChildren(...row.outputs.map((output) => {
         const link = document.createElement('a');
@@ -444,7 +519,7 @@
     let outputCount = 0;
     function renderControls() {
       frame.classList.toggle('has-rows', rows.length > 0);
-      const idle = !running && pending === 0 && !fatal;
+      const idle = !running && !checkingRun && pending === 0 && !fatal;
       $('progress').max = Math.max(1, rows.length);
       $('progress').value = Math.min(done, rows.length);
       $('progress-text').textContent = rows.length ? text.progress(Math.min(done, rows.length), rows.length) : '';
@@ -455,7 +530,10 @@
       $('download-all').disabled = !idle || outputCount === 0;
       $('files').disabled = running || fatal;
       $('folder').disabled = running || fatal;
-      $('language-names').disabled = running || fatal;
+      for (const id of optionFields) $(id).disabled = running || fatal;
+      $('merge-names').disabled = running || fatal || !$('merge').checked;
+      $('sync-to-clear').disabled = running || fatal;
+      $('sync-class').disabled = running || fatal || !reference;
     }
 
     // Saves a blob of this page under name, as a download.
@@ -500,6 +578,7 @@
         showFatal(text.failedCore(event.message || 'worker'));
       };
       pending = 0;
+      checkingRun = false;
       send({ type: 'start', wasm: self.carvelinWasm });
       if (rows.length > 0) {
         send({ type: 'add', entries: rows.map((row) => ({ path: row.path, file: row.file })), again: true });
@@ -524,6 +603,22 @@
       // A stopped worker's last words are not heard.
       if (event.target !== worker) return;
       const reply = event.data;
+      if (reply.type === 'checked') {
+        showProblems(reply.problems);
+        if (reply.convert) {
+          const now = optionText(readOptions());
+          // Changed while they were checked: checked again.
+          if (reply.text !== now) {
+            worker.postMessage({ type: 'check', options: { text: now }, convert: true });
+            return;
+          }
+          checkingRun = false;
+          if (reply.problems.length === 0) startRun();
+          else message(text.optionsRefused, 'refused');
+          renderControls();
+        }
+        return;
+      }
       if (reply.type !== 'rows') pending = Math.max(0, pending - 1);
       switch (reply.type) {
         case 'added': {
@@ -539,7 +634,7 @@
             }
             const slash = entry.path.lastIndexOf('/');
             rows.push({ path: entry.path, name: entry.path.slice(slash + 1), folder: entry.path.slice(0, slash + 1),
-              file: entry.file, key: entry.key, status: '', reason: '', outputs: [], selected: false,
+              file: entry.file, key: entry.key, status: '', reason: '', synced: '', outputs: [], selected: false,
               tr: null, height: 0, look: null });
           });
           renderList();
@@ -550,6 +645,7 @@
             const row = rows[done.row];
             row.status = done.status;
             row.reason = language === 'ko' ? done.korean : done.english;
+            row.synced = done.synced;
             row.outputs = takeOutputs(done.outputs);
             outputCount += row.outputs.length;
             if (row.outputs.length) unsaved = true;
@@ -570,6 +666,11 @@
           }
           break;
         }
+        case 'refused':
+          running = false;
+          showProblems(reply.problems);
+          message(text.optionsRefused, 'refused');
+          break;
         case 'zip':
           unsaved = false;
           save(reply.blob, 'carvelin-outputs.zip');
@@ -699,8 +800,12 @@
         anchor = index;
       }
       focus = index;
-      rowView.reveal(rows, focus, false);
-      renderList();
+      // Twice: placing the rows measures those that were only estimated
+      // (after the page's width changed, say), which may move the row.
+      for (let pass = 0; pass < 2; ++pass) {
+        rowView.reveal(rows, focus, false);
+        renderList();
+      }
       if (document.activeElement !== rows[focus].tr) rows[focus].tr.focus({ preventScroll: true });
     }
 
@@ -767,22 +872,34 @@
       send({ type: 'delete-all' });
       renderList();
     });
+    // The options are checked first: a run starts only with options the
+    // core takes, and the rows keep their outputs until it does.
+    let checkingRun = false;
     $('convert').addEventListener('click', () => {
+      if (checkingRun) return;
+      checkingRun = true;
+      $('messages').replaceChildren();
+      worker.postMessage({ type: 'check', options: { text: optionText(readOptions()) }, convert: true });
+      renderControls();
+    });
+
+    function startRun() {
+      const options = readOptions();
       for (const row of rows) {
         if (row.outputs.length) row.outputs = [];
         row.status = '';
         row.reason = '';
+        row.synced = '';
       }
       outputCount = 0;
       zipNames = new Set();
       running = true;
       done = 0;
-      $('messages').replaceChildren();
-      send({ type: 'convert', options: readOptions() });
+      send({ type: 'convert', options: { text: optionText(options), reference: options.reference } });
       frameNow();
       // Stop takes the keyboard from Convert, which is disabled now.
       $('stop').focus();
-    });
+    }
     // The file in progress is abandoned with its worker: nothing of it
     // reaches the list or the zip; the rows done keep their outputs.
     $('stop').addEventListener('click', () => {
@@ -791,6 +908,7 @@
       if (done < rows.length) {
         rows[done].status = '';
         rows[done].reason = '';
+        rows[done].synced = '';
       }
       message(text.stopped);
       startWorker();
@@ -801,24 +919,122 @@
       send({ type: 'zip', outputs: rows.flatMap((row) => row.outputs) });
     });
 
-    // The run's options, as the #options area shows them; the worker hands
-    // them to the core.
+    // ---- The options. ----
+
+    // The fields of the #options area that a run reads, each remembered in
+    // this browser but the reference file, which a page cannot keep.
+    const optionFields = ['language-names', 'merge', 'merge-names', 'plain', 'encoding', 'format', 'shift', 'fps',
+      'sync-to', 'sync-class'];
+    let reference = null; // the file to sync to
+
     function readOptions() {
-      return { languageNames: $('language-names').checked };
+      return {
+        languageNames: $('language-names').checked,
+        merge: $('merge').checked,
+        mergeNames: $('merge-names').value.trim(),
+        plain: $('plain').checked,
+        encoding: $('encoding').value,
+        format: $('format').value,
+        shift: $('shift').value.trim(),
+        fps: $('fps').value.trim(),
+        reference,
+        syncClass: $('sync-class').value.trim(),
+      };
     }
 
-    // The option is remembered in this browser.
-    try {
-      $('language-names').checked = localStorage.getItem(optionKey) === '1';
-    } catch (error) {
-      // Storage refused (a private window, a page from disk): not remembered.
+    // The options as the core reads them: a line for each, named as
+    // carvelin-cli's own (lang-names, merge=ko,en, shift=1.5), so that both
+    // read them alike; the defaults go without a line, as they do on the
+    // command line. An empty list of names merges every class.
+    function optionText(options) {
+      const lines = [];
+      if (options.encoding !== 'utf8-bom') lines.push(`encoding=${options.encoding}`);
+      if (options.format !== 'srt') lines.push(`format=${options.format}`);
+      if (options.languageNames) lines.push('lang-names');
+      if (options.merge) lines.push(options.mergeNames ? `merge=${options.mergeNames}` : 'merge');
+      if (options.plain) lines.push('plain');
+      if (options.shift) lines.push(`shift=${options.shift}`);
+      if (options.fps) lines.push(`fps=${options.fps}`);
+      if (options.reference) {
+        lines.push(`sync-to=${options.reference.name}`);
+        if (options.syncClass) lines.push(`sync-class=${options.syncClass}`);
+      }
+      return lines.join('\n');
     }
-    $('language-names').addEventListener('change', () => {
+
+    // Each option's problem beside its field; an option the core names
+    // that has no field of its own is said beside the format.
+    const problemFields = { merge: 'merge-names', encoding: 'encoding', format: 'format', shift: 'shift',
+      fps: 'fps', 'sync-to': 'sync-to', 'sync-class': 'sync-class' };
+    function showProblems(problems) {
+      for (const id of Object.values(problemFields)) {
+        $(`${id}-problem`).textContent = '';
+        $(id).removeAttribute('aria-invalid');
+      }
+      for (const problem of problems) {
+        const id = problemFields[problem.key] || 'format';
+        const shown = $(`${id}-problem`);
+        shown.textContent = [shown.textContent, text.invalid(problem.text)].filter(Boolean).join(' ');
+        $(id).setAttribute('aria-invalid', 'true');
+      }
+    }
+
+    // As the user types, the core says what it makes of the options.
+    let checkTimer = 0;
+    function optionsChanged() {
+      clearTimeout(checkTimer);
+      checkTimer = setTimeout(() => {
+        if (worker && !fatal) worker.postMessage({ type: 'check', options: { text: optionText(readOptions()) } });
+      }, 150);
+      remember();
+      renderControls();
+    }
+
+    const optionKey = 'carvelin.languageNames';
+    const choicesKey = 'carvelin.options';
+    const remembered = [['merge', 'checked'], ['merge-names', 'value'], ['plain', 'checked'],
+      ['encoding', 'value'], ['format', 'value'], ['shift', 'value'], ['fps', 'value'], ['sync-class', 'value']];
+    function remember() {
       try {
         localStorage.setItem(optionKey, $('language-names').checked ? '1' : '0');
+        localStorage.setItem(choicesKey, JSON.stringify(Object.fromEntries(
+          remembered.map(([id, property]) => [id, $(id)[property]]))));
       } catch (error) {
-        // As above.
+        // Storage refused (a private window, a page from disk): not remembered.
       }
+    }
+    try {
+      $('language-names').checked = localStorage.getItem(optionKey) === '1';
+      const saved = JSON.parse(localStorage.getItem(choicesKey) || '{}');
+      for (const [id, property] of remembered) {
+        if (typeof saved[id] !== typeof $(id)[property]) continue;
+        // A value the list does not offer (from another version) is not taken.
+        if ($(id).tagName === 'SELECT' && !Array.from($(id).options).some((o) => o.value === saved[id])) continue;
+        $(id)[property] = saved[id];
+      }
+    } catch (error) {
+      // As above, or what was kept is not ours: the defaults.
+    }
+    for (const id of optionFields) {
+      if (id === 'sync-to') continue;
+      $(id).addEventListener($(id).type === 'text' ? 'input' : 'change', optionsChanged);
+    }
+
+    function showReference() {
+      $('sync-to-name').textContent = reference ? text.syncToName(reference.name) : '';
+      $('sync-to-clear').hidden = !reference;
+    }
+    $('sync-to').addEventListener('change', () => {
+      reference = $('sync-to').files[0] || null;
+      $('sync-to').value = '';
+      showReference();
+      optionsChanged();
+    });
+    $('sync-to-clear').addEventListener('click', () => {
+      reference = null;
+      showReference();
+      optionsChanged();
+      $('sync-to').focus();
     });
 
     window.addEventListener('beforeunload', (event) => {
@@ -837,6 +1053,8 @@
       return;
     }
     startWorker();
+    // What the core makes of the remembered options, said before the first run.
+    optionsChanged();
     // Served from a host, the page installs as an app and keeps its files
     // for use offline. (A page from disk may read no manifest.)
     if (/^https?:$/.test(location.protocol)) {

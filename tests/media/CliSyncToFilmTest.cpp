@@ -1,0 +1,184 @@
+// carvelin-cli --sync-to with a film: another release's captions come back
+// to the speech, the report says so, and a file the film does not match,
+// forced captions alone, or a dry run write nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliMain.h"
+#include "platform/PathRules.h"
+#include "support/TempFolder.h"
+
+namespace carvelin {
+namespace {
+
+const std::string kFilms = CARVELIN_FILMS_DIR;
+const std::string kData = CARVELIN_MEDIA_DATA_DIR;
+
+struct Span {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+};
+
+std::vector<Span> TimesOf(const std::string& text) {
+  std::vector<Span> times;
+  const std::regex line(R"((\d+):(\d+):(\d+),(\d+) --> (\d+):(\d+):(\d+),(\d+))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
+       ++it) {
+    const auto& m = *it;
+    const auto ms = [&](int i) {
+      return ((std::stoll(m[i]) * 60 + std::stoll(m[i + 1])) * 60 + std::stoll(m[i + 2])) * 1000 +
+             std::stoll(m[i + 3]);
+    };
+    times.push_back({ms(1), ms(5)});
+  }
+  return times;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Clock(std::int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld,%03lld",
+                static_cast<long long>(ms / 3'600'000), static_cast<long long>(ms / 60'000 % 60),
+                static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+  return text;
+}
+
+// A SubRip file of the cues at times, each with a line of text.
+std::string SubRip(const std::vector<Span>& times) {
+  std::string text;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    text += std::to_string(i + 1) + "\r\n" + Clock(times[i].start) + " --> " + Clock(times[i].end) +
+            "\r\nline " + std::to_string(i) + "\r\n\r\n";
+  }
+  return text;
+}
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CliRun Cli(const std::vector<std::string>& args) {
+  std::vector<std::u16string> argv;
+  for (const std::string& arg : args) argv.push_back(PathToText(arg));
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunCli(argv, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class CliSyncToFilm : public ::testing::Test {
+ protected:
+  testing::TempFolder folder;
+  std::string Path(const std::string& name) const { return (folder / name).string(); }
+};
+
+// Another release of the English film: 25 fps captions on the 24 fps film
+// (so times run 24/25 as fast), 90 s later, a tenth of the cues left out.
+TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
+  const std::vector<Span> truth = TimesOf(ReadAll(kData + "/english-film.srt"));
+  ASSERT_GE(truth.size(), 90u);
+  std::vector<Span> moved;
+  std::vector<Span> expected;
+  for (std::size_t i = 0; i < truth.size(); ++i) {
+    if (i % 10 == 3) continue;
+    const auto back = [](std::int64_t t) { return (t - 90'000) * 25 / 24; };
+    moved.push_back({back(truth[i].start) + 180'000, back(truth[i].end) + 180'000});
+    expected.push_back(truth[i]);
+  }
+  folder.Write("Movie.srt", SubRip(moved));
+  for (const char* film : {"english-aac.mp4", "english-opus-named.srt"}) {
+    SCOPED_TRACE(film);
+    const CliRun run =
+        Cli({"--sync-to=" + kFilms + "/" + film, "-o", Path("out"), Path("Movie.srt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(std::string("Movie.srt: synced to ") + film + ": "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("24\u219225 fps"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("of its cue time over speech\n"), std::string::npos) << run.err;
+    const std::vector<Span> synced = TimesOf(ReadAll(Path("out/Movie.UTF8.srt")));
+    ASSERT_EQ(synced.size(), expected.size());
+    std::vector<std::int64_t> errors;
+    for (std::size_t i = 0; i < synced.size(); ++i) {
+      errors.push_back(std::abs(synced[i].start - expected[i].start));
+    }
+    std::sort(errors.begin(), errors.end());
+    const auto close =
+        std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 200; });
+    EXPECT_GE(static_cast<double>(close), 0.9 * static_cast<double>(errors.size()))
+        << "median error " << errors[errors.size() / 2] << " ms";
+    std::filesystem::remove_all(Path("out"));
+  }
+}
+
+TEST_F(CliSyncToFilm, WritesNothingWhereTheFilmDoesNotMatchOrOnADryRun) {
+  const std::string korean = ReadAll(kData + "/korean-film.srt");
+  folder.Write("Other.srt", korean);
+  const std::vector<Span> english = TimesOf(ReadAll(kData + "/english-film.srt"));
+  folder.Write("Forced.srt", SubRip({english.begin() + 20, english.begin() + 32}));
+  folder.Write("Movie.srt", SubRip(english));
+  const std::string film = "--sync-to=" + kFilms + "/english-aac.mp4";
+
+  CliRun run = Cli({film, "-o", Path("out"), Path("Other.srt"), Path("Forced.srt")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Other.srt: does not match the film's speech: at best "),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("Forced.srt: too few cues to sync: 12, at least 50 needed"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("out/Other.UTF8.srt")));
+  EXPECT_FALSE(std::filesystem::exists(Path("out/Forced.UTF8.srt")));
+
+  run = Cli({film, "-n", Path("Movie.srt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Movie.srt: synced to english-aac.mp4: "), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("Movie.UTF8.srt")));
+}
+
+TEST_F(CliSyncToFilm, SoundTrackChoiceAndFilmsThatCannotServe) {
+  folder.Write("Movie.srt", ReadAll(kData + "/english-film.srt"));
+  // The speech is the second sound track; the first is music alone.
+  CliRun run =
+      Cli({"--sync-to=" + kFilms + "/two-tracks.mkv", "--sync-audio=1", "-n", Path("Movie.srt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("synced to two-tracks.mkv: "), std::string::npos) << run.err;
+  run = Cli({"--sync-to=" + kFilms + "/two-tracks.mkv", Path("Movie.srt")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Movie.srt: no speech found in the film's sound track"), std::string::npos)
+      << run.err;
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"--sync-to=" + kFilms + "/two-tracks.mkv", "--sync-audio=2"}, "has no sound track 2"},
+      {{"--sync-to=" + kFilms + "/no-sound.mkv"}, "no-sound.mkv: has no sound track"},
+      {{"--sync-to=" + kFilms + "/english-aac.mp4", "--sync-audio=x"},
+       "--sync-audio: invalid sound track 'x'"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = c.args;
+    args.push_back(Path("Movie.srt"));
+    run = Cli(args);
+    EXPECT_EQ(run.status, 2) << c.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("Movie.UTF8.srt")));
+  }
+}
+
+}  // namespace
+}  // namespace carvelin
