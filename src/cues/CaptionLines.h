@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cues/BlankLine.h"
+#include "text/WordScan.h"
 
 namespace carvelin::detail {
 
@@ -16,18 +17,40 @@ namespace carvelin::detail {
 template <typename RewriteLine>
 void AppendShownLines(std::u16string_view text, std::u16string& out, RewriteLine rewriteLine) {
   const std::size_t first = out.size();
-  std::size_t begin = 0;
+  const char16_t* const end = text.data() + text.size();
+  const char16_t* begin = text.data();
   for (;;) {
-    const std::size_t cr = text.find(u'\r', begin);
-    const std::u16string_view line = text.substr(
-        begin, cr == std::u16string_view::npos ? std::u16string_view::npos : cr - begin);
+    // The CRs are found a word at a time: every unit of every cue is passed.
+    const char16_t* const cr = FindUnit(begin, end, u'\r');
+    const std::u16string_view line(begin, static_cast<std::size_t>(cr - begin));
     const std::size_t lineStart = out.size();
     if (lineStart > first) out += u'\r';
     const std::size_t lineBegin = out.size();
     rewriteLine(line, out);
     if (IsBlankLine(std::u16string_view(out).substr(lineBegin))) out.resize(lineStart);
-    if (cr == std::u16string_view::npos) return;
+    if (cr == end) return;
     begin = cr + 1;
+  }
+}
+
+// True when text holds neither unit a nor b and each of its lines shows
+// something: then AppendShownLines with a step that changes only lines
+// holding a or b gives text as it stands. Empty text is one blank line.
+inline bool KeepsEveryLine(std::u16string_view text, char16_t a, char16_t b) {
+  const char16_t* const end = text.data() + text.size();
+  const char16_t* p = text.data();
+  // One pass: from each line start to the next CR, a or b.
+  for (;;) {
+    // A line that shows its first unit is not blank; another is looked at
+    // to its end.
+    if (p == end || IsBlankUnit(*p)) {
+      const char16_t* const cr = FindUnit(p, end, u'\r');
+      if (IsBlankLine({p, static_cast<std::size_t>(cr - p)})) return false;
+    }
+    const char16_t* const found = FindAnyUnit(p, end, a, b, u'\r');
+    if (found == end) return true;
+    if (*found != u'\r') return false;
+    p = found + 1;
   }
 }
 

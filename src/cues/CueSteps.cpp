@@ -15,7 +15,8 @@ bool ChangesCues(const OutputChoices& choices) noexcept {
 bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch,
                    const timing::PiecewiseTiming* sync) {
   if (choices.timing.Active() && !RetimeCue(cue, choices.timing, sync)) return false;
-  if (choices.plain) {
+  // Most captions hold no tag: they are left as they are, not copied.
+  if (choices.plain && !IsPlainCaption(cue.text)) {
     scratch.clear();
     AppendPlainCaption(cue.text, scratch);
     cue.text.swap(scratch);

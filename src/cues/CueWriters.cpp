@@ -8,6 +8,7 @@
 #include "cues/CaptionLines.h"
 #include "cues/StyleTags.h"
 #include "text/CharRules.h"
+#include "text/WordScan.h"
 #include "textfile/SubRipCueWriter.h"
 
 namespace carvelin {
@@ -60,9 +61,13 @@ void AppendVttLine(std::u16string_view line, std::u16string& out) {
   std::size_t copied = 0;
   std::size_t p = 0;
   const auto copyUpTo = [&](std::size_t end) { out.append(line.substr(copied, end - copied)); };
+  const char16_t* const units = line.data();
   while (p < line.size()) {
-    const char16_t u = line[p];
-    if (u == u'<') {
+    // Most text holds neither: the two are found a word at a time.
+    p = static_cast<std::size_t>(
+        detail::FindEitherUnit(units + p, units + line.size(), u'<', u'>') - units);
+    if (p == line.size()) break;
+    if (units[p] == u'<') {
       if (const std::size_t kept = KeptTagLength(line, p); kept != 0) {
         p += kept;
         continue;
@@ -75,13 +80,11 @@ void AppendVttLine(std::u16string_view line, std::u16string& out) {
         ++p;
       }
       copied = p;
-    } else if (u == u'>') {
+    } else {
       copyUpTo(p);
       const bool arrow = out.size() - lineBegin >= 2 && std::u16string_view(out).ends_with(u"--");
       out += arrow ? u"&gt;" : u">";
       copied = ++p;
-    } else {
-      ++p;
     }
   }
   copyUpTo(line.size());
@@ -105,18 +108,29 @@ WebVttWriter::WebVttWriter(ITextSink& out) : m_out(out) { m_out.Append(u"WEBVTT\
 
 void WebVttWriter::Write(const Cue& cue) {
   if (cue.end <= cue.start) return;
-  m_text.clear();
-  detail::AppendShownLines(cue.text, m_text, AppendVttLine);
-  if (m_text.empty()) return;
+  // Most captions hold nothing WebVTT writes otherwise: they go out as they
+  // are, not copied.
+  std::u16string_view text = cue.text;
+  if (!detail::KeepsEveryLine(text, u'<', u'>')) {
+    m_text.clear();
+    // A lambda rather than the function's address, so that the line step is
+    // inlined into the walk over the lines.
+    detail::AppendShownLines(text, m_text, [](std::u16string_view line, std::u16string& into) {
+      AppendVttLine(line, into);
+    });
+    if (m_text.empty()) return;
+    text = m_text;
+  }
   char16_t head[20 + 1 + 2 * detail::kClockTimeRoom + kArrow.size() + 1];
-  char16_t* p = WriteDecimal(head, ++m_number);
+  ++m_number;
+  char16_t* p = m_numbers.Next(head);
   *p++ = kCr;
   p = detail::WriteClockTime(p, cue.start, u'.');
   p = std::copy(kArrow.begin(), kArrow.end(), p);
   p = detail::WriteClockTime(p, cue.end, u'.');
   *p++ = kCr;
   m_out.Append(head, static_cast<std::size_t>(p - head));
-  m_out.Append(m_text);
+  m_out.Append(text);
   m_out.Append(kBlockEnd, 2);
 }
 

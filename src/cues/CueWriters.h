@@ -42,6 +42,7 @@ class WebVttWriter {
  private:
   ITextSink& m_out;
   std::uint64_t m_number = 0;
+  detail::CueNumbers m_numbers;
   std::u16string m_text;
 };
 

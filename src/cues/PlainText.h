@@ -18,6 +18,11 @@ std::u16string PlainCaption(std::u16string_view text);
 // The same, appended to out, for a caller that reuses its storage.
 void AppendPlainCaption(std::u16string_view text, std::u16string& out);
 
+// True when text is already its plain form, PlainCaption would give it back
+// unchanged (no tag can begin in it, and no line of it is blank), so that a
+// step can leave it as it is.
+bool IsPlainCaption(std::u16string_view text);
+
 // Makes every cue's text plain; a cue left with no text is removed. May
 // throw std::bad_alloc.
 void MakePlain(CueList& cues);

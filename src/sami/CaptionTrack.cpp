@@ -102,17 +102,43 @@ void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
   }
 }
 
-CueList CSamiConverter::TrackCues(const CaptionTrack& track) {
-  CueList cues;
+namespace {
+
+// Fills cue with each cue of the track in turn (its times and text; the
+// other fields cleared, since a step may have set them on the cue before)
+// and hands it to each.
+template <typename Each>
+void EachTrackCue(const CaptionTrack& track, Cue& cue, Each&& each) {
   for (std::size_t i = 0; i < track.size(); ++i) {
     const CaptionEntry entry = track[i];
     if (entry.text.empty()) continue;
-    Cue& cue = cues.emplace_back();
     cue.start = entry.start;
     cue.end = i + 1 < track.size() ? track[i + 1].start : cue.start + kLastCaptionLength;
     cue.text.assign(entry.text);
+    cue.timingTail.clear();
+    cue.spelledTimes.clear();
+    each(cue);
   }
+}
+
+}  // namespace
+
+CueList CSamiConverter::TrackCues(const CaptionTrack& track) {
+  CueList cues;
+  Cue cue;
+  EachTrackCue(track, cue, [&cues](Cue& filled) {
+    cues.emplace_back();
+    cues.back().start = filled.start;
+    cues.back().end = filled.end;
+    cues.back().text.swap(filled.text);
+  });
   return cues;
+}
+
+void CSamiConverter::ForEachTrackCue(const CaptionTrack& track,
+                                     const std::function<void(Cue&)>& each) {
+  Cue cue;
+  EachTrackCue(track, cue, each);
 }
 
 }  // namespace carvelin

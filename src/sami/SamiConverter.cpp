@@ -173,15 +173,6 @@ std::function<bool()> IgnoreCaseOf(ISamiOutput& out, int& ignoresCase) {
   };
 }
 
-// The cues of the ordered track after the run's steps, for an output made
-// cue by cue. May throw std::bad_alloc.
-CueList SteppedCues(const CaptionTrack& track, const OutputChoices& choices,
-                    const timing::PiecewiseTiming* sync) {
-  CueList cues = CSamiConverter::TrackCues(track);
-  ApplyCueSteps(cues, choices, sync);
-  return cues;
-}
-
 // Composes and hands out every class's text, in class-list order, each
 // track released once written, each under its class's name or, given
 // languages, the language the class declares unless an earlier output took
@@ -215,7 +206,12 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, Numbere
       track.Order();
       const auto compose = [&track, &choices, sync, stepped](ITextSink& sink) {
         if (stepped) {
-          WriteCuesAs(SteppedCues(track, choices, sync), choices.format, sink);
+          // Cue by cue, each stepped in place: no list of the track's cues.
+          CueFormatWriter writer(sink, choices.format);
+          std::u16string scratch;
+          CSamiConverter::ForEachTrackCue(track, [&](Cue& cue) {
+            if (ApplyCueSteps(cue, choices, scratch, sync)) writer.Write(cue);
+          });
         } else {
           CSamiConverter::ComposeSrt(track, sink);
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -140,6 +141,10 @@ class CSamiConverter : public CSamiSingleOperations {
   // steps on cues: each entry with text, from its start to the next entry's
   // start (or 10 seconds on, for the last entry). May throw std::bad_alloc.
   static CueList TrackCues(const CaptionTrack& track);
+  // The same cues handed to each one at a time in one Cue whose storage is
+  // reused, which each may change: an output made cue by cue holds no list
+  // of them. Throws what each throws, and std::bad_alloc.
+  static void ForEachTrackCue(const CaptionTrack& track, const std::function<void(Cue&)>& each);
 };
 
 }  // namespace carvelin

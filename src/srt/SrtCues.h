@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "cues/Cue.h"
 
@@ -22,9 +23,18 @@ CueList RewrittenCues(const char16_t* text, std::int32_t length);
 
 // The same cues handed to each one at a time, as the rewrite finds them, in
 // one Cue whose storage is reused: an output made cue by cue never holds
-// them all. Returns the number of cues. Throws what each throws, and
+// them all, and each may change the cue in place (it is filled anew for the
+// next). Returns the number of cues. Throws what each throws, and
 // std::bad_alloc.
 std::int32_t ForEachRewrittenCue(const char16_t* text, std::int32_t length,
-                                 const std::function<void(const Cue&)>& each);
+                                 const std::function<void(Cue&)>& each);
+
+namespace detail {
+
+// Fills the times of cue, its timing tail and its spelled times from a
+// timing line in the strict form (line without its CR).
+void ReadStrictTimingLine(std::u16string_view line, Cue& cue);
+
+}  // namespace detail
 
 }  // namespace carvelin

@@ -1,5 +1,6 @@
 #include "srt/SrtRewriter.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -219,36 +220,36 @@ std::int32_t CaptionEndBeforeCue(const char16_t* text, std::int32_t begin, std::
   return detail::NumberLineEnd(text, next, p) == next - 1 ? p : next;
 }
 
-// Writes the lines from begin up to end that are not blank, each closed by
-// one CR.
-void WriteNonBlankLines(const char16_t* text, std::int32_t begin, std::int32_t end,
-                        ITextSink& out) {
+// Hands out the lines from begin up to end that are not blank, without
+// their CRs.
+template <class Out>
+void WriteNonBlankLines(const char16_t* text, std::int32_t begin, std::int32_t end, Out& out) {
   std::int32_t p = begin;
   while (p < end) {
     const std::int32_t lineEnd = FindCr(text, p, end);
     if (detail::SkipBlankUnits(text, lineEnd, p) < lineEnd) {
-      out.Append(text + p, static_cast<std::size_t>(lineEnd - p));
-      out.Append(&kCr, 1);
+      out.Line(text + p, static_cast<std::size_t>(lineEnd - p));
     }
     p = lineEnd + 1;
   }
 }
 
-// Writes the cue's number and its timing line, which runs lineLength units
-// from line.at: as it stands, or with its times read again and written in
-// the strict form. strict is kept from one cue to the next, so that a text of
-// loose lines does not allocate for each.
+// Hands out the cue's timing line, which runs lineLength units from line.at:
+// as it stands, or with its times read again and written in the strict form.
+// strict is kept from one cue to the next, so that a text of loose lines does
+// not allocate for each.
+template <class Out>
 void WriteCueLine(const char16_t* text, std::int32_t length, const CueLine& line,
-                  std::int32_t lineLength, std::u16string& strict, SubRipCueWriter& cueWriter) {
+                  std::int32_t lineLength, std::u16string& strict, Out& out) {
   if (!line.loose) {
-    cueWriter.WriteHead({text + line.at, static_cast<std::size_t>(lineLength)});
+    out.Head({text + line.at, static_cast<std::size_t>(lineLength)});
     return;
   }
   strict.clear();
   detail::AppendStrictTimes(text, detail::ReadLooseTimes(text, length, line.at), strict);
   strict.append(text + line.timesEnd,
                 static_cast<std::size_t>(line.at + lineLength - line.timesEnd));
-  cueWriter.WriteHead(strict);
+  out.Head(strict);
 }
 
 // Where the caption of the cue whose timing line is line (lineLength units
@@ -279,13 +280,15 @@ CueLine FirstCueWithText(const char16_t* text, std::int32_t length, CueLine line
   return line;
 }
 
-// Writes the cues from the timing line first on. A cue without caption text
+// Walks the cues from the timing line first on, handing each to out as it
+// is found: its timing line (Head), then its caption in one of three forms
+// (Caption, LastCaption, or SplitCaption, Line..., EndCaption). A cue without caption text
 // shows nothing and may stop the cues behind it in some players: it is left
 // out and takes no number. Each cue consumes at least the shortest loose
 // times of a text of at most INT32_MAX units, so the counter cannot
 // overflow.
-std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first, ITextSink& out) {
-  SubRipCueWriter cueWriter(out);
+template <class Out>
+std::int32_t WalkCues(const char16_t* text, std::int32_t length, CueLine first, Out& out) {
   std::int32_t cues = 0;
   std::u16string strict;
   CueLine line = first;
@@ -307,14 +310,12 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first,
       // closed with a blank line of its own.
       if (pos == length) break;
       ++cues;
-      WriteCueLine(text, length, cue, lineLength, strict, cueWriter);
-      out.Append(text + pos, static_cast<std::size_t>(length - pos));
-      if (text[length - 1] != kCr) out.Append(&kCr, 1);
-      out.Append(&kCr, 1);
+      WriteCueLine(text, length, cue, lineLength, strict, out);
+      out.LastCaption(text + pos, static_cast<std::size_t>(length - pos));
       break;
     }
     ++cues;
-    WriteCueLine(text, length, cue, lineLength, strict, cueWriter);
+    WriteCueLine(text, length, cue, lineLength, strict, out);
     // The next cue is looked for behind the blank line only, so a timing
     // line inside a caption stays part of it. A caption may hold an empty
     // line: the lines behind it up to the next cue's number belong to the
@@ -331,14 +332,81 @@ std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first,
     if (captionEnd == begin && text[blank + 1] == kCr) {
       // Nothing to keep behind an empty line, as in most cues: the caption
       // and the empty line that closes the cue go out in one piece.
-      out.Append(text + caption, static_cast<std::size_t>(begin - caption));
+      out.Caption(text + caption, static_cast<std::size_t>(begin - caption));
     } else {
-      out.Append(text + caption, static_cast<std::size_t>(blank + 1 - caption));
+      out.SplitCaption(text + caption, static_cast<std::size_t>(blank + 1 - caption));
       WriteNonBlankLines(text, begin, captionEnd, out);
-      out.Append(&kCr, 1);
+      out.EndCaption();
     }
   }
   return cues;
+}
+
+// The walk written as the rewrite's text: each cue its number, its timing
+// line, its caption lines each closed by a CR, and one more CR.
+class RewriteOut {
+ public:
+  explicit RewriteOut(ITextSink& out) : m_out(out), m_heads(out) {}
+
+  // line: the timing line with its CR.
+  void Head(std::u16string_view line) { m_heads.WriteHead(line); }
+  // The caption, its CR and the empty line that closes the cue.
+  void Caption(const char16_t* units, std::size_t count) { m_out.Append(units, count); }
+  // The rest of the text, which may lack its last CR.
+  void LastCaption(const char16_t* units, std::size_t count) {
+    m_out.Append(units, count);
+    if (units[count - 1] != kCr) m_out.Append(&kCr, 1);
+    m_out.Append(&kCr, 1);
+  }
+  // The caption's first lines, up to and with the CR of the last.
+  void SplitCaption(const char16_t* units, std::size_t count) { m_out.Append(units, count); }
+  // One more caption line, without its CR.
+  void Line(const char16_t* units, std::size_t count) {
+    m_out.Append(units, count);
+    m_out.Append(&kCr, 1);
+  }
+  void EndCaption() { m_out.Append(&kCr, 1); }
+
+ private:
+  ITextSink& m_out;
+  SubRipCueWriter m_heads;
+};
+
+// The walk handed over as cues, one Cue reused for all: the times read from
+// the timing line already found, the caption as it stands in the text.
+class CueOut {
+ public:
+  explicit CueOut(const std::function<void(Cue&)>& each) : m_each(each) {}
+
+  void Head(std::u16string_view line) {
+    line.remove_suffix(1);  // its CR
+    detail::ReadStrictTimingLine(line, m_cue);
+  }
+  void Caption(const char16_t* units, std::size_t count) {
+    m_cue.text.assign(units, count - 2);
+    m_each(m_cue);
+  }
+  void LastCaption(const char16_t* units, std::size_t count) {
+    m_cue.text.assign(units, units[count - 1] == kCr ? count - 1 : count);
+    m_each(m_cue);
+  }
+  void SplitCaption(const char16_t* units, std::size_t count) {
+    m_cue.text.assign(units, count - 1);
+  }
+  void Line(const char16_t* units, std::size_t count) {
+    m_cue.text += kCr;
+    m_cue.text.append(units, count);
+  }
+  void EndCaption() { m_each(m_cue); }
+
+ private:
+  const std::function<void(Cue&)>& m_each;
+  Cue m_cue;
+};
+
+std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first, ITextSink& out) {
+  RewriteOut rewrite(out);
+  return WalkCues(text, length, first, rewrite);
 }
 
 }  // namespace
@@ -394,14 +462,11 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
         cues = 0;
         CueFormatWriter writer(sink, choices.format);
         const bool changes = ChangesCues(choices);
-        Cue stepped;
         std::u16string scratch;
-        ForEachRewrittenCue(text, length, [&](const Cue& cue) {
-          if (changes) {
-            stepped = cue;
-            if (!ApplyCueSteps(stepped, choices, scratch, found)) return;
-          }
-          writer.Write(changes ? stepped : cue);
+        // The steps change the walk's own cue: no copy of it per cue.
+        ForEachRewrittenCue(text, length, [&](Cue& cue) {
+          if (changes && !ApplyCueSteps(cue, choices, scratch, found)) return;
+          writer.Write(cue);
           ++cues;
         });
         // WebVTT may leave out a cue that SubRip writes (one of font tags
@@ -457,6 +522,12 @@ std::int32_t CSrtRewriter::RewriteText(const char16_t* text, std::int32_t length
   } catch (const std::bad_alloc&) {
     return kRewriteFailed;
   }
+}
+
+std::int32_t CSrtRewriter::ForEachCue(const char16_t* text, std::int32_t length,
+                                      const std::function<void(Cue&)>& each) {
+  CueOut cues(each);
+  return WalkCues(text, length, FindFirstCueLine(text, length, 0), cues);
 }
 
 std::int32_t CSrtRewriter::IsTimingLine(const char16_t* units, std::int32_t available) noexcept {

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "cues/Cue.h"
 #include "platform/FileSystem.h"
 #include "textfile/FileOutcome.h"
 #include "textfile/OutputChoices.h"
@@ -72,6 +74,13 @@ class CSrtRewriter {
   // 0.
   [[nodiscard]] static std::int32_t RewriteText(const char16_t* text, std::int32_t length,
                                                 ITextSink& out) noexcept;
+
+  // The cues RewriteText writes, handed to each one at a time as the walk
+  // finds them, in one Cue whose storage is reused and which each may change
+  // (see ForEachRewrittenCue).
+  // Returns the number of cues. Throws what each throws, and std::bad_alloc.
+  static std::int32_t ForEachCue(const char16_t* text, std::int32_t length,
+                                 const std::function<void(Cue&)>& each);
 
   // The length of the timing line in the strict form that begins at units,
   // its closing CR included, or 0 when none begins there. available is the

@@ -73,4 +73,30 @@ inline const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t
   return p;
 }
 
+// The first position in [p, end) that holds a or b, or end, four units at a
+// time as FindUnit.
+inline const char16_t* FindEitherUnit(const char16_t* p, const char16_t* end, char16_t a,
+                                      char16_t b) {
+  for (; end - p >= 4; p += 4) {
+    const std::uint64_t word = LoadWord(p);
+    const std::uint64_t marks = LanesEqualTo(word, a) | LanesEqualTo(word, b);
+    if (marks != 0) return p + FirstMarkedLane<char16_t>(marks);
+  }
+  while (p < end && *p != a && *p != b) ++p;
+  return p;
+}
+
+// The same for any of a, b and c.
+inline const char16_t* FindAnyUnit(const char16_t* p, const char16_t* end, char16_t a, char16_t b,
+                                   char16_t c) {
+  for (; end - p >= 4; p += 4) {
+    const std::uint64_t word = LoadWord(p);
+    const std::uint64_t marks =
+        LanesEqualTo(word, a) | LanesEqualTo(word, b) | LanesEqualTo(word, c);
+    if (marks != 0) return p + FirstMarkedLane<char16_t>(marks);
+  }
+  while (p < end && *p != a && *p != b && *p != c) ++p;
+  return p;
+}
+
 }  // namespace carvelin::detail

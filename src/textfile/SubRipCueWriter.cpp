@@ -16,37 +16,47 @@ constexpr std::u16string_view kArrow = u" --> ";
 constexpr std::size_t kNumberRoom = 21;
 constexpr std::size_t kTimeRoom = detail::kClockTimeRoom;
 
-// Writes value (below 10^digits) with exactly digits digits.
-char16_t* WriteFixed(char16_t* out, std::uint64_t value, int digits) {
-  for (int i = digits - 1; i >= 0; --i) {
-    out[i] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  }
-  return out + digits;
+// Writes value (below 100) with two digits.
+char16_t* WriteTwo(char16_t* out, std::uint32_t value) {
+  out[0] = static_cast<char16_t>(u'0' + value / 10);
+  out[1] = static_cast<char16_t>(u'0' + value % 10);
+  return out + 2;
 }
 
 }  // namespace
 
 char16_t* detail::WriteClockTime(char16_t* out, std::uint64_t ms, char16_t separator) noexcept {
+  // Every cue's head writes two times: the fields are taken off one by one
+  // in 32 bits, with no 64-bit division but the hours'.
   const std::uint64_t hours = ms / 3600000;
-  out = hours < 100 ? WriteFixed(out, hours, 2) : WriteDecimal(out, hours);
+  auto rest = static_cast<std::uint32_t>(ms - hours * 3600000);
+  out = hours < 100 ? WriteTwo(out, static_cast<std::uint32_t>(hours)) : WriteDecimal(out, hours);
   *out++ = u':';
-  out = WriteFixed(out, ms / 60000 % 60, 2);
+  const std::uint32_t minutes = rest / 60000;
+  rest -= minutes * 60000;
+  out = WriteTwo(out, minutes);
   *out++ = u':';
-  out = WriteFixed(out, ms / 1000 % 60, 2);
+  const std::uint32_t seconds = rest / 1000;
+  rest -= seconds * 1000;
+  out = WriteTwo(out, seconds);
   *out++ = separator;
-  return WriteFixed(out, ms % 1000, 3);
+  *out++ = static_cast<char16_t>(u'0' + rest / 100);
+  return WriteTwo(out, rest % 100);
 }
 
-char16_t* SubRipCueWriter::StartHead(char16_t* head) {
-  std::size_t i = kDigits;
+char16_t* detail::CueNumbers::Next(char16_t* out) noexcept {
+  std::size_t i = kRoom;
   while (i > m_first && m_digits[i - 1] == u'9') m_digits[--i] = u'0';
   if (i > m_first) {
     ++m_digits[i - 1];
   } else {
     m_digits[--m_first] = u'1';
   }
-  head = std::copy(m_digits + m_first, m_digits + kDigits, head);
+  return std::copy(m_digits + m_first, m_digits + kRoom, out);
+}
+
+char16_t* SubRipCueWriter::StartHead(char16_t* head) {
+  head = m_numbers.Next(head);
   *head++ = kCr;
   return head;
 }

@@ -23,6 +23,21 @@ constexpr std::size_t kClockTimeRoom = 20 + 10;
 // kClockTimeRoom units. Returns the position behind the last unit written.
 char16_t* WriteClockTime(char16_t* out, std::uint64_t ms, char16_t separator) noexcept;
 
+// The numbers of the cues of one output, counted from 1 up digit by digit.
+class CueNumbers {
+ public:
+  // The most units Next writes: the 20 digits of the largest number.
+  static constexpr std::size_t kRoom = 20;
+
+  // Counts up and writes the number at out, which needs room for kRoom
+  // units. Returns the position behind its last digit.
+  char16_t* Next(char16_t* out) noexcept;
+
+ private:
+  char16_t m_digits[kRoom] = {};
+  std::size_t m_first = kRoom;
+};
+
 }  // namespace detail
 
 class SubRipCueWriter {
@@ -41,17 +56,12 @@ class SubRipCueWriter {
   void WriteHead(std::uint64_t start, std::uint64_t end);
 
  private:
-  // The number of the next cue, in decimal; enough digits for every 64-bit
-  // count.
-  static constexpr std::size_t kDigits = 20;
-
   // Counts the number up and writes it and its CR at head; returns the
   // position behind them.
   char16_t* StartHead(char16_t* head);
 
   ITextSink& m_out;
-  char16_t m_digits[kDigits] = {};
-  std::size_t m_first = kDigits;
+  detail::CueNumbers m_numbers;
 };
 
 }  // namespace carvelin

@@ -2,6 +2,7 @@
 // over each line, and the lines and cues that nothing is left of.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,21 @@ TEST(MakePlain, RemovesCuesLeftWithoutTextAndKeepsTheRest) {
   MakePlain(cues);
   EXPECT_EQ(testing::Dump(cues), u"1000-2000 A|3000-13000 B");
   EXPECT_EQ(cues[1].timingTail, u" X1:1");
+}
+
+// A caption without tags is left as it stands, but its blank lines still go
+// and a cue of blank lines alone is still removed.
+TEST(MakePlain, DropsBlankLinesOfCaptionsWithoutTags) {
+  CueList cues;
+  std::uint64_t start = 0;
+  for (const std::u16string_view text : {u"A\rB", u"C\r \t\rD", u"\u3000", u"E\r", u""}) {
+    Cue& cue = cues.emplace_back();
+    cue.start = start += 1000;
+    cue.end = start + 1000;
+    cue.text = text;
+  }
+  MakePlain(cues);
+  EXPECT_EQ(testing::Dump(cues), u"1000-2000 A/B|2000-3000 C/D|4000-5000 E");
 }
 
 }  // namespace

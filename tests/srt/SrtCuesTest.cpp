@@ -79,5 +79,33 @@ TEST(ForEachRewrittenCue, StopsWithWhatTheStepThrows) {
       2);
 }
 
+// The steps change the walk's own cue in place; whatever they leave on it
+// must not reach the next cue.
+TEST(ForEachRewrittenCue, AStepsChangesDoNotReachTheNextCue) {
+  constexpr std::u16string_view kText =
+      u"1\r00:00:01,000 --> 00:00:02,000\rA\r\r"
+      u"2\r00:99:00,000 --> 00:99:01,000 X1:1\rB\r\rnote\r\r"
+      u"3\r0:0:5.000 --> 0:0:6.000\rC\r";
+  CueList seen;
+  ForEachRewrittenCue(kText.data(), static_cast<std::int32_t>(kText.size()), [&](Cue& cue) {
+    seen.push_back(cue);
+    cue.start = cue.end = 42;
+    cue.text = u"changed\rtwice";
+    cue.timingTail = u" X9:9";
+    cue.spelledTimes = u"99:99:99,999 --> 99:99:99,999";
+  });
+  const CueList expected = CuesOf(kText);
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].start, expected[i].start);
+    EXPECT_EQ(seen[i].end, expected[i].end);
+    EXPECT_EQ(seen[i].text, expected[i].text);
+    EXPECT_EQ(seen[i].timingTail, expected[i].timingTail);
+    EXPECT_EQ(seen[i].spelledTimes, expected[i].spelledTimes);
+  }
+  EXPECT_EQ(expected[1].text, u"B\rnote");
+}
+
 }  // namespace
 }  // namespace carvelin
