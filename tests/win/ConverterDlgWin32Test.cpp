@@ -24,6 +24,7 @@
 #include "ConverterDlg.h"
 #include "Dpi.h"
 #include "MiddleElision.h"
+#include "OnFirstStatus_win32.h"
 #include "Resource.h"
 #include "batch/RowStore.h"
 #include "batch/StatusText.h"
@@ -33,6 +34,8 @@
 #include "support/TempFolder.h"
 
 namespace {
+
+using carvelin::testing::OnFirstStatus;
 
 namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<std::wstring>>;
@@ -565,37 +568,6 @@ TEST_F(ConverterDlgTest, CloseEndsTheWindowWithRowsListed) {
   EXPECT_EQ(dialog.Handle(), nullptr);
   EXPECT_TRUE(shown.empty());
 }
-
-// Does what it is given once, when the first row's status is set: during
-// a run, after the first file is done and before the next one starts.
-class OnFirstStatus {
- public:
-  explicit OnFirstStatus(std::function<void()> action) {
-    s_action = std::move(action);
-    m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnFirstStatus::Hook, nullptr, GetCurrentThreadId());
-  }
-  ~OnFirstStatus() {
-    UnhookWindowsHookEx(m_hook);
-    s_action = nullptr;
-  }
-  OnFirstStatus(const OnFirstStatus&) = delete;
-  OnFirstStatus& operator=(const OnFirstStatus&) = delete;
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == LVM_SETITEMTEXTW && call->wParam == 0 &&
-        reinterpret_cast<const LVITEMW*>(call->lParam)->iSubItem == carvelin::kColumnStatus &&
-        s_action) {
-      const std::function<void()> action = std::exchange(s_action, nullptr);
-      action();
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-
-  static inline std::function<void()> s_action;
-  HHOOK m_hook;
-};
 
 // A close during a run, by the close box (WM_CLOSE) or a click on Close,
 // queued as the first file is done (one file at a time, so that the second

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ConverterDlg.h"
+#include "OnFirstStatus_win32.h"
 #include "Resource.h"
 #include "SingleWindow.h"
 #include "batch/HandOver.h"
@@ -28,6 +29,8 @@
 #include "support/TempFolder.h"
 
 namespace {
+
+using carvelin::testing::OnFirstStatus;
 
 namespace fs = std::filesystem;
 
@@ -108,37 +111,6 @@ int RunSecondStart(const fs::path& folder, const std::vector<std::wstring>& args
   CloseHandle(process.hProcess);
   return status;
 }
-
-// Does what it is given once, when the first row's status is set: during
-// a run, before the next file starts.
-class OnFirstStatus {
- public:
-  explicit OnFirstStatus(std::function<void()> action) {
-    s_action = std::move(action);
-    m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnFirstStatus::Hook, nullptr, GetCurrentThreadId());
-  }
-  ~OnFirstStatus() {
-    UnhookWindowsHookEx(m_hook);
-    s_action = nullptr;
-  }
-  OnFirstStatus(const OnFirstStatus&) = delete;
-  OnFirstStatus& operator=(const OnFirstStatus&) = delete;
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == LVM_SETITEMTEXTW && call->wParam == 0 &&
-        reinterpret_cast<const LVITEMW*>(call->lParam)->iSubItem == carvelin::kColumnStatus &&
-        s_action) {
-      const std::function<void()> action = std::exchange(s_action, nullptr);
-      action();
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-
-  static inline std::function<void()> s_action;
-  HHOOK m_hook;
-};
 
 std::vector<std::wstring> Names(CFileListCtrl& files) {
   std::vector<std::wstring> names;
