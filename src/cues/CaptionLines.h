@@ -33,13 +33,15 @@ void AppendShownLines(std::u16string_view text, std::u16string& out, RewriteLine
   }
 }
 
-// True when text holds neither unit a nor b and each of its lines shows
+// True when text holds none of units and each of its lines shows
 // something: then AppendShownLines with a step that changes only lines
-// holding a or b gives text as it stands. Empty text is one blank line.
-inline bool KeepsEveryLine(std::u16string_view text, char16_t a, char16_t b) {
+// holding one of units gives text as it stands. Empty text is one blank
+// line. Several steps' units are checked in the one pass.
+template <typename... Units>
+bool KeepsEveryLine(std::u16string_view text, Units... units) {
   const char16_t* const end = text.data() + text.size();
   const char16_t* p = text.data();
-  // One pass: from each line start to the next CR, a or b.
+  // One pass: from each line start to the next CR or unit.
   for (;;) {
     // A line that shows its first unit is not blank; another is looked at
     // to its end.
@@ -47,7 +49,7 @@ inline bool KeepsEveryLine(std::u16string_view text, char16_t a, char16_t b) {
       const char16_t* const cr = FindUnit(p, end, u'\r');
       if (IsBlankLine({p, static_cast<std::size_t>(cr - p)})) return false;
     }
-    const char16_t* const found = FindAnyUnit(p, end, a, b, u'\r');
+    const char16_t* const found = FindAnyUnit(p, end, units..., u'\r');
     if (found == end) return true;
     if (*found != u'\r') return false;
     p = found + 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cues/CaptionLines.h"
 #include "cues/CueTiming.h"
 #include "cues/PlainText.h"
 
@@ -29,6 +30,20 @@ void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
   if (!ChangesCues(choices)) return;
   std::u16string scratch;
   std::erase_if(cues, [&](Cue& cue) { return !ApplyCueSteps(cue, choices, scratch, sync); });
+}
+
+std::u16string_view OutputCaption(std::u16string_view text, bool plain, OutputFormat format,
+                                  CaptionScratch& scratch) {
+  const bool webVtt = format == OutputFormat::kWebVtt;
+  // The units both steps act on, looked for at once: most captions hold
+  // none of them.
+  if (plain && webVtt && detail::KeepsEveryLine(text, u'<', u'>', u'{')) return text;
+  if (plain && !IsPlainCaption(text)) {
+    scratch.plain.clear();
+    AppendPlainCaption(text, scratch.plain);
+    text = scratch.plain;
+  }
+  return webVtt ? WebVttCaption(text, scratch.webVtt) : text;
 }
 
 CueFormatWriter::CueFormatWriter(ITextSink& out, OutputFormat format) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cues/Cue.h"
 #include "cues/CueWriters.h"
@@ -30,6 +31,21 @@ bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scrat
 // throw std::bad_alloc.
 void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
                    const timing::PiecewiseTiming* sync = nullptr);
+
+// Storage that OutputCaption reuses from one cue to the next.
+struct CaptionScratch {
+  std::u16string plain;
+  std::u16string webVtt;
+};
+
+// A caption as its output holds it: text made plain when plain is set
+// (as ApplyCueSteps does), then, in WebVTT, in its text rules (as
+// WebVttWriter writes it). text itself when neither changes anything,
+// which one pass over it tells for both; else the result, in scratch. Empty
+// when no line is left, and the cue is not written. May throw
+// std::bad_alloc.
+std::u16string_view OutputCaption(std::u16string_view text, bool plain, OutputFormat format,
+                                  CaptionScratch& scratch);
 
 // Writes cues one at a time in the format choices ask for.
 class CueFormatWriter {

@@ -104,33 +104,53 @@ void SubRipWriter::Write(const Cue& cue) {
   m_out.Append(kBlockEnd, 2);
 }
 
+char16_t* WriteWebVttTimes(char16_t* out, std::uint64_t start, std::uint64_t end) noexcept {
+  out = detail::WriteClockTime(out, start, u'.');
+  out = std::copy(kArrow.begin(), kArrow.end(), out);
+  return detail::WriteClockTime(out, end, u'.');
+}
+
+std::u16string_view WebVttCaption(std::u16string_view text, std::u16string& scratch) {
+  // Most captions hold nothing WebVTT writes otherwise: they go out as they
+  // are, not copied.
+  if (detail::KeepsEveryLine(text, u'<', u'>')) return text;
+  scratch.clear();
+  // A lambda rather than the function's address, so that the line step is
+  // inlined into the walk over the lines.
+  detail::AppendShownLines(text, scratch, [](std::u16string_view line, std::u16string& into) {
+    AppendVttLine(line, into);
+  });
+  return scratch;
+}
+
 WebVttWriter::WebVttWriter(ITextSink& out) : m_out(out) { m_out.Append(u"WEBVTT\r\r"); }
 
 void WebVttWriter::Write(const Cue& cue) {
   if (cue.end <= cue.start) return;
-  // Most captions hold nothing WebVTT writes otherwise: they go out as they
-  // are, not copied.
-  std::u16string_view text = cue.text;
-  if (!detail::KeepsEveryLine(text, u'<', u'>')) {
-    m_text.clear();
-    // A lambda rather than the function's address, so that the line step is
-    // inlined into the walk over the lines.
-    detail::AppendShownLines(text, m_text, [](std::u16string_view line, std::u16string& into) {
-      AppendVttLine(line, into);
-    });
-    if (m_text.empty()) return;
-    text = m_text;
-  }
-  char16_t head[20 + 1 + 2 * detail::kClockTimeRoom + kArrow.size() + 1];
+  const std::u16string_view shown = WebVttCaption(cue.text, m_text);
+  if (shown.empty()) return;
+  char16_t times[kWebVttTimesRoom];
+  const char16_t* const end = WriteWebVttTimes(times, cue.start, cue.end);
+  WriteCue({times, static_cast<std::size_t>(end - times)}, shown);
+}
+
+void WebVttWriter::WriteCue(std::u16string_view times, std::u16string_view shown) {
+  // Number, times and their CRs go out with one call; times longer than
+  // any WriteWebVttTimes writes would go on their own.
+  char16_t head[detail::CueNumbers::kRoom + 1 + kWebVttTimesRoom + 1];
   ++m_number;
   char16_t* p = m_numbers.Next(head);
   *p++ = kCr;
-  p = detail::WriteClockTime(p, cue.start, u'.');
-  p = std::copy(kArrow.begin(), kArrow.end(), p);
-  p = detail::WriteClockTime(p, cue.end, u'.');
-  *p++ = kCr;
-  m_out.Append(head, static_cast<std::size_t>(p - head));
-  m_out.Append(text);
+  if (times.size() <= kWebVttTimesRoom) {
+    p = std::copy(times.begin(), times.end(), p);
+    *p++ = kCr;
+    m_out.Append(head, static_cast<std::size_t>(p - head));
+  } else {
+    m_out.Append(head, static_cast<std::size_t>(p - head));
+    m_out.Append(times);
+    m_out.Append(&kCr, 1);
+  }
+  m_out.Append(shown);
   m_out.Append(kBlockEnd, 2);
 }
 

@@ -28,6 +28,21 @@ class SubRipWriter {
   std::u16string m_line;
 };
 
+// The units of WebVTT's two times with the arrow between them,
+// "hh:mm:ss.mmm --> hh:mm:ss.mmm", at their longest.
+constexpr std::size_t kWebVttTimesRoom = 2 * detail::kClockTimeRoom + 5;
+
+// Writes start and end as WebVTT's two times with the arrow between them at
+// out, which needs room for kWebVttTimesRoom units. Returns the position
+// behind the last unit written.
+char16_t* WriteWebVttTimes(char16_t* out, std::uint64_t start, std::uint64_t end) noexcept;
+
+// text (lines separated by single CRs) as WebVTT cue text, by the rules of
+// WriteWebVtt: text itself when they change nothing in it, else what they
+// make of it, in scratch. Empty when no line is left. May throw
+// std::bad_alloc.
+std::u16string_view WebVttCaption(std::u16string_view text, std::u16string& scratch);
+
 // Writes cues one at a time as WriteWebVtt does.
 class WebVttWriter {
  public:
@@ -36,6 +51,10 @@ class WebVttWriter {
   explicit WebVttWriter(ITextSink& out);
   // Writes cue, unless it is left out. Throws what out throws.
   void Write(const Cue& cue);
+  // Writes the next cue from its parts, for a caller that has made them:
+  // times as WriteWebVttTimes writes them (the end after the start), shown
+  // as WebVttCaption gives it (not empty). Throws what out throws.
+  void WriteCue(std::u16string_view times, std::u16string_view shown);
   // The cues written so far.
   std::uint64_t Written() const noexcept { return m_number; }
 

@@ -11,6 +11,7 @@
 #include "cues/OutputFormat.h"
 #include "srt/LineRules.h"
 #include "srt/LooseTimingLine.h"
+#include "srt/SrtChoiceWriter.h"
 #include "srt/SrtCues.h"
 #include "text/CharRules.h"
 #include "text/WordScan.h"
@@ -404,6 +405,36 @@ class CueOut {
   Cue m_cue;
 };
 
+// The walk written under the run's choices: each cue's caption handed on as
+// it stands in the text where it is one piece, joined in storage reused
+// from one cue to the next where it is split.
+class ChoicesOut {
+ public:
+  explicit ChoicesOut(SrtChoiceWriter& writer) : m_writer(writer) {}
+
+  // line: the timing line with its CR; it lasts until the caption is done.
+  void Head(std::u16string_view line) { m_line = line; }
+  void Caption(const char16_t* units, std::size_t count) {
+    m_writer.Write(m_line, {units, count - 2});
+  }
+  void LastCaption(const char16_t* units, std::size_t count) {
+    m_writer.Write(m_line, {units, units[count - 1] == kCr ? count - 1 : count});
+  }
+  void SplitCaption(const char16_t* units, std::size_t count) {
+    m_caption.assign(units, count - 1);
+  }
+  void Line(const char16_t* units, std::size_t count) {
+    m_caption += kCr;
+    m_caption.append(units, count);
+  }
+  void EndCaption() { m_writer.Write(m_line, m_caption); }
+
+ private:
+  SrtChoiceWriter& m_writer;
+  std::u16string_view m_line;
+  std::u16string m_caption;
+};
+
 std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first, ITextSink& out) {
   RewriteOut rewrite(out);
   return WalkCues(text, length, first, rewrite);
@@ -459,19 +490,11 @@ FileOutcome CSrtRewriter::RewriteFile(std::u16string_view path, IFileSystem& fs,
       // Each cue takes the run's steps and is written in the format asked;
       // when none is left, nothing is written.
       const auto compose = [&](ITextSink& sink) {
-        cues = 0;
-        CueFormatWriter writer(sink, choices.format);
-        const bool changes = ChangesCues(choices);
-        std::u16string scratch;
-        // The steps change the walk's own cue: no copy of it per cue.
-        ForEachRewrittenCue(text, length, [&](Cue& cue) {
-          if (changes && !ApplyCueSteps(cue, choices, scratch, found)) return;
-          writer.Write(cue);
-          ++cues;
-        });
-        // WebVTT may leave out a cue that SubRip writes (one of font tags
-        // and blanks only).
-        return writer.WroteAny();
+        SrtChoiceWriter writer(sink, choices, found);
+        ChoicesOut walk(writer);
+        WalkCues(text, length, first, walk);
+        cues = writer.Written();
+        return cues > 0;
       };
       // A name other than the rewrite's own is one users give their files.
       result = choices.format == OutputFormat::kSubRip

@@ -86,16 +86,17 @@ inline const char16_t* FindEitherUnit(const char16_t* p, const char16_t* end, ch
   return p;
 }
 
-// The same for any of a, b and c.
-inline const char16_t* FindAnyUnit(const char16_t* p, const char16_t* end, char16_t a, char16_t b,
-                                   char16_t c) {
+// The same for any of the units given, four units at a time as FindUnit:
+// one pass that looks for several units costs little more than one.
+template <typename... Units>
+const char16_t* FindAnyUnit(const char16_t* p, const char16_t* end, Units... units) {
+  static_assert((std::is_same_v<Units, char16_t> && ...));
   for (; end - p >= 4; p += 4) {
     const std::uint64_t word = LoadWord(p);
-    const std::uint64_t marks =
-        LanesEqualTo(word, a) | LanesEqualTo(word, b) | LanesEqualTo(word, c);
+    const std::uint64_t marks = (LanesEqualTo(word, units) | ...);
     if (marks != 0) return p + FirstMarkedLane<char16_t>(marks);
   }
-  while (p < end && *p != a && *p != b && *p != c) ++p;
+  while (p < end && ((*p != units) && ...)) ++p;
   return p;
 }
 

@@ -78,11 +78,21 @@ void SubRipCueWriter::WriteHead(std::u16string_view timingLine) {
 }
 
 void SubRipCueWriter::WriteHead(std::uint64_t start, std::uint64_t end) {
+  WriteHead(start, end, {});
+}
+
+void SubRipCueWriter::WriteHead(std::uint64_t start, std::uint64_t end, std::u16string_view tail) {
   char16_t head[kNumberRoom + 2 * kTimeRoom + kArrow.size() + 1];
   char16_t* p = StartHead(head);
   p = detail::WriteClockTime(p, start, u',');
   p = std::copy(kArrow.begin(), kArrow.end(), p);
   p = detail::WriteClockTime(p, end, u',');
+  // Nearly every line ends at its end time, and goes out in one call.
+  if (!tail.empty()) {
+    m_out.Append(head, static_cast<std::size_t>(p - head));
+    m_out.Append(tail);
+    p = head;
+  }
   *p++ = kCr;
   m_out.Append(head, static_cast<std::size_t>(p - head));
 }

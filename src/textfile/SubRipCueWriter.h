@@ -54,6 +54,9 @@ class SubRipCueWriter {
   // not reduced modulo 24 and as many digits as they need (two at least).
   // Throws what out throws.
   void WriteHead(std::uint64_t start, std::uint64_t end);
+  // The same with tail (what the line holds behind its end time) before the
+  // CR. Throws what out throws.
+  void WriteHead(std::uint64_t start, std::uint64_t end, std::u16string_view tail);
 
  private:
   // Counts the number up and writes it and its CR at head; returns the
