@@ -6,6 +6,17 @@
 namespace carvelin::timing {
 
 std::int64_t ScaleTime(std::int64_t t, Ratio ratio) noexcept {
+  // Every time of a retimed output is scaled: a shift alone scales by 1,
+  // and times and ratios of up to 30 bits (12 days in milliseconds, every
+  // frame-rate ratio) are scaled in 64 bits, which hold 2·t·num + den.
+  if (ratio.num == ratio.den) return t;
+  constexpr std::int64_t kNarrow = std::int64_t{1} << 30;
+  if (t > -kNarrow && t < kNarrow && ratio.num < kNarrow && ratio.den < kNarrow) {
+    const std::int64_t twiceDen = ratio.den * 2;
+    const std::int64_t scaled = t * ratio.num * 2 + ratio.den;
+    const std::int64_t q = scaled / twiceDen;
+    return scaled % twiceDen != 0 && scaled < 0 ? q - 1 : q;
+  }
   // 128 bits hold t × num for every 64-bit t and num (g++, clang and
   // emscripten all have the type). floor((2·t·num + den) / (2·den)) is the
   // nearest value with halves up, for negative t too.
