@@ -213,6 +213,25 @@ const bool registered = [] {
       if (choices.merge) continue;
       Register(Name({"BM_SrtWithChoices", name, at}), BM_SrtWithChoices, size, choices);
     }
+    // A timing step writes every SubRip timing line anew from its times.
+    TimingChoices shift;
+    shift.retimed = true;
+    shift.shift = -1500;
+    TimingChoices fps;
+    fps.retimed = true;
+    fps.ratio = {25, 24};
+    const std::pair<const char*, OutputChoices> timed[] = {
+        {"shift", {.timing = shift}},
+        {"fps", {.timing = fps}},
+        {"shift-plain-vtt",
+         {.plain = true,
+          .encoding = OutputEncoding::kUtf8,
+          .format = OutputFormat::kWebVtt,
+          .timing = shift}},
+    };
+    for (const auto& [name, choices] : timed) {
+      Register(Name({"BM_SrtWithChoices", name, at}), BM_SrtWithChoices, size, choices);
+    }
     for (const auto& [name, step] : steps) {
       if (step == Step::kMerge) continue;
       Register(Name({"BM_CueSteps/srt", name, at}), BM_SrtStep, size, step);

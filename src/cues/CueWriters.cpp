@@ -131,10 +131,12 @@ void WebVttWriter::Write(const Cue& cue) {
   if (shown.empty()) return;
   char16_t times[kWebVttTimesRoom];
   const char16_t* const end = WriteWebVttTimes(times, cue.start, cue.end);
-  WriteCue({times, static_cast<std::size_t>(end - times)}, shown);
+  WriteHead({times, static_cast<std::size_t>(end - times)});
+  m_out.Append(shown);
+  m_out.Append(kBlockEnd, 2);
 }
 
-void WebVttWriter::WriteCue(std::u16string_view times, std::u16string_view shown) {
+void WebVttWriter::WriteHead(std::u16string_view times) {
   // Number, times and their CRs go out with one call; times longer than
   // any WriteWebVttTimes writes would go on their own.
   char16_t head[detail::CueNumbers::kRoom + 1 + kWebVttTimesRoom + 1];
@@ -150,8 +152,6 @@ void WebVttWriter::WriteCue(std::u16string_view times, std::u16string_view shown
     m_out.Append(times);
     m_out.Append(&kCr, 1);
   }
-  m_out.Append(shown);
-  m_out.Append(kBlockEnd, 2);
 }
 
 void WriteSubRip(const CueList& cues, ITextSink& out) {

@@ -51,10 +51,11 @@ class WebVttWriter {
   explicit WebVttWriter(ITextSink& out);
   // Writes cue, unless it is left out. Throws what out throws.
   void Write(const Cue& cue);
-  // Writes the next cue from its parts, for a caller that has made them:
-  // times as WriteWebVttTimes writes them (the end after the start), shown
-  // as WebVttCaption gives it (not empty). Throws what out throws.
-  void WriteCue(std::u16string_view times, std::u16string_view shown);
+  // Writes the next cue's number, CR, times and CR, for a caller that
+  // writes its text and closes it with CR CR itself: times as
+  // WriteWebVttTimes writes them (the end after the start), the text as
+  // WebVttCaption gives it (not empty). Throws what out throws.
+  void WriteHead(std::u16string_view times);
   // The cues written so far.
   std::uint64_t Written() const noexcept { return m_number; }
 

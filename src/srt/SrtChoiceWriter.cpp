@@ -4,6 +4,7 @@
 
 #include "cues/CueTiming.h"
 #include "srt/SrtCues.h"
+#include "text/WordScan.h"
 
 namespace carvelin {
 
@@ -28,6 +29,15 @@ bool HasTimesInRange(std::u16string_view line) {
   return line.size() >= kTimesLength && inRange(0) && inRange(kEndAt);
 }
 
+// True when the steps of plain text and WebVTT's text rules may change
+// caption, a caption of the rewrite: they act only on lines that hold one
+// of these units or show nothing, and no line of such a caption is blank.
+// One pass over it, for both.
+bool MayChange(std::u16string_view caption) {
+  const char16_t* const end = caption.data() + caption.size();
+  return detail::FindAnyUnit(caption.data(), end, u'<', u'>', u'{') != end;
+}
+
 }  // namespace
 
 SrtChoiceWriter::SrtChoiceWriter(ITextSink& out, const OutputChoices& choices,
@@ -45,15 +55,31 @@ void SrtChoiceWriter::ReadTimes(std::u16string_view line) {
   detail::ReadStrictTimingLine(line, m_cue);
 }
 
-void SrtChoiceWriter::Write(std::u16string_view line, std::u16string_view caption) {
-  const std::u16string_view shown =
-      OutputCaption(caption, m_choices.plain, m_choices.format, m_scratch);
+void SrtChoiceWriter::Write(std::u16string_view line, std::u16string_view cue) {
+  const std::u16string_view caption = cue.substr(0, cue.size() - 2);
+  std::u16string_view shown = caption;
+  if ((m_choices.plain || m_webVtt) && MayChange(caption)) {
+    shown = OutputCaption(caption, m_choices.plain, m_choices.format, m_scratch);
+  }
   if (shown.empty()) return;
   const bool retimed = m_choices.timing.Active();
   if (retimed) {
     ReadTimes(line);
     if (!RetimeCue(m_cue, m_choices.timing, m_sync)) return;
   }
+  if (!WriteHead(line, retimed)) return;
+  // A caption the steps leave as it is goes out with its closing line ends
+  // in one piece.
+  if (shown.data() == caption.data()) {
+    m_out.Append(cue);
+  } else {
+    m_out.Append(shown);
+    m_out.Append(kBlockEnd, 2);
+  }
+  ++m_written;
+}
+
+bool SrtChoiceWriter::WriteHead(std::u16string_view line, bool retimed) {
   if (m_subRip) {
     // Unmoved times are written as the line spells them.
     if (retimed) {
@@ -61,25 +87,25 @@ void SrtChoiceWriter::Write(std::u16string_view line, std::u16string_view captio
     } else {
       m_subRip->WriteHead(line);
     }
-    m_out.Append(shown);
-    m_out.Append(kBlockEnd, 2);
-  } else if (!retimed && HasTimesInRange(line)) {
+    return true;
+  }
+  if (!retimed && HasTimesInRange(line)) {
     // The line's own digits, with WebVTT's period before the milliseconds;
     // whatever follows the end time is left out.
-    if (line.substr(0, kTimeLength) >= line.substr(kEndAt, kTimeLength)) return;
+    if (line.substr(0, kTimeLength) >= line.substr(kEndAt, kTimeLength)) return false;
     char16_t times[kTimesLength];
     std::copy_n(line.begin(), kTimesLength, times);
     times[8] = u'.';
     times[kEndAt + 8] = u'.';
-    m_webVtt->WriteCue({times, kTimesLength}, shown);
-  } else {
-    if (!retimed) ReadTimes(line);
-    if (m_cue.end <= m_cue.start) return;
-    char16_t times[kWebVttTimesRoom];
-    const char16_t* const end = WriteWebVttTimes(times, m_cue.start, m_cue.end);
-    m_webVtt->WriteCue({times, static_cast<std::size_t>(end - times)}, shown);
+    m_webVtt->WriteHead({times, kTimesLength});
+    return true;
   }
-  ++m_written;
+  if (!retimed) ReadTimes(line);
+  if (m_cue.end <= m_cue.start) return false;
+  char16_t times[kWebVttTimesRoom];
+  const char16_t* const end = WriteWebVttTimes(times, m_cue.start, m_cue.end);
+  m_webVtt->WriteHead({times, static_cast<std::size_t>(end - times)});
+  return true;
 }
 
 }  // namespace carvelin

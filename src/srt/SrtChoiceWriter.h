@@ -29,9 +29,12 @@ class SrtChoiceWriter {
                   const timing::PiecewiseTiming* sync);
 
   // Writes the cue of line, a timing line in the strict form with its CR,
-  // and caption, its lines separated by single CRs, unless the steps or the
-  // format leave it out. Throws what out throws, and std::bad_alloc.
-  void Write(std::u16string_view line, std::u16string_view caption);
+  // and cue, its caption followed by the CR that ends it and the empty line
+  // that closes the cue: the caption's lines are separated by single CRs and
+  // none of them is blank (as the rewrite's walk hands them on). Unless the
+  // steps or the format leave the cue out. Throws what out throws, and
+  // std::bad_alloc.
+  void Write(std::u16string_view line, std::u16string_view cue);
 
   // The cues written so far.
   std::int32_t Written() const noexcept { return m_written; }
@@ -39,6 +42,9 @@ class SrtChoiceWriter {
  private:
   // Reads the times and the tail of line into m_cue.
   void ReadTimes(std::u16string_view line);
+  // Writes the head of the cue of line in the format asked, from its times
+  // in m_cue when retimed; false when the format leaves the cue out.
+  bool WriteHead(std::u16string_view line, bool retimed);
 
   ITextSink& m_out;
   const OutputChoices& m_choices;

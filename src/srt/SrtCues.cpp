@@ -19,13 +19,20 @@ constexpr std::size_t kMostCountedHourDigits = 12;
 // many to count; ms is then the largest time, so that such a cue has no
 // length for the steps that count time.
 bool ReadTime(std::u16string_view line, std::size_t& p, std::uint64_t& ms) {
-  std::uint64_t hours = 0;
-  const std::size_t first = p;
-  while (IsAsciiDigit(line[p])) hours = hours * 10 + (line[p++] - u'0');
-  const bool counted = p - first <= kMostCountedHourDigits;
   const auto two = [&](std::size_t at) {
     return static_cast<std::uint64_t>((line[at] - u'0') * 10 + (line[at + 1] - u'0'));
   };
+  std::uint64_t hours = 0;
+  const std::size_t first = p;
+  // Nearly every time has two digits of hours, and the strict form has at
+  // least two.
+  if (line[p + 2] == u':') {
+    hours = two(p);
+    p += 2;
+  } else {
+    while (IsAsciiDigit(line[p])) hours = hours * 10 + (line[p++] - u'0');
+  }
+  const bool counted = p - first <= kMostCountedHourDigits;
   const std::uint64_t minutes = two(p + 1);
   const std::uint64_t seconds = two(p + 4);
   const std::uint64_t millis = two(p + 7) * 10 + static_cast<std::uint64_t>(line[p + 9] - u'0');

@@ -405,34 +405,36 @@ class CueOut {
   Cue m_cue;
 };
 
-// The walk written under the run's choices: each cue's caption handed on as
-// it stands in the text where it is one piece, joined in storage reused
-// from one cue to the next where it is split.
+// The walk written under the run's choices: each cue handed on as it stands
+// in the text where its caption and the empty line that closes it are one
+// piece, joined in storage reused from one cue to the next where not.
 class ChoicesOut {
  public:
   explicit ChoicesOut(SrtChoiceWriter& writer) : m_writer(writer) {}
 
   // line: the timing line with its CR; it lasts until the caption is done.
   void Head(std::u16string_view line) { m_line = line; }
-  void Caption(const char16_t* units, std::size_t count) {
-    m_writer.Write(m_line, {units, count - 2});
-  }
+  void Caption(const char16_t* units, std::size_t count) { m_writer.Write(m_line, {units, count}); }
   void LastCaption(const char16_t* units, std::size_t count) {
-    m_writer.Write(m_line, {units, units[count - 1] == kCr ? count - 1 : count});
+    m_cue.assign(units, units[count - 1] == kCr ? count - 1 : count);
+    EndCaption();
   }
-  void SplitCaption(const char16_t* units, std::size_t count) {
-    m_caption.assign(units, count - 1);
-  }
+  void SplitCaption(const char16_t* units, std::size_t count) { m_cue.assign(units, count - 1); }
   void Line(const char16_t* units, std::size_t count) {
-    m_caption += kCr;
-    m_caption.append(units, count);
+    m_cue += kCr;
+    m_cue.append(units, count);
   }
-  void EndCaption() { m_writer.Write(m_line, m_caption); }
+  void EndCaption() {
+    m_cue.append(kBlockEnd, 2);
+    m_writer.Write(m_line, m_cue);
+  }
 
  private:
+  static constexpr char16_t kBlockEnd[] = {kCr, kCr};
+
   SrtChoiceWriter& m_writer;
   std::u16string_view m_line;
-  std::u16string m_caption;
+  std::u16string m_cue;
 };
 
 std::int32_t WriteCues(const char16_t* text, std::int32_t length, CueLine first, ITextSink& out) {

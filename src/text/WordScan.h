@@ -91,9 +91,21 @@ inline const char16_t* FindEitherUnit(const char16_t* p, const char16_t* end, ch
 template <typename... Units>
 const char16_t* FindAnyUnit(const char16_t* p, const char16_t* end, Units... units) {
   static_assert((std::is_same_v<Units, char16_t> && ...));
+  const auto marksAt = [&](const char16_t* at) {
+    const std::uint64_t word = LoadWord(at);
+    return (LanesEqualTo(word, units) | ...);
+  };
+  // Two words a round while eight units are left: the tests of one word are
+  // many, and the loop's own work is shared by two.
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t first = marksAt(p);
+    const std::uint64_t second = marksAt(p + 4);
+    if ((first | second) == 0) continue;
+    return first != 0 ? p + FirstMarkedLane<char16_t>(first)
+                      : p + 4 + FirstMarkedLane<char16_t>(second);
+  }
   for (; end - p >= 4; p += 4) {
-    const std::uint64_t word = LoadWord(p);
-    const std::uint64_t marks = (LanesEqualTo(word, units) | ...);
+    const std::uint64_t marks = marksAt(p);
     if (marks != 0) return p + FirstMarkedLane<char16_t>(marks);
   }
   while (p < end && ((*p != units) && ...)) ++p;

@@ -1,6 +1,8 @@
 #include "textfile/SubRipCueWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
 
 #include "text/CharRules.h"
@@ -16,10 +18,20 @@ constexpr std::u16string_view kArrow = u" --> ";
 constexpr std::size_t kNumberRoom = 21;
 constexpr std::size_t kTimeRoom = detail::kClockTimeRoom;
 
-// Writes value (below 100) with two digits.
+// The two digits of every number below 100, "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char16_t, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char16_t>(u'0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char16_t>(u'0' + n % 10);
+  }
+  return pairs;
+}();
+
+// Writes value (below 100) with two digits: looked up, as every cue's head
+// writes eight such fields.
 char16_t* WriteTwo(char16_t* out, std::uint32_t value) {
-  out[0] = static_cast<char16_t>(u'0' + value / 10);
-  out[1] = static_cast<char16_t>(u'0' + value % 10);
+  std::memcpy(out, &kDigitPairs[2 * value], 2 * sizeof(char16_t));
   return out + 2;
 }
 
