@@ -3,8 +3,10 @@
 // them; it begins with the byte-order mark, is well-formed UTF-8 with CR LF
 // line ends, ends in a blank line, numbers its cues 1..n each with a timing
 // line in the strict form and caption text, shows no caption line that looks
-// blank; the rewrite's cues as values write the same text; and rewriting
-// the output gives the same file again.
+// blank; the rewrite's cues as values write the same text; rewriting the
+// output gives the same file again; and under the output choices (plain
+// text, WebVTT, a shift, together) the rewrite writes what the cues as
+// values write after the same steps.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +15,14 @@
 #include <string_view>
 
 #include "FuzzChecks.h"
+#include "cues/CueSteps.h"
 #include "cues/CueWriters.h"
 #include "srt/SrtCues.h"
 #include "srt/SrtRewriter.h"
 #include "support/MemoryFileSystem.h"
 #include "text/CharRules.h"
 #include "textfile/TextBuffer.h"
+#include "textfile/TextFileWriter.h"
 #include "textfile/TextSink.h"
 
 namespace {
@@ -98,6 +102,43 @@ std::int32_t RequireNumberedCues(std::u16string_view text) {
   return cues;
 }
 
+// Under each choice the rewrite, written cue by cue as its walk finds them,
+// gives the bytes of the cues as values after the same steps, or writes
+// nothing when they leave no cue.
+void RequireChoicesWriteTheCuesAsValues(const std::string& input, const carvelin::CueList& cues) {
+  carvelin::TimingChoices shift;
+  shift.retimed = true;
+  shift.shift = -1500;
+  const carvelin::OutputChoices choices[] = {
+      {.plain = true},
+      {.format = carvelin::OutputFormat::kWebVtt},
+      {.plain = true, .format = carvelin::OutputFormat::kWebVtt, .timing = shift},
+  };
+  for (const carvelin::OutputChoices& chosen : choices) {
+    carvelin::CueList stepped = cues;
+    carvelin::ApplyCueSteps(stepped, chosen);
+    carvelin::testing::MemoryFileSystem expected;
+    bool wroteAny = false;
+    const carvelin::TextFileResult result = carvelin::WriteTextFile(
+        u"expected", expected, chosen.encoding, [&](carvelin::ITextSink& sink) {
+          carvelin::CueFormatWriter writer(sink, chosen.format);
+          for (const carvelin::Cue& cue : stepped) writer.Write(cue);
+          wroteAny = writer.WroteAny();
+        });
+    Require(result.Succeeded(), "the cues as values are written");
+
+    carvelin::testing::MemoryFileSystem fs;
+    fs.Put("in.srt", input);
+    CSrtRewriter rewriter;
+    const carvelin::FileOutcome outcome = rewriter.RewriteFile(u"in.srt", fs, chosen);
+    const char* output =
+        chosen.format == carvelin::OutputFormat::kWebVtt ? "in.vtt" : "in.UTF8.srt";
+    Require(outcome.Succeeded() == wroteAny, "a choice writes exactly when a cue is left");
+    Require(fs.Get(output) == (wroteAny ? expected.Get("expected") : std::nullopt),
+            "a choice writes what the cues as values write after its steps");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -129,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     carvelin::StringSink again;
     carvelin::WriteSubRip(values, again);
     Require(again.Text() == sink.Text(), "the cues as values write the rewrite's text");
+    RequireChoicesWriteTheCuesAsValues(input, values);
     if (result == 1) {
       const std::string body = carvelin::CTextBuffer::EncodeUtf8(
           sink.Text().data(), static_cast<std::int32_t>(sink.Text().size()));

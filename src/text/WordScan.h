@@ -86,8 +86,8 @@ inline const char16_t* FindEitherUnit(const char16_t* p, const char16_t* end, ch
   return p;
 }
 
-// The same for any of the units given, four units at a time as FindUnit:
-// one pass that looks for several units costs little more than one.
+// The same for any of the units given, a word at a time as FindUnit: one
+// pass that looks for several units costs little more than one.
 template <typename... Units>
 const char16_t* FindAnyUnit(const char16_t* p, const char16_t* end, Units... units) {
   static_assert((std::is_same_v<Units, char16_t> && ...));
