@@ -116,13 +116,15 @@ void RequireChoicesWriteTheCuesAsValues(const std::string& input, const carvelin
   };
   for (const carvelin::OutputChoices& chosen : choices) {
     carvelin::CueList stepped = cues;
-    carvelin::ApplyCueSteps(stepped, chosen);
     carvelin::testing::MemoryFileSystem expected;
     bool wroteAny = false;
     const carvelin::TextFileResult result = carvelin::WriteTextFile(
         u"expected", expected, chosen.encoding, [&](carvelin::ITextSink& sink) {
           carvelin::CueFormatWriter writer(sink, chosen.format);
-          for (const carvelin::Cue& cue : stepped) writer.Write(cue);
+          std::u16string scratch;
+          for (carvelin::Cue& cue : stepped) {
+            if (carvelin::ApplyCueSteps(cue, chosen, scratch)) writer.Write(cue);
+          }
           wroteAny = writer.WroteAny();
         });
     Require(result.Succeeded(), "the cues as values are written");

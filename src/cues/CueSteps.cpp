@@ -1,6 +1,5 @@
 #include "cues/CueSteps.h"
 
-#include <algorithm>
 #include <string>
 
 #include "cues/CaptionLines.h"
@@ -23,13 +22,6 @@ bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scrat
     cue.text.swap(scratch);
   }
   return !cue.text.empty();
-}
-
-void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
-                   const timing::PiecewiseTiming* sync) {
-  if (!ChangesCues(choices)) return;
-  std::u16string scratch;
-  std::erase_if(cues, [&](Cue& cue) { return !ApplyCueSteps(cue, choices, scratch, sync); });
 }
 
 std::u16string_view OutputCaption(std::u16string_view text, bool plain, OutputFormat format,
@@ -61,11 +53,6 @@ void CueFormatWriter::Write(const Cue& cue) {
     m_subRip->Write(cue);
     m_wroteAny = m_wroteAny || !cue.text.empty();
   }
-}
-
-void WriteCuesAs(const CueList& cues, OutputFormat format, ITextSink& out) {
-  CueFormatWriter writer(out, format);
-  for (const Cue& cue : cues) writer.Write(cue);
 }
 
 }  // namespace carvelin

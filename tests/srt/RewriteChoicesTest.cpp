@@ -27,13 +27,15 @@ std::optional<std::string> WrittenFromCues(std::string_view input, const OutputC
   CTextBuffer loaded;
   EXPECT_EQ(loaded.LoadBytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()), 1);
   CueList cues = RewrittenCues(loaded.m_pszText, loaded.m_nLength);
-  ApplyCueSteps(cues, choices);
   testing::MemoryFileSystem fs;
   bool wroteAny = false;
   const TextFileResult result =
       WriteTextFile(u"expected", fs, choices.encoding, [&](ITextSink& sink) {
         CueFormatWriter writer(sink, choices.format);
-        for (const Cue& cue : cues) writer.Write(cue);
+        std::u16string scratch;
+        for (Cue& cue : cues) {
+          if (ApplyCueSteps(cue, choices, scratch)) writer.Write(cue);
+        }
         wroteAny = writer.WroteAny();
       });
   EXPECT_TRUE(result.Succeeded());
