@@ -1,6 +1,5 @@
 #include "cues/CueSteps.h"
 
-#include <algorithm>
 #include <string>
 
 #include "cues/CueTiming.h"
@@ -24,13 +23,6 @@ bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scrat
   return !cue.text.empty();
 }
 
-void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
-                   const timing::PiecewiseTiming* sync) {
-  if (!ChangesCues(choices)) return;
-  std::u16string scratch;
-  std::erase_if(cues, [&](Cue& cue) { return !ApplyCueSteps(cue, choices, scratch, sync); });
-}
-
 CueFormatWriter::CueFormatWriter(ITextSink& out, OutputFormat format) {
   if (format == OutputFormat::kWebVtt) {
     m_webVtt.emplace(out);
@@ -46,11 +38,6 @@ void CueFormatWriter::Write(const Cue& cue) {
     m_subRip->Write(cue);
     m_wroteAny = m_wroteAny || !cue.text.empty();
   }
-}
-
-void WriteCuesAs(const CueList& cues, OutputFormat format, ITextSink& out) {
-  CueFormatWriter writer(out, format);
-  for (const Cue& cue : cues) writer.Write(cue);
 }
 
 }  // namespace carvelin

@@ -26,11 +26,6 @@ bool ChangesCues(const OutputChoices& choices) noexcept;
 bool ApplyCueSteps(Cue& cue, const OutputChoices& choices, std::u16string& scratch,
                    const timing::PiecewiseTiming* sync = nullptr);
 
-// The same steps on every cue of a list; cues left out are removed. May
-// throw std::bad_alloc.
-void ApplyCueSteps(CueList& cues, const OutputChoices& choices,
-                   const timing::PiecewiseTiming* sync = nullptr);
-
 // Writes cues one at a time in the format choices ask for.
 class CueFormatWriter {
  public:
@@ -47,8 +42,5 @@ class CueFormatWriter {
   std::optional<WebVttWriter> m_webVtt;
   bool m_wroteAny = false;
 };
-
-// Writes every cue of cues in format. Throws what out throws.
-void WriteCuesAs(const CueList& cues, OutputFormat format, ITextSink& out);
 
 }  // namespace carvelin

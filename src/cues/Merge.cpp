@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace carvelin {
@@ -28,11 +29,12 @@ bool EarlierEvent(const Event& a, const Event& b) { return a.time < b.time; }
 // Appends the events of track t in time order. A track's cues nearly always
 // come with starts and ends each in order (a SAMI class's always do), and
 // their two runs then merge in one pass; any other track is sorted.
-void AppendTrackEvents(const CueList& track, std::uint32_t t, std::vector<Event>& events) {
+void AppendTrackEvents(const std::vector<TrackCue>& track, std::uint32_t t,
+                       std::vector<Event>& events) {
   std::vector<Event> starts;
   std::vector<Event> ends;
   for (std::size_t i = 0; i < track.size(); ++i) {
-    const Cue& cue = track[i];
+    const TrackCue& cue = track[i];
     if (cue.text.empty() || cue.end <= cue.start) continue;
     const CueKey key{t, static_cast<std::uint32_t>(i)};
     starts.push_back({cue.start, true, key});
@@ -53,7 +55,8 @@ void AppendTrackEvents(const CueList& track, std::uint32_t t, std::vector<Event>
 
 }  // namespace
 
-CueList MergeCues(const std::vector<CueList>& tracks) {
+void MergeCues(std::span<const std::vector<TrackCue>> tracks,
+               const std::function<void(Cue&)>& each) {
   // Each track's events in order, then the runs merged pairwise: n log k for
   // k tracks.
   std::vector<Event> events;
@@ -77,12 +80,15 @@ CueList MergeCues(const std::vector<CueList>& tracks) {
     runs = std::move(merged);
   }
 
-  CueList merged;
   // The cues covering the piece at hand, in text order. Each piece's text
   // holds every one of them, so keeping this sorted by insertion costs no
   // more than writing the texts.
   std::vector<CueKey> covering;
   std::u16string text;
+  // The cue to hand over next: it grows while the pieces after it have its
+  // text.
+  Cue pending;
+  bool hasPending = false;
   std::size_t e = 0;
   while (e < events.size()) {
     const std::uint64_t a = events[e].time;
@@ -103,15 +109,33 @@ CueList MergeCues(const std::vector<CueList>& tracks) {
       if (!text.empty()) text += u'\r';
       text += tracks[key.track][key.index].text;
     }
-    if (!merged.empty() && merged.back().end == a && merged.back().text == text) {
-      merged.back().end = b;
+    if (hasPending && pending.end == a && pending.text == text) {
+      pending.end = b;
       continue;
     }
-    Cue& cue = merged.emplace_back();
-    cue.start = a;
-    cue.end = b;
-    cue.text = text;
+    if (hasPending) each(pending);
+    pending.start = a;
+    pending.end = b;
+    // The two strings trade storage, so neither allocates once both have
+    // grown to the longest text.
+    pending.text.swap(text);
+    pending.timingTail.clear();
+    pending.spelledTimes.clear();
+    hasPending = true;
   }
+  if (hasPending) each(pending);
+}
+
+CueList MergeCues(const std::vector<CueList>& tracks) {
+  std::vector<std::vector<TrackCue>> views;
+  views.reserve(tracks.size());
+  for (const CueList& list : tracks) {
+    std::vector<TrackCue>& track = views.emplace_back();
+    track.reserve(list.size());
+    for (const Cue& cue : list) track.push_back({cue.start, cue.end, cue.text});
+  }
+  CueList merged;
+  MergeCues(views, [&merged](Cue& cue) { merged.push_back(cue); });
   return merged;
 }
 

@@ -104,20 +104,15 @@ void CSamiConverter::ComposeSrt(const CaptionTrack& track, ITextSink& sink) {
 
 namespace {
 
-// Fills cue with each cue of the track in turn (its times and text; the
-// other fields cleared, since a step may have set them on the cue before)
-// and hands it to each.
+// Calls each with the start, end and text of every cue of the track: each
+// entry with text, ending where the next entry starts.
 template <typename Each>
-void EachTrackCue(const CaptionTrack& track, Cue& cue, Each&& each) {
+void EachTrackCue(const CaptionTrack& track, Each&& each) {
   for (std::size_t i = 0; i < track.size(); ++i) {
     const CaptionEntry entry = track[i];
     if (entry.text.empty()) continue;
-    cue.start = entry.start;
-    cue.end = i + 1 < track.size() ? track[i + 1].start : cue.start + kLastCaptionLength;
-    cue.text.assign(entry.text);
-    cue.timingTail.clear();
-    cue.spelledTimes.clear();
-    each(cue);
+    const std::uint64_t start = entry.start;
+    each(start, i + 1 < track.size() ? track[i + 1].start : start + kLastCaptionLength, entry.text);
   }
 }
 
@@ -125,20 +120,35 @@ void EachTrackCue(const CaptionTrack& track, Cue& cue, Each&& each) {
 
 CueList CSamiConverter::TrackCues(const CaptionTrack& track) {
   CueList cues;
-  Cue cue;
-  EachTrackCue(track, cue, [&cues](Cue& filled) {
-    cues.emplace_back();
-    cues.back().start = filled.start;
-    cues.back().end = filled.end;
-    cues.back().text.swap(filled.text);
+  EachTrackCue(track, [&cues](std::uint64_t start, std::uint64_t end, std::u16string_view text) {
+    Cue& cue = cues.emplace_back();
+    cue.start = start;
+    cue.end = end;
+    cue.text.assign(text);
+  });
+  return cues;
+}
+
+std::vector<TrackCue> CSamiConverter::TrackToMerge(const CaptionTrack& track) {
+  std::vector<TrackCue> cues;
+  EachTrackCue(track, [&cues](std::uint64_t start, std::uint64_t end, std::u16string_view text) {
+    cues.push_back({start, end, text});
   });
   return cues;
 }
 
 void CSamiConverter::ForEachTrackCue(const CaptionTrack& track,
                                      const std::function<void(Cue&)>& each) {
+  // Its other fields cleared each time, since a step may have set them.
   Cue cue;
-  EachTrackCue(track, cue, each);
+  EachTrackCue(track, [&](std::uint64_t start, std::uint64_t end, std::u16string_view text) {
+    cue.start = start;
+    cue.end = end;
+    cue.text.assign(text);
+    cue.timingTail.clear();
+    cue.spelledTimes.clear();
+    each(cue);
+  });
 }
 
 }  // namespace carvelin

@@ -234,24 +234,27 @@ int WriteOutputs(ClassList& classes, const DeclaredLanguages* languages, Numbere
 int WriteMerged(ClassList& classes, const MergeSelection& selection, const OutputChoices& choices,
                 const timing::PiecewiseTiming* sync, ISamiOutput& out) noexcept {
   try {
-    std::vector<CueList> tracks;
+    // The classes' cues are merged as they are written, their texts read
+    // where the tracks keep them.
+    std::vector<std::vector<TrackCue>> tracks;
     tracks.reserve(selection.classes.size());
     for (const std::size_t index : selection.classes) {
       CaptionTrack& track = classes.Track(index);
       track.Order();
-      tracks.push_back(CSamiConverter::TrackCues(track));
-      track = CaptionTrack();
+      tracks.push_back(CSamiConverter::TrackToMerge(track));
     }
-    CueList merged = MergeCues(tracks);
-    tracks.clear();
-    ApplyCueSteps(merged, choices, sync);
     std::u16string label;
     for (const std::u16string& part : selection.labels) {
       if (!label.empty()) label += u'+';
       label += part;
     }
-    const bool written = out.WriteChosen(
-        label, [&merged, &choices](ITextSink& sink) { WriteCuesAs(merged, choices.format, sink); });
+    const bool written = out.WriteChosen(label, [&](ITextSink& sink) {
+      CueFormatWriter writer(sink, choices.format);
+      std::u16string scratch;
+      MergeCues(tracks, [&](Cue& cue) {
+        if (ApplyCueSteps(cue, choices, scratch, sync)) writer.Write(cue);
+      });
+    });
     return written ? static_cast<int>(selection.classes.size()) : CSamiConverter::kWriteFailed;
   } catch (const std::bad_alloc&) {
     return CSamiConverter::kWriteFailed;

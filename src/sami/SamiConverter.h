@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cues/Cue.h"
+#include "cues/Merge.h"
 #include "platform/FileSystem.h"
 #include "sami/CaptionTrack.h"
 #include "sami/SamiOutput.h"
@@ -141,6 +142,9 @@ class CSamiConverter : public CSamiSingleOperations {
   // steps on cues: each entry with text, from its start to the next entry's
   // start (or 10 seconds on, for the last entry). May throw std::bad_alloc.
   static CueList TrackCues(const CaptionTrack& track);
+  // The same cues as a track to merge, their texts where the track keeps
+  // them. May throw std::bad_alloc.
+  static std::vector<TrackCue> TrackToMerge(const CaptionTrack& track);
   // The same cues handed to each one at a time in one Cue whose storage is
   // reused, which each may change: an output made cue by cue holds no list
   // of them. Throws what each throws, and std::bad_alloc.
