@@ -4,7 +4,8 @@
 // null -` on the same file, run in turn so the machine's load falls on
 // all alike; each figure is the fastest of three runs. Peak memory is each
 // run's own, measured in a process of its own. The alignment is the sync of
-// the film's cues, repeated as the film is, to the speech found.
+// the film's cues, repeated as the film is, to the speech found, as
+// carvelin-cli syncs to a film: with how sure it is.
 //
 //   carvelin-media-bench FILMSDIR DATADIR
 //   carvelin-media-bench --one decode|speech FILM CUES.srt
@@ -24,7 +25,7 @@
 #include "media/SoundTrack.h"
 #include "media/SpeechSpans.h"
 #include "speech/SpeechSpan.h"
-#include "timing/Sync.h"
+#include "timing/SpeechSync.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int RunOne(const char* what, const char* film, const char* cuesPath) {
   std::vector<carvelin::timing::TimeSpan> reference;
   for (const auto& s : speech.spans) reference.push_back({s.start, s.end});
   const auto aligned = Clock::now();
-  const auto result = carvelin::timing::SyncToReference(cues, reference);
+  const auto result = carvelin::timing::SyncToSpeech(cues, reference);
   const double alignSeconds = std::chrono::duration<double>(Clock::now() - aligned).count();
   std::printf("%.3f %ld %.3f %zu\n", seconds, PeakKiB(), alignSeconds, cues.size());
   return result.status == carvelin::timing::SyncStatus::kOutOfMemory ? 1 : 0;

@@ -16,7 +16,7 @@
 namespace carvelin::timing {
 
 struct SpeechSyncOptions {
-  SyncOptions sync;
+  SyncOptions sync{.alignOnsets = true};
   // The whole timing moved by more than this (either way) is a rival: closer
   // offsets still lay each line over most of its own speech.
   std::int64_t rivalDistance = 2000;
@@ -28,7 +28,9 @@ struct SpeechSyncOptions {
   // ratios, offsets up to five minutes, one split, a tenth of the cues
   // dropped): 128 right syncs stood 0.081 to 0.188 above (0.081 with a
   // split, at 5 dB); 64 pairings of cues with other speech at most 0.025,
-  // 0.036 with a split.
+  // 0.036 with a split. With pieces laid on the starts of lines, the 72
+  // right syncs of carvelin-speech-sync-table stand 0.083 to 0.179 above
+  // (0.083 with a split), its 16 pairings of other speech at most 0.010.
   double minProminence = 0.05;
   double prominencePerSplit = 0.02;
   // The input's cue time must be at least this share of the time the film's

@@ -8,14 +8,19 @@
 
 #include "timing/Correlation.h"
 #include "timing/Coverage.h"
+#include "timing/Onsets.h"
 
 namespace carvelin::timing {
 namespace {
 
 using detail::AddToBins;
+using detail::AlignToOnsets;
 using detail::Correlator;
 using detail::CoverageOf;
 using detail::FloorDiv;
+using detail::OnsetAlignment;
+using detail::OnsetMatch;
+using detail::OnsetsOf;
 using detail::Overlap;
 using detail::PowerOfTwoAtLeast;
 using detail::TotalTime;
@@ -34,6 +39,13 @@ constexpr std::size_t kPeakSeparation = 25;
 // Offsets refined to within this many ms of each other are one candidate.
 constexpr std::int64_t kSameOffset = 30;
 constexpr std::size_t kMaxCandidates = 48;
+// Against speech, a candidate is moved by up to this to lay the cues'
+// starts on the onsets of lines: the most the shared time of cues and the
+// shorter speech under them has been seen to put a true offset off.
+constexpr std::int64_t kOnsetSearch = 1000;
+// A piece's own onsets move it only when at least this many of its starts
+// meet one.
+constexpr std::size_t kFewestOnsetsMet = 5;
 
 // A stretch of the input's coverage of at most kWindow running time.
 struct Window {
@@ -218,52 +230,67 @@ struct Piece {
   std::int64_t offset = 0;
 };
 
-// The pieces that share the most time with ref, less penalty per split:
-// each span of cover takes one of the candidates' offsets, and the offset
-// changes at most maxSplits times.
-std::vector<Piece> BestPieces(const std::vector<TimeSpan>& cover, std::span<const TimeSpan> ref,
-                              const std::vector<Candidate>& candidates, int maxSplits,
-                              std::int64_t penalty) {
-  const std::size_t n = cover.size();
+// What span i of cover shares with ref at each candidate's offset, found
+// with one place in ref per candidate that only moves forward.
+class SharedTimeGain {
+ public:
+  SharedTimeGain(std::span<const TimeSpan> cover, std::span<const TimeSpan> ref,
+                 const std::vector<Candidate>& candidates)
+      : m_cover(cover), m_ref(ref), m_candidates(candidates), m_at(candidates.size(), 0) {}
+
+  std::int64_t operator()(std::size_t i, std::size_t c) {
+    const std::int64_t start = m_cover[i].start + m_candidates[c].offset;
+    const std::int64_t end = m_cover[i].end + m_candidates[c].offset;
+    std::size_t j = m_at[c];
+    while (j < m_ref.size() && m_ref[j].end <= start) ++j;
+    m_at[c] = j;
+    std::int64_t shared = 0;
+    for (; j < m_ref.size() && m_ref[j].start < end; ++j) {
+      shared += std::min(end, m_ref[j].end) - std::max(start, m_ref[j].start);
+    }
+    return shared;
+  }
+
+ private:
+  std::span<const TimeSpan> m_cover;
+  std::span<const TimeSpan> m_ref;
+  const std::vector<Candidate>& m_candidates;
+  std::vector<std::size_t> m_at;
+};
+
+// A candidate's score at some number of splits, in the search for pieces.
+struct ScoredCandidate {
+  std::int64_t score = std::numeric_limits<std::int64_t>::min() / 4;
+  std::size_t c = 0;
+};
+
+// The pieces of the n spans of a cover that gain the most, less penalty
+// per split: each span takes one of the candidates' offsets, and the offset
+// changes at most maxSplits times. gain(i, c) is what span i gains at
+// candidate c's offset, asked for i = 0, 1, ... in turn.
+template <typename Gain>
+std::vector<Piece> BestPieces(std::size_t n, const std::vector<Candidate>& candidates,
+                              int maxSplits, std::int64_t penalty, Gain gain) {
   const std::size_t k = candidates.size();
   const auto levels = static_cast<std::size_t>(maxSplits) + 1;
-  constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min() / 4;
+  constexpr std::int64_t kNone = ScoredCandidate().score;
   // from[(i·levels + s)·k + c]: the candidate span i - 1 took when span i
   // took c at s splits; kStay when it took c too.
   const auto kStay = static_cast<std::uint16_t>(k);
   std::vector<std::uint16_t> from(n * levels * k, kStay);
   std::vector<std::int64_t> score(levels * k, kNone);
   std::vector<std::int64_t> next(levels * k);
-  // What span i shares with ref at each candidate's offset, found with one
-  // place in ref per candidate that only moves forward.
-  std::vector<std::size_t> at(k, 0);
-  const auto gain = [&](std::size_t i, std::size_t c) {
-    const std::int64_t start = cover[i].start + candidates[c].offset;
-    const std::int64_t end = cover[i].end + candidates[c].offset;
-    std::size_t j = at[c];
-    while (j < ref.size() && ref[j].end <= start) ++j;
-    at[c] = j;
-    std::int64_t shared = 0;
-    for (; j < ref.size() && ref[j].start < end; ++j) {
-      shared += std::min(end, ref[j].end) - std::max(start, ref[j].start);
-    }
-    return shared;
-  };
   for (std::size_t c = 0; c < k; ++c) score[c] = gain(0, c);
   // The best two candidates at each number of splits, so that a switch to c
   // can come from the best other than c.
-  struct Best {
-    std::int64_t score = kNone;
-    std::size_t c = 0;
-  };
-  std::vector<std::pair<Best, Best>> bestAt(levels);
+  std::vector<std::pair<ScoredCandidate, ScoredCandidate>> bestAt(levels);
   std::vector<std::int64_t> gains(k);
   for (std::size_t i = 1; i < n; ++i) {
     for (std::size_t s = 0; s < levels; ++s) {
       auto& [first, second] = bestAt[s];
-      first = second = Best();
+      first = second = ScoredCandidate();
       for (std::size_t c = 0; c < k; ++c) {
-        const Best here{score[s * k + c], c};
+        const ScoredCandidate here{score[s * k + c], c};
         if (here.score > first.score) {
           second = first;
           first = here;
@@ -279,7 +306,7 @@ std::vector<Piece> BestPieces(const std::vector<TimeSpan>& cover, std::span<cons
         std::uint16_t origin = kStay;
         if (s > 0) {
           const auto& [first, second] = bestAt[s - 1];
-          const Best& other = first.c != c ? first : second;
+          const ScoredCandidate& other = first.c != c ? first : second;
           if (other.score != kNone && other.score - penalty > best) {
             best = other.score - penalty;
             origin = static_cast<std::uint16_t>(other.c);
@@ -308,6 +335,38 @@ std::vector<Piece> BestPieces(const std::vector<TimeSpan>& cover, std::span<cons
   }
   pieces.push_back({0, candidates[c].offset});
   std::reverse(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+// The spans of cover that piece p of pieces moves.
+std::span<const TimeSpan> PieceSpans(const std::vector<TimeSpan>& cover,
+                                     const std::vector<Piece>& pieces, std::size_t p) {
+  const std::size_t end = p + 1 < pieces.size() ? pieces[p + 1].first : cover.size();
+  return {cover.data() + pieces[p].first, end - pieces[p].first};
+}
+
+// The pieces found again by how the starts of their cues meet the onsets of
+// speech in ref: each candidate first moved to where the input's starts
+// meet onsets best (within kOnsetSearch), then each piece's offset to where
+// its own starts do. A piece with too few starts on onsets keeps the offset
+// its candidate had.
+std::vector<Piece> PiecesByOnsets(const std::vector<TimeSpan>& cover, std::span<const TimeSpan> ref,
+                                  std::vector<Candidate> candidates, int maxSplits,
+                                  std::int64_t penalty) {
+  const std::vector<std::int64_t> onsets = OnsetsOf(ref);
+  for (Candidate& c : candidates) {
+    c.offset = AlignToOnsets(cover, onsets, c.offset, kOnsetSearch).offset;
+  }
+  candidates = Distinct(std::move(candidates));
+  std::vector<Piece> pieces =
+      BestPieces(cover.size(), candidates, maxSplits, penalty, [&](std::size_t i, std::size_t c) {
+        return OnsetMatch(onsets, cover[i].start + candidates[c].offset);
+      });
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    const OnsetAlignment aligned =
+        AlignToOnsets(PieceSpans(cover, pieces, p), onsets, pieces[p].offset, detail::kOnsetReach);
+    if (aligned.met >= kFewestOnsetsMet) pieces[p].offset = aligned.offset;
+  }
   return pieces;
 }
 
@@ -355,7 +414,8 @@ RatioFit FitRatio(std::span<const TimeSpan> input, std::span<const TimeSpan> ref
   std::vector<Candidate> candidates = CandidatesFor(cover, finder);
   if (candidates.empty()) return fit;
   const int maxSplits = std::max(options.maxSplits, 0);
-  fit.pieces = BestPieces(cover, ref, candidates, maxSplits, options.splitPenalty);
+  fit.pieces = BestPieces(cover.size(), candidates, maxSplits, options.splitPenalty,
+                          SharedTimeGain(cover, ref, candidates));
   // A piece too short for a window of its own may have had its offset
   // buried in the windows it shares with its neighbours: its own peaks
   // join the candidates, and the pieces are found again.
@@ -367,13 +427,16 @@ RatioFit FitRatio(std::span<const TimeSpan> input, std::span<const TimeSpan> ref
           kPeaksPerWindow, candidates);
     }
     candidates = Distinct(std::move(candidates));
-    fit.pieces = BestPieces(cover, ref, candidates, maxSplits, options.splitPenalty);
+    fit.pieces = BestPieces(cover.size(), candidates, maxSplits, options.splitPenalty,
+                            SharedTimeGain(cover, ref, candidates));
   }
-  // Each piece's offset refined on its own cues.
+  if (options.alignOnsets) {
+    fit.pieces =
+        PiecesByOnsets(cover, ref, std::move(candidates), maxSplits, options.onsetSplitPenalty);
+  }
   for (std::size_t p = 0; p < fit.pieces.size(); ++p) {
-    const std::size_t end = p + 1 < fit.pieces.size() ? fit.pieces[p + 1].first : cover.size();
-    const std::span<const TimeSpan> spans(cover.data() + fit.pieces[p].first,
-                                          end - fit.pieces[p].first);
+    const std::span<const TimeSpan> spans = PieceSpans(cover, fit.pieces, p);
+    // Each piece's offset refined on its own cues.
     const std::int64_t near = BestOffsetNear(spans, ref, fit.pieces[p].offset, 60, 5);
     fit.pieces[p].offset = BestOffsetNear(spans, ref, near, 4, 1);
     fit.shared += Overlap(spans, fit.pieces[p].offset, ref);

@@ -55,6 +55,14 @@ struct SyncOptions {
   // generated film-length pairs: an unrelated reference reached at most 0.31
   // of the way, a true one at least 0.67.
   double minExcess = 0.5;
+  // For a reference of speech: the pieces are chosen, and each offset set
+  // to within a few tens of ms before shared time refines it, by how the
+  // cues' starts meet the starts of speech after a pause; shared time alone
+  // is flat over as much as a cue outlasts its line. A split then costs
+  // onsetSplitPenalty in what a start gains on an onset (kOnsetReach in
+  // timing/Onsets.h, 250, for one met exactly): four lines' starts.
+  bool alignOnsets = false;
+  std::int64_t onsetSplitPenalty = 4 * 250;
 };
 
 // Fewer cues than this are never synced: a couple of minutes of dialogue

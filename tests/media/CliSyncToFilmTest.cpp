@@ -87,41 +87,59 @@ class CliSyncToFilm : public ::testing::Test {
   std::string Path(const std::string& name) const { return (folder / name).string(); }
 };
 
-// Another release of the English film: 25 fps captions on the 24 fps film
-// (so times run 24/25 as fast), 90 s later, a tenth of the cues left out.
+// Other releases of the English film, each lacking a tenth of its cues: one
+// of 25 fps captions on the 24 fps film (so times run 24/25 as fast), 90 s
+// later; one cut differently, 200 s earlier up to its middle line and 245 s
+// earlier from there.
 TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
   const std::vector<Span> truth = TimesOf(ReadAll(kData + "/english-film.srt"));
   ASSERT_GE(truth.size(), 90u);
-  std::vector<Span> moved;
-  std::vector<Span> expected;
-  for (std::size_t i = 0; i < truth.size(); ++i) {
-    if (i % 10 == 3) continue;
-    const auto back = [](std::int64_t t) { return (t - 90'000) * 25 / 24; };
-    moved.push_back({back(truth[i].start) + 180'000, back(truth[i].end) + 180'000});
-    expected.push_back(truth[i]);
-  }
-  folder.Write("Movie.srt", SubRip(moved));
-  for (const char* film : {"english-aac.mp4", "english-opus-named.srt"}) {
-    SCOPED_TRACE(film);
-    const CliRun run =
-        Cli({"--sync-to=" + kFilms + "/" + film, "-o", Path("out"), Path("Movie.srt")});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find(std::string("Movie.srt: synced to ") + film + ": "), std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("24\u219225 fps"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("of its cue time over speech\n"), std::string::npos) << run.err;
-    const std::vector<Span> synced = TimesOf(ReadAll(Path("out/Movie.UTF8.srt")));
-    ASSERT_EQ(synced.size(), expected.size());
-    std::vector<std::int64_t> errors;
-    for (std::size_t i = 0; i < synced.size(); ++i) {
-      errors.push_back(std::abs(synced[i].start - expected[i].start));
+  const struct {
+    const char* name;
+    // A true time t is at (t - offset) · num / den in the release, offset
+    // growing by split from the middle line on.
+    std::int64_t num;
+    std::int64_t den;
+    std::int64_t offset;
+    std::int64_t split;
+    const char* told;  // what the report says of the timing
+  } releases[] = {
+      {"25 fps", 25, 24, -82'800, 0, ", 24\u219225 fps, "},
+      {"cut", 1, 1, -200'000, -45'000, ", a split at "},
+  };
+  for (const auto& release : releases) {
+    std::vector<Span> moved;
+    std::vector<Span> expected;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+      if (i % 10 == 3) continue;
+      const std::int64_t offset = release.offset + (i >= truth.size() / 2 ? release.split : 0);
+      const auto back = [&](std::int64_t t) { return (t - offset) * release.num / release.den; };
+      moved.push_back({back(truth[i].start), back(truth[i].end)});
+      expected.push_back(truth[i]);
     }
-    std::sort(errors.begin(), errors.end());
-    const auto close =
-        std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 200; });
-    EXPECT_GE(static_cast<double>(close), 0.9 * static_cast<double>(errors.size()))
-        << "median error " << errors[errors.size() / 2] << " ms";
-    std::filesystem::remove_all(Path("out"));
+    folder.Write("Movie.srt", SubRip(moved));
+    for (const char* film : {"english-aac.mp4", "english-opus-named.srt"}) {
+      SCOPED_TRACE(std::string(release.name) + " on " + film);
+      const CliRun run =
+          Cli({"--sync-to=" + kFilms + "/" + film, "-o", Path("out"), Path("Movie.srt")});
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(run.err.find(std::string("Movie.srt: synced to ") + film + ": "), std::string::npos)
+          << run.err;
+      EXPECT_NE(run.err.find(release.told), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("of its cue time over speech\n"), std::string::npos) << run.err;
+      const std::vector<Span> synced = TimesOf(ReadAll(Path("out/Movie.UTF8.srt")));
+      ASSERT_EQ(synced.size(), expected.size());
+      std::vector<std::int64_t> errors;
+      for (std::size_t i = 0; i < synced.size(); ++i) {
+        errors.push_back(std::abs(synced[i].start - expected[i].start));
+      }
+      std::sort(errors.begin(), errors.end());
+      const auto close =
+          std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 200; });
+      EXPECT_GE(static_cast<double>(close), 0.9 * static_cast<double>(errors.size()))
+          << "median error " << errors[errors.size() / 2] << " ms";
+      std::filesystem::remove_all(Path("out"));
+    }
   }
 }
 

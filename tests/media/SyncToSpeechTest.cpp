@@ -63,13 +63,14 @@ TEST(SyncToSpeech, BringsAnotherReleasesCuesBackToTheSpeech) {
   };
   // The ratio (into kSyncRatios) and offset the input needs, and the extra
   // offset of its second half where the other release was cut differently
-  // (here it held 31.2 s more, without a line, halfway through).
+  // (there it held 31.2 s, or 45 s, more without a line, halfway through).
   const struct {
     std::size_t ratio;
     std::int64_t offset;
     std::int64_t split;
   } moves[] = {
-      {0, 37'500, 0}, {2, -90'000, 0}, {5, 300'000, 0}, {4, -300'000, 0}, {0, 12'000, -31'200},
+      {0, 37'500, 0},   {2, -90'000, 0},      {5, 300'000, 0},
+      {4, -300'000, 0}, {0, 12'000, -31'200}, {0, -200'000, -45'000},
   };
   for (const auto& f : films) {
     const std::vector<TimeSpan> truth = ReadCues(kData + "/" + f.cues);

@@ -3,6 +3,8 @@
 // before it ends, as captions outlast the speech under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "FilmTimings.h"
@@ -12,6 +14,8 @@ namespace carvelin::timing {
 namespace {
 
 using testing::MakeFilm;
+using testing::MakePair;
+using testing::PairSpec;
 using testing::Random;
 
 std::vector<TimeSpan> SpeechOf(const std::vector<TimeSpan>& cues) {
@@ -43,6 +47,44 @@ TEST(SyncToSpeech, TakesTheFilmsOwnCuesAndRefusesOtherSpeech) {
   const SyncResult other = SyncToSpeech(testing::Shuffled(film, random), speech);
   EXPECT_EQ(other.status, SyncStatus::kNoMatch);
   EXPECT_LT(other.Share(), other.shareNeeded);
+}
+
+// Split releases against speech that leaves the last part of each cue
+// silent: shared time is then the same over a second of offsets, and only
+// where lines start tells a piece's true offset, and where it begins, from
+// its neighbours'.
+TEST(SyncToSpeech, LaysEachPieceOfASplitReleaseOnTheStartsOfItsLines) {
+  const struct {
+    std::uint64_t seed;
+    PairSpec spec;
+  } cases[] = {
+      {1, {.ratioIndex = 0, .offset = -200'000, .splits = 1, .jitter = 0}},
+      {2, {.ratioIndex = 3, .offset = 75'000, .splits = 1, .jitter = 0}},
+      {3, {.ratioIndex = 2, .offset = 12'000, .splits = 2, .jitter = 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    Random random(c.seed);
+    const testing::Pair pair = MakePair(MakeFilm(600, random), c.spec, random);
+    // Each line's voice starts 40 ms into its cue and lasts 70% of it.
+    std::vector<TimeSpan> speech;
+    for (const TimeSpan& cue : pair.reference) {
+      speech.push_back({cue.start + 40, cue.start + 40 + (cue.end - cue.start) * 70 / 100});
+    }
+    const SyncResult result = SyncToSpeech(pair.input, speech);
+    EXPECT_EQ(result.status, SyncStatus::kMatched);
+    EXPECT_EQ(result.timing.pieces.size(), pair.timing.pieces.size());
+    std::vector<std::int64_t> errors;
+    for (std::size_t i = 0; i < pair.input.size(); ++i) {
+      errors.push_back(
+          std::abs(ApplyTiming(pair.input[i], result.timing).start - pair.truth[i].start));
+    }
+    std::sort(errors.begin(), errors.end());
+    const auto close =
+        std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 200; });
+    EXPECT_GE(static_cast<double>(close), 0.9 * static_cast<double>(errors.size()))
+        << "median error " << errors[errors.size() / 2] << " ms";
+  }
 }
 
 // Pieces of a long input may each be laid over the same short film: what
