@@ -138,6 +138,14 @@ async function run(name, launch) {
     await page.click('#convert');
     await page.waitForFunction(() => document.getElementById('sync-to-problem').textContent !== '', { timeout: 60000 });
     assert.match(await page.$eval('#sync-to-problem', (e) => e.textContent), /no-sound\.mkv: It has no sound track\./);
+    // A check of the options, which reads no reference, keeps what the run
+    // found wrong with it.
+    await page.type('#shift', 'x');
+    await page.waitForFunction(() => document.getElementById('shift-problem').textContent !== '', { timeout: 60000 });
+    assert.match(await page.$eval('#sync-to-problem', (e) => e.textContent), /no-sound\.mkv: It has no sound track\./);
+    await page.$eval('#shift', (e) => { e.value = ''; e.dispatchEvent(new Event('input')); });
+    await page.waitForFunction(() => document.getElementById('shift-problem').textContent === '', { timeout: 60000 });
+    assert.match(await page.$eval('#sync-to-problem', (e) => e.textContent), /no-sound\.mkv: It has no sound track\./);
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();

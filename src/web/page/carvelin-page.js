@@ -721,7 +721,8 @@
         }
         case 'refused':
           running = false;
-          showProblems(reply.problems);
+          referenceProblems = reply.problems.filter((problem) => problem.key === 'sync-to');
+          showProblems(reply.problems.filter((problem) => problem.key !== 'sync-to'));
           message(text.optionsRefused, 'refused');
           break;
         case 'zip':
@@ -945,6 +946,7 @@
 
     function startRun() {
       const options = readOptions();
+      referenceProblems = [];
       for (const row of rows) {
         if (row.outputs.length) row.outputs = [];
         row.status = '';
@@ -1026,12 +1028,17 @@
     // that has no field of its own is said beside the format.
     const problemFields = { merge: 'merge-names', encoding: 'encoding', format: 'format', shift: 'shift',
       fps: 'fps', 'sync-to': 'sync-to', 'sync-class': 'sync-class' };
+    // What a run found wrong with its reference (a film without sound, a
+    // subtitle without cues) stays beside the field until the reference
+    // changes or another run starts: a check of the options, which reads
+    // no reference, keeps it.
+    let referenceProblems = [];
     function showProblems(problems) {
       for (const id of Object.values(problemFields)) {
         $(`${id}-problem`).textContent = '';
         $(id).removeAttribute('aria-invalid');
       }
-      for (const problem of problems) {
+      for (const problem of [...problems, ...referenceProblems]) {
         const id = problemFields[problem.key] || 'format';
         const shown = $(`${id}-problem`);
         shown.textContent = [shown.textContent, text.invalid(problem.text)].filter(Boolean).join(' ');
@@ -1086,12 +1093,14 @@
     }
     $('sync-to').addEventListener('change', () => {
       reference = $('sync-to').files[0] || null;
+      referenceProblems = [];
       $('sync-to').value = '';
       showReference();
       optionsChanged();
     });
     $('sync-to-clear').addEventListener('click', () => {
       reference = null;
+      referenceProblems = [];
       showReference();
       optionsChanged();
       $('sync-to').focus();
