@@ -17,11 +17,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "CueTimes.h"
 #include "media/SoundTrack.h"
 #include "media/SpeechSpans.h"
 #include "speech/SpeechSpan.h"
@@ -38,23 +37,6 @@ long PeakKiB() {
   return usage.ru_maxrss;
 }
 
-std::vector<carvelin::timing::TimeSpan> ReadCues(const char* path) {
-  std::ifstream in(path);
-  std::vector<carvelin::timing::TimeSpan> cues;
-  const std::regex timing(R"((\d+):(\d+):(\d+),(\d+) --> (\d+):(\d+):(\d+),(\d+))");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::smatch m;
-    if (!std::regex_search(line, m, timing)) continue;
-    const auto ms = [&](int i) {
-      return ((std::stoll(m[i]) * 60 + std::stoll(m[i + 1])) * 60 + std::stoll(m[i + 2])) * 1000 +
-             std::stoll(m[i + 3]);
-    };
-    cues.push_back({ms(1), ms(5)});
-  }
-  return cues;
-}
-
 int RunOne(const char* what, const char* film, const char* cuesPath) {
   const auto start = Clock::now();
   if (std::strcmp(what, "decode") == 0) {
@@ -69,7 +51,8 @@ int RunOne(const char* what, const char* film, const char* cuesPath) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (speech.status != carvelin::media::SoundTrackStatus::kDecoded) return 1;
   // The cues of one pass of the film, repeated as the film repeats them.
-  const std::vector<carvelin::timing::TimeSpan> once = ReadCues(cuesPath);
+  const std::vector<carvelin::timing::TimeSpan> once =
+      carvelin::media::testing::ReadCueTimes(cuesPath);
   if (once.empty()) return 1;
   const std::int64_t period = once.back().end + 5000;
   std::vector<carvelin::timing::TimeSpan> cues;

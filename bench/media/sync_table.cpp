@@ -12,12 +12,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "CueTimes.h"
 #include "media/SpeechSpans.h"
 #include "timing/Retime.h"
 #include "timing/SpeechSync.h"
@@ -26,23 +25,6 @@ namespace {
 
 using carvelin::timing::TimeSpan;
 namespace timing = carvelin::timing;
-
-std::vector<TimeSpan> ReadCues(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<TimeSpan> cues;
-  const std::regex line(R"((\d+):(\d+):(\d+),(\d+) --> (\d+):(\d+):(\d+),(\d+))");
-  std::string text;
-  while (std::getline(in, text)) {
-    std::smatch m;
-    if (!std::regex_search(text, m, line)) continue;
-    const auto ms = [&](int i) {
-      return ((std::stoll(m[i]) * 60 + std::stoll(m[i + 1])) * 60 + std::stoll(m[i + 2])) * 1000 +
-             std::stoll(m[i + 3]);
-    };
-    cues.push_back({ms(1), ms(5)});
-  }
-  return cues;
-}
 
 std::vector<TimeSpan> Speech(const std::string& film) {
   const auto result = carvelin::media::ReadSpeechSpans(film, {});
@@ -138,8 +120,10 @@ int main(int argc, char** argv) {
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string data = argv[a];
     const std::string dir = argv[a + 1];
-    const std::vector<TimeSpan> english = ReadCues(data + "/english-film.srt");
-    const std::vector<TimeSpan> korean = ReadCues(data + "/korean-film.srt");
+    const std::vector<TimeSpan> english =
+        carvelin::media::testing::ReadCueTimes(data + "/english-film.srt");
+    const std::vector<TimeSpan> korean =
+        carvelin::media::testing::ReadCueTimes(data + "/korean-film.srt");
     for (const char* f : {"english-aac.mp4", "english-opus.mkv"}) {
       films.push_back({dir + "/" + f, data + "/english-film.srt", Speech(dir + "/" + f), english});
     }

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CueTimes.h"
 #include "cli/CliMain.h"
 #include "platform/PathRules.h"
 #include "support/TempFolder.h"
@@ -23,25 +23,7 @@ namespace {
 const std::string kFilms = CARVELIN_FILMS_DIR;
 const std::string kData = CARVELIN_MEDIA_DATA_DIR;
 
-struct Span {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-};
-
-std::vector<Span> TimesOf(const std::string& text) {
-  std::vector<Span> times;
-  const std::regex line(R"((\d+):(\d+):(\d+),(\d+) --> (\d+):(\d+):(\d+),(\d+))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
-       ++it) {
-    const auto& m = *it;
-    const auto ms = [&](int i) {
-      return ((std::stoll(m[i]) * 60 + std::stoll(m[i + 1])) * 60 + std::stoll(m[i + 2])) * 1000 +
-             std::stoll(m[i + 3]);
-    };
-    times.push_back({ms(1), ms(5)});
-  }
-  return times;
-}
+using timing::TimeSpan;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +39,7 @@ std::string Clock(std::int64_t ms) {
 }
 
 // A SubRip file of the cues at times, each with a line of text.
-std::string SubRip(const std::vector<Span>& times) {
+std::string SubRip(const std::vector<TimeSpan>& times) {
   std::string text;
   for (std::size_t i = 0; i < times.size(); ++i) {
     text += std::to_string(i + 1) + "\r\n" + Clock(times[i].start) + " --> " + Clock(times[i].end) +
@@ -92,7 +74,7 @@ class CliSyncToFilm : public ::testing::Test {
 // later; one cut differently, 200 s earlier up to its middle line and 245 s
 // earlier from there.
 TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
-  const std::vector<Span> truth = TimesOf(ReadAll(kData + "/english-film.srt"));
+  const std::vector<TimeSpan> truth = media::testing::ReadCueTimes(kData + "/english-film.srt");
   ASSERT_GE(truth.size(), 90u);
   const struct {
     const char* name;
@@ -108,8 +90,8 @@ TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
       {"cut", 1, 1, -200'000, -45'000, ", a split at "},
   };
   for (const auto& release : releases) {
-    std::vector<Span> moved;
-    std::vector<Span> expected;
+    std::vector<TimeSpan> moved;
+    std::vector<TimeSpan> expected;
     for (std::size_t i = 0; i < truth.size(); ++i) {
       if (i % 10 == 3) continue;
       const std::int64_t offset = release.offset + (i >= truth.size() / 2 ? release.split : 0);
@@ -127,7 +109,7 @@ TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
           << run.err;
       EXPECT_NE(run.err.find(release.told), std::string::npos) << run.err;
       EXPECT_NE(run.err.find("of its cue time over speech\n"), std::string::npos) << run.err;
-      const std::vector<Span> synced = TimesOf(ReadAll(Path("out/Movie.UTF8.srt")));
+      const std::vector<TimeSpan> synced = media::testing::ReadCueTimes(Path("out/Movie.UTF8.srt"));
       ASSERT_EQ(synced.size(), expected.size());
       std::vector<std::int64_t> errors;
       for (std::size_t i = 0; i < synced.size(); ++i) {
@@ -146,7 +128,7 @@ TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
 TEST_F(CliSyncToFilm, WritesNothingWhereTheFilmDoesNotMatchOrOnADryRun) {
   const std::string korean = ReadAll(kData + "/korean-film.srt");
   folder.Write("Other.srt", korean);
-  const std::vector<Span> english = TimesOf(ReadAll(kData + "/english-film.srt"));
+  const std::vector<TimeSpan> english = media::testing::ReadCueTimes(kData + "/english-film.srt");
   folder.Write("Forced.srt", SubRip({english.begin() + 20, english.begin() + 32}));
   folder.Write("Movie.srt", SubRip(english));
   const std::string film = "--sync-to=" + kFilms + "/english-aac.mp4";

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "CueTimes.h"
 #include "media/SpeechSpans.h"
 #include "timing/Retime.h"
 #include "timing/SpeechSync.h"
@@ -22,23 +21,6 @@ using timing::TimeSpan;
 
 const std::string kFilms = CARVELIN_FILMS_DIR;
 const std::string kData = CARVELIN_MEDIA_DATA_DIR;
-
-std::vector<TimeSpan> ReadCues(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<TimeSpan> cues;
-  const std::regex timing(R"((\d+):(\d+):(\d+),(\d+) --> (\d+):(\d+):(\d+),(\d+))");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::smatch m;
-    if (!std::regex_search(line, m, timing)) continue;
-    const auto ms = [&](int i) {
-      return ((std::stoll(m[i]) * 60 + std::stoll(m[i + 1])) * 60 + std::stoll(m[i + 2])) * 1000 +
-             std::stoll(m[i + 3]);
-    };
-    cues.push_back({ms(1), ms(5)});
-  }
-  return cues;
-}
 
 // The speech of each film, read once for all the cases.
 const std::vector<TimeSpan>& Speech(const std::string& film) {
@@ -73,7 +55,7 @@ TEST(SyncToSpeech, BringsAnotherReleasesCuesBackToTheSpeech) {
       {4, -300'000, 0}, {0, 12'000, -31'200}, {0, -200'000, -45'000},
   };
   for (const auto& f : films) {
-    const std::vector<TimeSpan> truth = ReadCues(kData + "/" + f.cues);
+    const std::vector<TimeSpan> truth = testing::ReadCueTimes(kData + "/" + f.cues);
     ASSERT_GE(truth.size(), 90u);
     for (const auto& m : moves) {
       const timing::Ratio ratio = timing::kSyncRatios[m.ratio].ratio;
@@ -106,8 +88,8 @@ TEST(SyncToSpeech, BringsAnotherReleasesCuesBackToTheSpeech) {
 }
 
 TEST(SyncToSpeech, RefusesOtherSpeechMusicAndForcedCaptions) {
-  const std::vector<TimeSpan> english = ReadCues(kData + "/english-film.srt");
-  const std::vector<TimeSpan> korean = ReadCues(kData + "/korean-film.srt");
+  const std::vector<TimeSpan> english = testing::ReadCueTimes(kData + "/english-film.srt");
+  const std::vector<TimeSpan> korean = testing::ReadCueTimes(kData + "/korean-film.srt");
   // The two films' lines come from neighbouring stretches of one film, so
   // their cues are as dense as each other's: only the fit tells them apart.
   EXPECT_EQ(timing::SyncToSpeech(english, Speech("korean-aac.mp4")).status,
