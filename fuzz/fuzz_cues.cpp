@@ -24,6 +24,7 @@
 
 #include "FuzzChecks.h"
 #include "cues/BlankLine.h"
+#include "cues/CueTestSupport.h"
 #include "cues/CueWriters.h"
 #include "cues/Merge.h"
 #include "cues/PlainText.h"
@@ -57,19 +58,6 @@ std::vector<CueList> ReadTracks(const std::uint8_t* data, std::size_t size) {
   return tracks;
 }
 
-// What a player stacking every track shows at t.
-std::u16string ShownAt(const std::vector<CueList>& tracks, std::uint64_t t) {
-  std::u16string shown;
-  for (const CueList& track : tracks) {
-    for (const Cue& cue : track) {
-      if (cue.text.empty() || t < cue.start || t >= cue.end) continue;
-      if (!shown.empty()) shown += u'\r';
-      shown += cue.text;
-    }
-  }
-  return shown;
-}
-
 void CheckMerge(const std::vector<CueList>& tracks, const CueList& merged) {
   for (std::size_t i = 0; i < merged.size(); ++i) {
     Require(merged[i].start < merged[i].end, "a merged cue starts before it ends");
@@ -83,7 +71,8 @@ void CheckMerge(const std::vector<CueList>& tracks, const CueList& merged) {
     for (const Cue& cue : track) times.insert(times.end(), {cue.start, cue.end, cue.start + 5});
   }
   for (const std::uint64_t t : times) {
-    Require(ShownAt({merged}, t) == ShownAt(tracks, t), "a merge shows what the tracks show");
+    Require(carvelin::testing::ShownAt({merged}, t) == carvelin::testing::ShownAt(tracks, t),
+            "a merge shows what the tracks show");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cues/Cue.h"
 #include "sami/CaptionTrack.h"
@@ -43,6 +44,20 @@ inline std::u16string Dump(const CueList& cues) {
     for (const char16_t u : cue.text) out += u == u'\r' ? u'/' : u;
   }
   return out;
+}
+
+// What a player stacking every track shows at t: the texts of the cues
+// covering it, joined in track order. A merge of the tracks shows the same.
+inline std::u16string ShownAt(const std::vector<CueList>& tracks, std::uint64_t t) {
+  std::u16string shown;
+  for (const CueList& track : tracks) {
+    for (const Cue& cue : track) {
+      if (cue.text.empty() || t < cue.start || t >= cue.end) continue;
+      if (!shown.empty()) shown += u'\r';
+      shown += cue.text;
+    }
+  }
+  return shown;
 }
 
 }  // namespace carvelin::testing

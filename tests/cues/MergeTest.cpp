@@ -19,6 +19,7 @@ namespace {
 
 using testing::Dump;
 using testing::SamiCues;
+using testing::ShownAt;
 
 TEST(MergeCues, CutsTheTimeLineAtEveryStartAndEnd) {
   struct Case {
@@ -77,24 +78,6 @@ TEST(MergeCues, CutsTheTimeLineAtEveryStartAndEnd) {
   }
 }
 
-// What is shown at time t: the texts of the cues covering it, joined in
-// track order, as a player that stacks every track would show them.
-std::u16string ShownAt(const std::vector<CueList>& tracks, std::uint64_t t) {
-  std::u16string shown;
-  for (const CueList& track : tracks) {
-    for (const Cue& cue : track) {
-      if (cue.text.empty() || t < cue.start || t >= cue.end) continue;
-      if (!shown.empty()) shown += u'\r';
-      shown += cue.text;
-    }
-  }
-  return shown;
-}
-
-std::u16string ShownAt(const CueList& cues, std::uint64_t t) {
-  return ShownAt(std::vector<CueList>{cues}, t);
-}
-
 // Random tracks whose cues overlap, within and across tracks, on a coarse
 // time grid so that starts and ends often meet.
 TEST(MergeCues, ShowsAtEveryMomentWhatTheTracksShowAndNeverOverlaps) {
@@ -125,7 +108,7 @@ TEST(MergeCues, ShowsAtEveryMomentWhatTheTracksShowAndNeverOverlaps) {
     }
     for (const std::uint64_t t : times) {
       for (const std::uint64_t at : {t, t + 50}) {
-        EXPECT_EQ(ShownAt(merged, at), ShownAt(tracks, at)) << "at " << at;
+        EXPECT_EQ(ShownAt({merged}, at), ShownAt(tracks, at)) << "at " << at;
       }
     }
   }
