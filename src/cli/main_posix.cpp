@@ -28,6 +28,17 @@ std::atomic<int> g_interrupt{0};
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+// Ends the program by the signal that stopped the run, as the shell
+// expects of an interrupted command: its default action, unblocked here.
+void EndBy(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+}
+
 // A first interrupt lets the files in progress finish, so that none is
 // left half-written or as a temporary file beside its target. A second one
 // ends the program at once, its temporary files removed first.
@@ -37,12 +48,7 @@ void Interrupted(int signal) {
   g_stop.store(true);
   if (first) return;
   carvelin::RemoveTemporariesForExit();
-  ::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(signal);
+  EndBy(signal);
 }
 
 extern "C" void OnBrokenPipe(int signal) {
@@ -85,17 +91,6 @@ void StopOnInterrupts() {
     // No thread: the signals act as they would without us.
     ::pthread_sigmask(SIG_UNBLOCK, &waited, nullptr);
   }
-}
-
-// Ends the program by the signal that stopped the run, as the shell
-// expects of an interrupted command: its default action, unblocked here.
-void EndBy(int signal) {
-  ::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(signal);
 }
 
 }  // namespace
