@@ -230,13 +230,16 @@ std::vector<TimeSpan> CuesOf(const std::string& bytes) {
   return spans;
 }
 
-// The share of the cues within 100 ms of their true times at both ends.
-double ShareNearTruth(const std::vector<TimeSpan>& got, const std::vector<TimeSpan>& truth) {
+// The share of the cues within 100 ms of their true times at both ends, or
+// at their starts alone (SAMI captions end where the next one starts).
+enum class Ends { kCounted, kIgnored };
+double ShareNearTruth(const std::vector<TimeSpan>& got, const std::vector<TimeSpan>& truth,
+                      Ends ends = Ends::kCounted) {
   if (got.size() != truth.size() || got.empty()) return 0;
   std::size_t near = 0;
   for (std::size_t i = 0; i < got.size(); ++i) {
     if (std::llabs(got[i].start - truth[i].start) <= 100 &&
-        std::llabs(got[i].end - truth[i].end) <= 100) {
+        (ends == Ends::kIgnored || std::llabs(got[i].end - truth[i].end) <= 100)) {
       ++near;
     }
   }
@@ -293,11 +296,7 @@ TEST_F(CliSync, EachInputIsLaidOverTheReferenceAndSaysHow) {
   // SAMI captions end where the next starts; their starts are the film's.
   const std::vector<TimeSpan> sami = CuesOf(fs.Get("Movie.ENCC.srt").value_or(""));
   ASSERT_EQ(sami.size(), made.pair.truth.size());
-  std::size_t near = 0;
-  for (std::size_t i = 0; i < sami.size(); ++i) {
-    if (std::llabs(sami[i].start - made.pair.truth[i].start) <= 100) ++near;
-  }
-  EXPECT_GE(static_cast<double>(near), 0.95 * static_cast<double>(sami.size()));
+  EXPECT_GE(ShareNearTruth(sami, made.pair.truth, Ends::kIgnored), 0.95);
 }
 
 // With --fps and --shift the sync's timing comes first.
@@ -404,11 +403,7 @@ TEST_F(CliSync, CombinesWithMergeLanguageNamesAndAnOutputFolder) {
   }
   const std::vector<TimeSpan> merged = CuesOf(written);
   ASSERT_EQ(merged.size(), made.pair.truth.size());
-  std::size_t near = 0;
-  for (std::size_t i = 0; i < merged.size(); ++i) {
-    if (std::llabs(merged[i].start - made.pair.truth[i].start) <= 100) ++near;
-  }
-  EXPECT_GE(static_cast<double>(near), 0.95 * static_cast<double>(merged.size()));
+  EXPECT_GE(ShareNearTruth(merged, made.pair.truth, Ends::kIgnored), 0.95);
 }
 
 TEST(CliSyncJobs, SeveralJobsWriteWhatOneWrites) {
