@@ -175,6 +175,31 @@ TEST_F(CliBinaryTest, CodePageNameConvertsToAnOutputWithTheSameBytes) {
   EXPECT_EQ(Names(folder.Path()), expected);
 }
 
+// Spawn attributes with the signals as a shell leaves them, whatever the
+// test runner ignores or blocks.
+class ShellSignals {
+ public:
+  ShellSignals() {
+    posix_spawnattr_init(&m_attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&m_attributes, &defaults);
+    posix_spawnattr_setsigmask(&m_attributes, &none);
+    posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~ShellSignals() { posix_spawnattr_destroy(&m_attributes); }
+  ShellSignals(const ShellSignals&) = delete;
+  ShellSignals& operator=(const ShellSignals&) = delete;
+
+  const posix_spawnattr_t* get() const { return &m_attributes; }
+
+ private:
+  posix_spawnattr_t m_attributes;
+};
+
 // Ctrl+C during a run over an archive, or the reader of its lines gone
 // (carvelin-cli -r Shows | head -1): the files in progress are finished and
 // no further one is started, so every output is whole and no temporary file
@@ -207,26 +232,15 @@ TEST_F(CliBinaryTest, AnInterruptFinishesTheFilesInProgressAndLeavesNoTemporaryF
       posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
       posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
       posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      // The signals as a shell leaves them, whatever the test runner ignores.
-      posix_spawnattr_t attributes;
-      posix_spawnattr_init(&attributes);
-      sigset_t defaults;
-      sigemptyset(&defaults);
-      sigaddset(&defaults, SIGINT);
-      sigaddset(&defaults, SIGPIPE);
-      sigset_t none;
-      sigemptyset(&none);
-      posix_spawnattr_setsigdefault(&attributes, &defaults);
-      posix_spawnattr_setsigmask(&attributes, &none);
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+      const ShellSignals signals;
       std::string program = CARVELIN_CLI_PATH;
       std::string recursive = "-r";
       std::string archive = dir + "archive";
       char* argv[] = {program.data(), recursive.data(), archive.data(), nullptr};
       pid_t pid = 0;
-      const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+      const int spawned =
+          posix_spawn(&pid, program.c_str(), &actions, signals.get(), argv, environ);
       posix_spawn_file_actions_destroy(&actions);
-      posix_spawnattr_destroy(&attributes);
       close(pipeEnds[1]);
       ASSERT_EQ(spawned, 0);
 
@@ -267,16 +281,7 @@ pid_t Start(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  const ShellSignals signals;
   std::string program = CARVELIN_CLI_PATH;
   std::vector<std::string> copies(args);
   std::vector<char*> argv{program.data()};
@@ -284,9 +289,8 @@ pid_t Start(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+      posix_spawn(&pid, program.c_str(), &actions, signals.get(), argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   return spawned == 0 ? pid : 0;
 }
 
