@@ -9,7 +9,6 @@
 //
 //   carvelin-speech-sync-table DATADIR FILMSDIR [DATADIR FILMSDIR]...
 //       (each FILMSDIR made by carvelin-make-films from DATADIR)
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "CueTimes.h"
+#include "OtherRelease.h"
 #include "media/SpeechSpans.h"
 #include "timing/Retime.h"
 #include "timing/SpeechSync.h"
@@ -51,19 +51,6 @@ constexpr Move kMoves[] = {
     {3, 150'000, 0}, {6, -12'345, 0}, {0, 12'000, -31'200}, {0, -200'000, -45'000},
 };
 
-// The cues as a release moved by move would hold them, a tenth dropped.
-void Moved(const std::vector<TimeSpan>& truth, const Move& move, std::vector<TimeSpan>& input,
-           std::vector<TimeSpan>& expected) {
-  const timing::Ratio ratio = timing::kSyncRatios[move.ratio].ratio;
-  for (std::size_t i = 0; i < truth.size(); ++i) {
-    if (i % 10 == 3) continue;
-    const std::int64_t offset = move.offset + (i >= truth.size() / 2 ? move.split : 0);
-    const auto back = [&](std::int64_t t) { return (t - offset) * ratio.den / ratio.num; };
-    input.push_back({back(truth[i].start), back(truth[i].end)});
-    expected.push_back(truth[i]);
-  }
-}
-
 const char* StatusName(timing::SyncStatus status) {
   switch (status) {
     case timing::SyncStatus::kMatched:
@@ -88,15 +75,12 @@ void Line(const std::string& kind, const std::string& film, const std::string& c
       r.Share() - r.rivalShare, r.speechCovered,
       r.timing.pieces.empty() ? 0 : r.timing.pieces.size() - 1, StatusName(r.status));
   if (input) {
-    std::vector<std::int64_t> errors;
-    for (std::size_t i = 0; i < input->size(); ++i) {
-      errors.push_back(
-          std::abs(timing::ApplyTiming((*input)[i], r.timing).start - (*expected)[i].start));
-    }
-    std::sort(errors.begin(), errors.end());
-    const auto close = std::count_if(errors.begin(), errors.end(), [](auto e) { return e <= 200; });
-    std::printf(" within200 %.2f median %lld ms", static_cast<double>(close) / errors.size(),
-                static_cast<long long>(errors[errors.size() / 2]));
+    std::vector<TimeSpan> synced;
+    for (const TimeSpan& cue : *input) synced.push_back(timing::ApplyTiming(cue, r.timing));
+    const auto errors = carvelin::media::testing::StartErrorsOf(synced, *expected);
+    std::printf(" within200 %.2f median %lld ms",
+                static_cast<double>(errors.within200ms) / static_cast<double>(errors.cues),
+                static_cast<long long>(errors.medianMs));
   }
   std::printf("\n");
 }
@@ -138,13 +122,13 @@ int main(int argc, char** argv) {
   };
   for (const Film& film : films) {
     for (const Move& move : kMoves) {
-      std::vector<TimeSpan> input;
-      std::vector<TimeSpan> expected;
-      Moved(film.cues, move, input, expected);
-      const auto r = timing::SyncToSpeech(input, film.speech);
+      const auto other = carvelin::media::testing::AsOtherRelease(
+          film.cues, timing::kSyncRatios[move.ratio].ratio, move.offset, move.split);
+      const auto r = timing::SyncToSpeech(other.cues, film.speech);
       const std::string name = std::to_string(move.ratio) + "/" + std::to_string(move.offset) +
                                "/" + std::to_string(move.split);
-      Line("true", shortName(film.name), shortName(film.cuesName), name, r, &input, &expected);
+      Line("true", shortName(film.name), shortName(film.cuesName), name, r, &other.cues,
+           &other.expected);
     }
     // A dozen forced captions, moved.
     std::vector<TimeSpan> forced(film.cues.begin() + 20, film.cues.begin() + 32);

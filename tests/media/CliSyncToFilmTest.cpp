@@ -3,7 +3,6 @@
 // forced captions alone, or a dry run write nothing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "CueTimes.h"
+#include "OtherRelease.h"
 #include "cli/CliMain.h"
 #include "platform/PathRules.h"
 #include "support/TempFolder.h"
@@ -78,28 +78,20 @@ TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
   ASSERT_GE(truth.size(), 90u);
   const struct {
     const char* name;
-    // A true time t is at (t - offset) · num / den in the release, offset
-    // growing by split from the middle line on.
-    std::int64_t num;
-    std::int64_t den;
+    // With offset (more by split from the middle line on), brings the
+    // release back to the true times.
+    timing::Ratio back;
     std::int64_t offset;
     std::int64_t split;
     const char* told;  // what the report says of the timing
   } releases[] = {
-      {"25 fps", 25, 24, -82'800, 0, ", 24\u219225 fps, "},
-      {"cut", 1, 1, -200'000, -45'000, ", a split at "},
+      {"25 fps", {24, 25}, -82'800, 0, ", 24\u219225 fps, "},
+      {"cut", {1, 1}, -200'000, -45'000, ", a split at "},
   };
   for (const auto& release : releases) {
-    std::vector<TimeSpan> moved;
-    std::vector<TimeSpan> expected;
-    for (std::size_t i = 0; i < truth.size(); ++i) {
-      if (i % 10 == 3) continue;
-      const std::int64_t offset = release.offset + (i >= truth.size() / 2 ? release.split : 0);
-      const auto back = [&](std::int64_t t) { return (t - offset) * release.num / release.den; };
-      moved.push_back({back(truth[i].start), back(truth[i].end)});
-      expected.push_back(truth[i]);
-    }
-    folder.Write("Movie.srt", SubRip(moved));
+    const media::testing::OtherRelease other =
+        media::testing::AsOtherRelease(truth, release.back, release.offset, release.split);
+    folder.Write("Movie.srt", SubRip(other.cues));
     for (const char* film : {"english-aac.mp4", "english-opus-named.srt"}) {
       SCOPED_TRACE(std::string(release.name) + " on " + film);
       const CliRun run =
@@ -110,16 +102,11 @@ TEST_F(CliSyncToFilm, BringsAnotherReleaseBackToTheSpeechAndSaysSo) {
       EXPECT_NE(run.err.find(release.told), std::string::npos) << run.err;
       EXPECT_NE(run.err.find("of its cue time over speech\n"), std::string::npos) << run.err;
       const std::vector<TimeSpan> synced = media::testing::ReadCueTimes(Path("out/Movie.UTF8.srt"));
-      ASSERT_EQ(synced.size(), expected.size());
-      std::vector<std::int64_t> errors;
-      for (std::size_t i = 0; i < synced.size(); ++i) {
-        errors.push_back(std::abs(synced[i].start - expected[i].start));
-      }
-      std::sort(errors.begin(), errors.end());
-      const auto close =
-          std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 200; });
-      EXPECT_GE(static_cast<double>(close), 0.9 * static_cast<double>(errors.size()))
-          << "median error " << errors[errors.size() / 2] << " ms";
+      ASSERT_EQ(synced.size(), other.expected.size());
+      const media::testing::StartErrors errors =
+          media::testing::StartErrorsOf(synced, other.expected);
+      EXPECT_GE(static_cast<double>(errors.within200ms), 0.9 * static_cast<double>(errors.cues))
+          << "median error " << errors.medianMs << " ms";
       std::filesystem::remove_all(Path("out"));
     }
   }

@@ -4,12 +4,12 @@
 // of forced captions, or a stretch too short for the film are refused.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "CueTimes.h"
+#include "OtherRelease.h"
 #include "media/SpeechSpans.h"
 #include "timing/Retime.h"
 #include "timing/SpeechSync.h"
@@ -61,28 +61,16 @@ TEST(SyncToSpeech, BringsAnotherReleasesCuesBackToTheSpeech) {
       const timing::Ratio ratio = timing::kSyncRatios[m.ratio].ratio;
       // A tenth of the cues missing; each other one moved so that the ratio
       // and the offset of its half bring it back.
-      std::vector<TimeSpan> input;
-      std::vector<TimeSpan> expected;
-      for (std::size_t i = 0; i < truth.size(); ++i) {
-        if (i % 10 == 3) continue;
-        const std::int64_t offset = m.offset + (i >= truth.size() / 2 ? m.split : 0);
-        const auto back = [&](std::int64_t t) { return (t - offset) * ratio.den / ratio.num; };
-        input.push_back({back(truth[i].start), back(truth[i].end)});
-        expected.push_back(truth[i]);
-      }
-      const auto result = timing::SyncToSpeech(input, Speech(f.film));
+      const testing::OtherRelease other = testing::AsOtherRelease(truth, ratio, m.offset, m.split);
+      const auto result = timing::SyncToSpeech(other.cues, Speech(f.film));
       EXPECT_EQ(result.status, timing::SyncStatus::kMatched) << f.film << " " << m.offset;
       EXPECT_EQ(result.ratioIndex, m.ratio) << f.film << " " << m.offset;
-      std::vector<std::int64_t> errors;
-      for (std::size_t i = 0; i < input.size(); ++i) {
-        const TimeSpan synced = timing::ApplyTiming(input[i], result.timing);
-        errors.push_back(std::abs(synced.start - expected[i].start));
-      }
-      std::sort(errors.begin(), errors.end());
-      const auto close =
-          std::count_if(errors.begin(), errors.end(), [](std::int64_t e) { return e <= 200; });
-      EXPECT_GE(static_cast<double>(close), 0.9 * static_cast<double>(errors.size()))
-          << f.film << " " << m.offset << ": median error " << errors[errors.size() / 2] << " ms";
+      std::vector<TimeSpan> synced;
+      for (const TimeSpan& cue : other.cues)
+        synced.push_back(timing::ApplyTiming(cue, result.timing));
+      const testing::StartErrors errors = testing::StartErrorsOf(synced, other.expected);
+      EXPECT_GE(static_cast<double>(errors.within200ms), 0.9 * static_cast<double>(errors.cues))
+          << f.film << " " << m.offset << ": median error " << errors.medianMs << " ms";
     }
   }
 }
